@@ -1,0 +1,21 @@
+# mirvolt_embed_shell_scripts(target): the shell's page-side scripts (src/shell/js) compiled in
+# as std::string_view constants in mirvolt::shell::scripts (see src/shell/scripts.hpp).
+function(mirvolt_embed_shell_scripts target)
+  set(js ${PROJECT_SOURCE_DIR}/src/shell/js)
+  set(out ${PROJECT_BINARY_DIR}/generated/shell_scripts.cpp)
+  file(GLOB scripts CONFIGURE_DEPENDS ${js}/*.js)
+  set(args "")
+  foreach(script IN LISTS scripts)
+    get_filename_component(name ${script} NAME_WE)
+    string(MAKE_C_IDENTIFIER "k_${name}" ident)
+    list(APPEND args "${ident}=${script}")
+  endforeach()
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/generated
+    COMMAND mirvolt-embed-text ${out} mirvolt::shell::scripts ${args}
+    DEPENDS mirvolt-embed-text ${scripts}
+    COMMENT "Embedding the shell's page-side scripts"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+endfunction()

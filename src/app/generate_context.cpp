@@ -1,0 +1,84 @@
+#include "app/generate_context.hpp"
+
+#include <stdexcept>
+#include <utility>
+
+#include "app/generated.hpp"
+#include "shell/scripts.hpp"
+
+namespace mirvolt::app {
+namespace {
+
+constexpr std::string_view kProductName = "Mirvolt";
+constexpr std::string_view kVersion = "1.0.0";
+constexpr std::string_view kIdentifier = "co.mirvolt.app";
+constexpr std::string_view kDevUrl = "http://127.0.0.1:1420/";
+
+constexpr std::string_view kAuthors = "Mirvolt Team";
+constexpr std::string_view kDescription = "Mirvolt macOS Web Frame App";
+constexpr std::string_view kPackageName = "mirvolt";
+
+constexpr std::string_view kBundleIcons[] = {
+    "icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
+    "icons/icon.ico",
+};
+
+shell::WindowConfig mainWindow() {
+  shell::WindowConfig w;
+  w.label = "main";
+  w.create = true;
+  w.url = "index.html";
+  w.title = "Mirvolt";
+  w.width = 1200;
+  w.height = 800;
+  w.minWidth = 800;
+  w.minHeight = 600;
+  w.center = true;
+  // Everything else keeps the record's defaults: resizable, maximizable, minimizable and
+  // closable; visible and focused; standard decorations; no theme of its own; no inspector;
+  // website data in the default persistent store.
+  return w;
+}
+
+}  // namespace
+
+shell::AppContext generateContext() { return generateContext(kDevUrl, kVersion); }
+
+shell::AppContext generateContext(std::string_view devUrl, std::string_view version) {
+  shell::Config config;
+  config.productName = kProductName;
+  config.version = version;
+  config.identifier = kIdentifier;
+  config.app.windows.push_back(mainWindow());
+  config.app.withGlobalApi = true;
+
+  auto dev = shell::Url::parse(devUrl);
+  if (!dev) throw std::runtime_error("invalid development server address: " + dev.error());
+  config.build.devUrl = std::move(dev).value();
+  config.build.frontendDist = "../dist";
+  config.bundle.active = true;
+  config.bundle.targets = "all";
+  config.bundle.icons.assign(std::begin(kBundleIcons), std::end(kBundleIcons));
+
+  shell::AssetTable assets = generated::assetTable();
+
+  auto semver = shell::SemVer::parse(version);
+  if (!semver) throw std::runtime_error(semver.error());
+  shell::PackageFacts package{std::string(kProductName), std::move(semver).value(), kAuthors,
+                              kDescription, kPackageName};
+
+  shell::PermissionData permissions{};
+
+  return shell::AppContext{
+      .config = std::move(config),
+      .assets = assets,
+      .defaultWindowIcon = generated::windowIcon(),
+      .appIcon = std::nullopt,
+      .package = std::move(package),
+      .pattern = shell::ContentPattern::Plain,
+      .permissions = std::move(permissions),
+      .globalApiScripts = {shell::scripts::k_global_api},
+  };
+}
+
+}  // namespace mirvolt::app

@@ -1,0 +1,90 @@
+#include "app/startup.hpp"
+
+#include <pthread.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <utility>
+
+
+namespace mirvolt::app {
+namespace {
+
+constexpr int kFailureStatus = 101;
+
+void fatal(std::ostream& err, std::string_view text) {
+  err << "mirvolt: fatal error: " << text << '\n';
+  err.flush();
+}
+
+struct ThreadStart {
+  std::string name;
+  const std::function<void()>* body;
+};
+
+void* thread_main(void* arg) {
+  const auto* start = static_cast<ThreadStart*>(arg);
+  pthread_setname_np(pthread_self(), start->name.c_str());
+  (*start->body)();
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> runOnPthread(const ThreadSpec& spec, const std::function<void()>& body) {
+  pthread_attr_t attr;
+  if (const int rc = pthread_attr_init(&attr); rc != 0) return std::strerror(rc);
+  struct AttrGuard {
+    pthread_attr_t* attr;
+    ~AttrGuard() { pthread_attr_destroy(attr); }
+  } attr_guard{&attr};
+  if (const int rc = pthread_attr_setstacksize(&attr, spec.stackBytes); rc != 0)
+    return std::strerror(rc);
+
+  ThreadStart start{std::string(spec.name.substr(0, 15)), &body};
+  pthread_t thread;
+  if (const int rc = pthread_create(&thread, &attr, &thread_main, &start); rc != 0)
+    return std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")";
+  pthread_join(thread, nullptr);
+  return std::nullopt;
+}
+
+int start(const StartupSteps& steps, std::ostream& err) {
+  shell::Builder builder = shell::Builder::defaults();
+
+  // The worker's one result is the context; it shares nothing else with this thread, and this
+  // thread waits for it before touching either.
+  std::optional<shell::AppContext> context;
+  bool thread_failed = false;
+  const auto failure = steps.runOnThread(kContextThread, [&] {
+    try {
+      context.emplace(steps.buildContext());
+    } catch (const std::exception& e) {
+      err << "mirvolt: thread '" << kContextThread.name << "' failed: " << e.what() << '\n';
+      thread_failed = true;
+    } catch (...) {
+      err << "mirvolt: thread '" << kContextThread.name << "' failed: unknown error\n";
+      thread_failed = true;
+    }
+  });
+  if (failure) {
+    fatal(err, "unable to create thread with 8MiB stack: " + *failure);
+    return kFailureStatus;
+  }
+  if (thread_failed || !context) {
+    err << "mirvolt: the generated application context failed during its creation\n";
+    err.flush();
+    return kFailureStatus;
+  }
+
+  const shell::RunError error = steps.runShell(builder, std::move(*context));
+  if (const auto* build = std::get_if<shell::BuildFailed>(&error))
+    fatal(err, "running the application failed: " + build->description);
+  else if (const auto* loop = std::get_if<shell::LoopFailed>(&error))
+    fatal(err, loop->description);
+  // SetupFailed: the shell has written its own report.
+  return kFailureStatus;
+}
+
+}  // namespace mirvolt::app

@@ -1,0 +1,28 @@
+// Mirvolt's entry point. Reads no argument, environment variable or file: everything it needs
+// is compiled in. Start-up is in src/app/startup.cpp; from the hand-over on, the shell owns the
+// process and ends it with the status the user's quit calls for.
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+
+#include "app/generate_context.hpp"
+#include "app/startup.hpp"
+#include "shell/backend.hpp"
+
+int main() {
+  using namespace mirvolt;
+  // The real steps: a pthread with the context thread's stack and name, the generated context,
+  // the backend CMake linked.
+  const app::StartupSteps steps{
+      .runOnThread = &app::runOnPthread,
+      .buildContext = [] { return app::generateContext(); },
+      .runShell = [](shell::Builder builder, shell::AppContext context) {
+        return shell::run(builder, std::move(context));
+      },
+  };
+  const int status = app::start(steps, std::cerr);
+  std::cerr.flush();
+  // Ends at once, without running static destructors: nothing of ours is left to release, and
+  // the engine's helper processes end with their connection to this one.
+  std::_Exit(status);
+}

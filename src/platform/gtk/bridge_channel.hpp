@@ -1,0 +1,15 @@
+// The command bridge's native side on WebKitGTK: the page-side scripts injected into the main
+// window's top-level documents, and the one script-message channel into the shell.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "shell/context.hpp"
+
+namespace mirvolt::gtk {
+
+/// Injects the bridge and the global API scripts and registers the message channel.
+void installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
+                   const shell::AppContext& context);
+
+}  // namespace mirvolt::gtk

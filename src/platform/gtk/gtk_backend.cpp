@@ -1,0 +1,117 @@
+// shell::run on GTK 3 + WebKitGTK 4.1: the event loop, the web context and the set-up step.
+// Start reading here; the window is in main_window.cpp, the app-local scheme in app_scheme.cpp,
+// the page-facing policies in web_policies.cpp, the bridge in bridge_channel.cpp and the menu
+// in menu_bar.cpp.
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/gtk/app_scheme.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/main_window.hpp"
+#include "shell/backend.hpp"
+#include "shell/setup.hpp"
+
+namespace mirvolt::gtk {
+namespace {
+
+struct Shell {
+  const shell::AppContext* context = nullptr;
+  GtkApplication* app = nullptr;
+  WebKitWebContext* webContext = nullptr;
+  std::optional<MainWindow> mainWindow;
+  std::optional<shell::RunError> failure;
+};
+
+// The web context with the default persistent website-data store: cookies, local storage and
+// caches under the user's data and cache folders, in a folder named by the identifier.
+WebKitWebContext* create_web_context(const shell::AppContext& context) {
+  const std::string& id = context.config.identifier;
+  GCharPtr data(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
+  GCharPtr cache(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
+  GObjectPtr<WebKitWebsiteDataManager> manager(
+      webkit_website_data_manager_new("base-data-directory", data.get(),  //
+                                      "base-cache-directory", cache.get(), nullptr));
+  GCharPtr cookies(g_build_filename(data.get(), "cookies.sqlite", nullptr));
+  webkit_cookie_manager_set_persistent_storage(
+      webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.get(),
+      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager.get());
+  installAppScheme(web_context, context);
+  return web_context;
+}
+
+void on_activate(GtkApplication* app, gpointer data) {
+  auto* shell = static_cast<Shell*>(data);
+  // A second launch reaches the running instance as another activation: show the one window
+  // that exists rather than make a new one.
+  if (shell->mainWindow) {
+    gtk_window_present(shell->mainWindow->window);
+    return;
+  }
+  try {
+    const auto failure = shell::runSetup(
+        shell->context->config,
+        [&](const shell::WindowConfig& record) -> std::optional<std::string> {
+          auto made = createMainWindow(app, shell->webContext, record, *shell->context);
+          if (!made) return made.error();
+          shell->mainWindow = made.value();
+          return std::nullopt;
+        },
+        std::cerr);
+    if (failure) {
+      shell->failure = *failure;
+      g_application_quit(G_APPLICATION(app));
+    }
+  } catch (const std::exception& e) {
+    shell->failure = shell::LoopFailed{std::string("unexpected error during set-up: ") + e.what()};
+    g_application_quit(G_APPLICATION(app));
+  }
+}
+
+// With the identifier as application id the application is single-instance, as a macOS
+// application is: a second launch activates the first and exits. Registering needs a session
+// bus; without one the application runs as a lone instance rather than fail.
+GtkApplication* create_application(const std::string& identifier) {
+  GtkApplication* app = gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
+  GError* error = nullptr;
+  if (g_application_register(G_APPLICATION(app), nullptr, &error)) return app;
+  g_clear_error(&error);
+  g_object_unref(app);
+  app = gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
+  return app;
+}
+
+}  // namespace
+}  // namespace mirvolt::gtk
+
+namespace mirvolt::shell {
+
+RunError run(Builder, AppContext context) {
+  using namespace mirvolt::gtk;
+  // GTK and GApplication are handed no command line, so they parse none.
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* display = g_getenv("DISPLAY");
+    return BuildFailed{std::string("cannot open display") + (display ? std::string(" ") + display : "")};
+  }
+  if (context.config.app.windows.empty()) return BuildFailed{"the configuration has no window"};
+
+  // The shell owns the context for the rest of the process.
+  auto* owned = new AppContext(std::move(context));
+  auto* state = new Shell{};
+  state->context = owned;
+  state->app = create_application(owned->config.identifier);
+  state->webContext = create_web_context(*owned);
+  g_signal_connect(state->app, "activate", G_CALLBACK(on_activate), state);
+
+  const int status = g_application_run(G_APPLICATION(state->app), 0, nullptr);
+  if (state->failure) return *state->failure;
+  std::exit(status);
+}
+
+}  // namespace mirvolt::shell

@@ -1,0 +1,104 @@
+#include "platform/gtk/main_window.hpp"
+
+#include <string>
+
+#include "platform/gtk/bridge_channel.hpp"
+#include "platform/gtk/menu_bar.hpp"
+#include "platform/gtk/web_policies.hpp"
+#include "shell/app_origin.hpp"
+
+namespace mirvolt::gtk {
+namespace {
+
+int to_pixels(double logical) { return static_cast<int>(logical + 0.5); }
+
+void set_window_icon(GtkWindow* window, const shell::Icon& icon) {
+  if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4) return;
+  // The pixels are static data of the program: the pixbuf refers to them, never frees them.
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                               static_cast<int>(icon.width),
+                                               static_cast<int>(icon.height),
+                                               static_cast<int>(icon.width * 4), nullptr, nullptr);
+  gtk_window_set_icon(window, pixbuf);
+  g_object_unref(pixbuf);
+}
+
+WebKitWebView* create_web_view(WebKitWebContext* webContext, const shell::WindowConfig& record,
+                               const shell::AppContext& context) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitSettings* settings = webkit_settings_new();
+  // No inspector: the program carries no inspector support.
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_enable_javascript(settings, !record.javascriptDisabled);
+  if (record.userAgent) webkit_settings_set_user_agent(settings, record.userAgent->c_str());
+
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,          //
+                                            "web-context", webContext,     //
+                                            "settings", settings,          //
+                                            "user-content-manager", content,
+                                            nullptr));
+  g_object_unref(settings);
+  installBridge(content, view, context);
+  g_object_unref(content);
+  installWebPolicies(view, context);
+  return view;
+}
+
+}  // namespace
+
+shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext* webContext,
+                                           const shell::WindowConfig& record,
+                                           const shell::AppContext& context) {
+  GtkWidget* window = gtk_application_window_new(app);
+  GtkWindow* gwindow = GTK_WINDOW(window);
+  gtk_window_set_title(gwindow, record.title.c_str());
+  gtk_window_set_resizable(gwindow, record.resizable);
+  gtk_window_set_deletable(gwindow, record.closable);
+  gtk_window_set_decorated(gwindow, record.decorations);
+  gtk_window_set_accept_focus(gwindow, record.focusable);
+  gtk_window_set_keep_above(gwindow, record.alwaysOnTop);
+  gtk_window_set_keep_below(gwindow, record.alwaysOnBottom);
+  gtk_window_set_skip_taskbar_hint(gwindow, record.skipTaskbar);
+  if (record.center) gtk_window_set_position(gwindow, GTK_WIN_POS_CENTER);
+  set_window_icon(gwindow, context.defaultWindowIcon);
+
+  WebKitWebView* view = create_web_view(webContext, record, context);
+  GtkWidget* view_widget = GTK_WIDGET(view);
+  // The minimum belongs to the web view, the area the page sees as its viewport; the menu bar
+  // comes on top of it, so the window's own minimum is the web view's plus the bar.
+  if (record.minWidth || record.minHeight)
+    gtk_widget_set_size_request(view_widget, to_pixels(record.minWidth.value_or(-1)),
+                                to_pixels(record.minHeight.value_or(-1)));
+  gtk_widget_set_hexpand(view_widget, TRUE);
+  gtk_widget_set_vexpand(view_widget, TRUE);
+
+  auto menu = buildMenuBar(app, gwindow, view, context);
+  if (!menu) {
+    gtk_widget_destroy(view_widget);
+    gtk_widget_destroy(window);
+    return shell::Error{"building the application menu failed: " + menu.error()};
+  }
+
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(box), menu.value(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), view_widget, TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+
+  gtk_widget_show_all(menu.value());
+  int menu_height = 0;
+  gtk_widget_get_preferred_height(menu.value(), nullptr, &menu_height);
+  gtk_window_set_default_size(gwindow, to_pixels(record.width),
+                              to_pixels(record.height) + menu_height);
+  if (record.maximized) gtk_window_maximize(gwindow);
+  if (record.fullscreen) gtk_window_fullscreen(gwindow);
+
+  webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
+  if (record.visible) {
+    gtk_widget_show_all(window);
+    if (record.focus) gtk_window_present(gwindow);
+  }
+  gtk_widget_grab_focus(view_widget);
+  return MainWindow{gwindow, view};
+}
+
+}  // namespace mirvolt::gtk

@@ -1,0 +1,14 @@
+// What the web view does when page content asks for something: permissions, new windows,
+// navigation, downloads, dialogs, file choosing, drag and drop, media and storage.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "shell/context.hpp"
+
+namespace mirvolt::gtk {
+
+/// Connects the web view's policy, permission, dialog and drag handlers.
+void installWebPolicies(WebKitWebView* webView, const shell::AppContext& context);
+
+}  // namespace mirvolt::gtk

@@ -1,0 +1,45 @@
+// The one interface between the platform-neutral core and a platform backend.
+//
+// A backend is told to run an application built from the context; it calls back into the core
+// (src/shell) for every decision: which asset answers a request, whether a bridge call is
+// allowed, what the menu holds. The GTK backend lives in src/platform/gtk; CMake links exactly
+// one backend, which defines shell::run.
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "shell/context.hpp"
+
+namespace mirvolt::shell {
+
+/// The shell's application builder with the shell's defaults. The program adds nothing to it:
+/// no command handler, extension, set-up hook, menu, tray icon or event callback.
+struct Builder {
+  static Builder defaults() { return {}; }
+};
+
+/// The application could not be built before its event loop started.
+struct BuildFailed {
+  std::string description;
+};
+
+/// The set-up step failed inside the running loop; the backend has already written its
+/// "Failed to setup app: " report and stopped the loop.
+struct SetupFailed {
+  std::string description;
+};
+
+/// An unrecoverable error in the shell's event handling stopped the loop.
+struct LoopFailed {
+  std::string description;
+};
+
+using RunError = std::variant<BuildFailed, SetupFailed, LoopFailed>;
+
+/// Builds the application from the context and runs its event loop on the calling thread.
+/// Returns only on failure: when the application quits, the backend ends the process itself
+/// with the exit status the quit calls for.
+RunError run(Builder builder, AppContext context);
+
+}  // namespace mirvolt::shell

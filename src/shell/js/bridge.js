@@ -1,0 +1,1 @@
+// The command bridge's page-side part. Placeholder until the bridge lands.

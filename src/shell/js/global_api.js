@@ -1,0 +1,1 @@
+// The shell's global API. Placeholder until the bridge lands.

@@ -1,0 +1,32 @@
+// Result<T>: a value or an error text, for the core's edges (the standard library's
+// std::expected arrives with C++23).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace mirvolt::shell {
+
+struct Error {
+  std::string message;
+};
+
+template <typename T>
+class [[nodiscard]] Result {
+ public:
+  Result(T value) : state_(std::move(value)) {}                // NOLINT: implicit by design
+  Result(Error error) : state_(std::move(error)) {}            // NOLINT: implicit by design
+
+  [[nodiscard]] bool ok() const { return state_.index() == 0; }
+  explicit operator bool() const { return ok(); }
+  T& value() & { return std::get<0>(state_); }
+  const T& value() const& { return std::get<0>(state_); }
+  T&& value() && { return std::get<0>(std::move(state_)); }
+  [[nodiscard]] const std::string& error() const { return std::get<1>(state_).message; }
+
+ private:
+  std::variant<T, Error> state_;
+};
+
+}  // namespace mirvolt::shell

@@ -1,0 +1,13 @@
+// The shell's page-side scripts, compiled in from src/shell/js.
+#pragma once
+
+#include <string_view>
+
+namespace mirvolt::shell::scripts {
+
+/// The command bridge's page-side part (src/shell/js/bridge.js).
+extern const std::string_view k_bridge;
+/// The global API script (src/shell/js/global_api.js).
+extern const std::string_view k_global_api;
+
+}  // namespace mirvolt::shell::scripts

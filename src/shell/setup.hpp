@@ -1,0 +1,24 @@
+// The shell's set-up step, run once the event loop is ready: create each window the
+// configuration asks for. Platform-neutral; the backend supplies how a window is made.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "shell/backend.hpp"
+#include "shell/config.hpp"
+
+namespace mirvolt::shell {
+
+/// Makes one window and its web view; returns a description of what failed, or nothing.
+using CreateWindow = std::function<std::optional<std::string>(const WindowConfig&)>;
+
+/// Creates the configured windows in order. On the first failure writes
+/// "Failed to setup app: " and the description to err and returns the failure, which the
+/// backend turns into a stop of its loop.
+std::optional<SetupFailed> runSetup(const Config& config, const CreateWindow& createWindow,
+                                    std::ostream& err);
+
+}  // namespace mirvolt::shell

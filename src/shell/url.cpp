@@ -1,0 +1,94 @@
+#include "shell/url.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace mirvolt::shell {
+namespace {
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+std::optional<std::uint16_t> default_port(std::string_view scheme) {
+  if (scheme == "http" || scheme == "ws") return 80;
+  if (scheme == "https" || scheme == "wss") return 443;
+  return std::nullopt;
+}
+
+bool valid_scheme(std::string_view s) {
+  if (s.empty() || !std::isalpha(static_cast<unsigned char>(s.front()))) return false;
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '+' || c == '-' || c == '.';
+  });
+}
+
+bool valid_host(std::string_view h) {
+  if (h.empty()) return false;
+  if (h.front() == '[') return h.size() > 2 && h.back() == ']';
+  return std::all_of(h.begin(), h.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '.' || c == '_';
+  });
+}
+
+}  // namespace
+
+Result<Url> Url::parse(std::string_view text) {
+  Url url;
+  const auto colon = text.find("://");
+  if (colon == std::string_view::npos || !valid_scheme(text.substr(0, colon)))
+    return Error{"not an absolute URL: \"" + std::string(text) + "\""};
+  url.scheme = lower(text.substr(0, colon));
+  std::string_view rest = text.substr(colon + 3);
+
+  if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
+    url.fragment = rest.substr(hash + 1);
+    rest = rest.substr(0, hash);
+  }
+  if (const auto q = rest.find('?'); q != std::string_view::npos) {
+    url.query = rest.substr(q + 1);
+    rest = rest.substr(0, q);
+  }
+  const auto slash = rest.find('/');
+  std::string_view authority = rest.substr(0, slash);
+  url.path = slash == std::string_view::npos ? "/" : std::string(rest.substr(slash));
+  if (authority.find('@') != std::string_view::npos)
+    return Error{"URL with user information is not accepted: \"" + std::string(text) + "\""};
+
+  std::string_view host = authority;
+  const auto port_colon = authority.rfind(':');
+  const bool bracketed = !authority.empty() && authority.front() == '[';
+  if (port_colon != std::string_view::npos &&
+      (!bracketed || port_colon > authority.find(']'))) {
+    host = authority.substr(0, port_colon);
+    const std::string_view digits = authority.substr(port_colon + 1);
+    if (digits.empty() || digits.size() > 5 ||
+        !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+      return Error{"invalid port in URL: \"" + std::string(text) + "\""};
+    const unsigned long value = std::stoul(std::string(digits));
+    if (value > 65535) return Error{"invalid port in URL: \"" + std::string(text) + "\""};
+    url.port = static_cast<std::uint16_t>(value);
+  }
+  if (!valid_host(host)) return Error{"invalid host in URL: \"" + std::string(text) + "\""};
+  url.host = lower(host);
+  if (url.port && url.port == default_port(url.scheme)) url.port.reset();
+  return url;
+}
+
+std::string Url::origin() const {
+  std::string out = scheme + "://" + host;
+  if (port) out += ":" + std::to_string(*port);
+  return out;
+}
+
+std::string Url::str() const {
+  std::string out = origin() + path;
+  if (!query.empty()) out += "?" + query;
+  if (!fragment.empty()) out += "#" + fragment;
+  return out;
+}
+
+}  // namespace mirvolt::shell

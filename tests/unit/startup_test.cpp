@@ -1,0 +1,139 @@
+// Start-up in its fixed order, and every way it can fail.
+#include "app/startup.hpp"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <sstream>
+#include <stdexcept>
+
+#include "app/generate_context.hpp"
+
+namespace mirvolt::app {
+namespace {
+
+using shell::AppContext;
+using shell::RunError;
+
+// Runs body inline, as a thread that was created would.
+std::optional<std::string> inline_thread(const ThreadSpec&, const std::function<void()>& body) {
+  body();
+  return std::nullopt;
+}
+
+StartupSteps steps_with(std::function<RunError(shell::Builder, AppContext)> run) {
+  return StartupSteps{.runOnThread = inline_thread,
+                      .buildContext = [] { return generateContext(); },
+                      .runShell = std::move(run)};
+}
+
+TEST(Startup, ContextThreadHasItsNameAndAnEightMebibyteStack) {
+  std::string name;
+  std::size_t stack = 0;
+  bool on_other_thread = false;
+  const pthread_t main_thread = pthread_self();
+  const auto failure = runOnPthread(kContextThread, [&] {
+    char buf[32] = {};
+    pthread_getname_np(pthread_self(), buf, sizeof buf);
+    name = buf;
+    pthread_attr_t attr;
+    pthread_getattr_np(pthread_self(), &attr);
+    pthread_attr_getstacksize(&attr, &stack);
+    pthread_attr_destroy(&attr);
+    on_other_thread = !pthread_equal(pthread_self(), main_thread);
+  });
+  EXPECT_FALSE(failure.has_value());
+  EXPECT_EQ(name, "gen-app-context");
+  EXPECT_EQ(name.size(), 15u);
+  EXPECT_EQ(stack, 8388608u);
+  EXPECT_TRUE(on_other_thread);
+}
+
+TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
+  StartupSteps steps = steps_with([](shell::Builder, AppContext) -> RunError {
+    ADD_FAILURE() << "the shell must not run";
+    return shell::BuildFailed{""};
+  });
+  bool built = false;
+  steps.buildContext = [&] {
+    built = true;
+    return generateContext();
+  };
+  steps.runOnThread = [](const ThreadSpec& spec, const std::function<void()>&) {
+    EXPECT_EQ(spec.stackBytes, 8u * 1024 * 1024);
+    return std::optional<std::string>("Resource temporarily unavailable (os error 11)");
+  };
+  std::ostringstream err;
+  EXPECT_EQ(start(steps, err), 101);
+  EXPECT_FALSE(built);
+  EXPECT_EQ(err.str(),
+            "mirvolt: fatal error: unable to create thread with 8MiB stack: Resource temporarily "
+            "unavailable (os error 11)\n");
+}
+
+TEST(Startup, ContextFailureReportsTheThreadThenTheContextLine) {
+  bool ran = false;
+  StartupSteps steps = steps_with([&](shell::Builder, AppContext) -> RunError {
+    ran = true;
+    return shell::BuildFailed{""};
+  });
+  // Both compiled-in parses can fail the build of the context.
+  for (auto build : {std::function<AppContext()>([] { return generateContext("not a url", "1.0.0"); }),
+                     std::function<AppContext()>([] { return generateContext("http://127.0.0.1:1420/", "1.0"); })}) {
+    steps.buildContext = build;
+    steps.runOnThread = &runOnPthread;
+    std::ostringstream err;
+    EXPECT_EQ(start(steps, err), 101);
+    const std::string text = err.str();
+    const auto thread_line = text.find("mirvolt: thread 'gen-app-context' failed: ");
+    const auto context_line =
+        text.find("mirvolt: the generated application context failed during its creation\n");
+    ASSERT_NE(thread_line, std::string::npos) << text;
+    ASSERT_NE(context_line, std::string::npos) << text;
+    EXPECT_LT(thread_line, context_line);
+    EXPECT_EQ(text.back(), '\n');
+  }
+  EXPECT_FALSE(ran);
+}
+
+TEST(Startup, RunErrorsEndWithStatus101) {
+  struct Case {
+    RunError error;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {shell::BuildFailed{"cannot open display :99"},
+       "mirvolt: fatal error: running the application failed: cannot open display :99\n"},
+      // The shell has already written its "Failed to setup app: " report.
+      {shell::SetupFailed{"no web view"}, ""},
+      {shell::LoopFailed{"unexpected error in an event handler"},
+       "mirvolt: fatal error: unexpected error in an event handler\n"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream err;
+    const auto steps = steps_with([&](shell::Builder, AppContext ctx) {
+      EXPECT_EQ(ctx.config.productName, "Mirvolt");
+      return c.error;
+    });
+    EXPECT_EQ(start(steps, err), 101);
+    EXPECT_EQ(err.str(), c.expected);
+  }
+}
+
+TEST(Startup, NormalStartWritesNothingAndHandsTheContextToTheShell) {
+  std::ostringstream err;
+  int runs = 0;
+  const auto steps = steps_with([&](shell::Builder, AppContext ctx) -> RunError {
+    ++runs;
+    EXPECT_EQ(ctx.mainWindow().label, "main");
+    // A real shell ends the process here; this one returns, which start() treats as a failure
+    // of the loop, so only the output up to the hand-over is checked.
+    return shell::SetupFailed{""};
+  });
+  start(steps, err);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace
+}  // namespace mirvolt::app
