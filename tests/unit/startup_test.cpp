@@ -137,3 +137,18 @@ TEST(Startup, NormalStartWritesNothingAndHandsTheContextToTheShell) {
 
 }  // namespace
 }  // namespace mirvolt::app
+
+namespace mirvolt::app {
+namespace {
+
+TEST(Startup, RealThreadStarterReportsTheSystemsRefusal) {
+  // A stack no system grants: pthread_create fails, and the reason comes back as text.
+  bool ran = false;
+  const auto failure = runOnPthread(ThreadSpec{"too-big", std::size_t{1} << 46}, [&] { ran = true; });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_FALSE(failure->empty());
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
+}  // namespace mirvolt::app

@@ -1,0 +1,194 @@
+// The compiled-in application context: the values the shell acts on, and the two parsed values.
+#include "app/generate_context.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <type_traits>
+
+#include "shell/setup.hpp"
+#include "shell/url.hpp"
+
+namespace mirvolt {
+namespace {
+
+TEST(Context, TopLevelValuesAndPackageFacts) {
+  const shell::AppContext ctx = app::generateContext();
+  EXPECT_EQ(ctx.config.productName, "Mirvolt");
+  EXPECT_EQ(ctx.config.version, "1.0.0");
+  EXPECT_EQ(ctx.config.identifier, "co.mirvolt.app");
+  EXPECT_FALSE(ctx.config.mainBinaryName.has_value());
+  EXPECT_TRUE(ctx.config.plugins.empty());
+
+  EXPECT_EQ(ctx.package.name, "Mirvolt");
+  EXPECT_EQ(ctx.package.version, (shell::SemVer{1, 0, 0, "", ""}));
+  EXPECT_EQ(ctx.package.authors, "Mirvolt Team");
+  EXPECT_EQ(ctx.package.description, "Mirvolt macOS Web Frame App");
+  EXPECT_EQ(ctx.package.packageName, "mirvolt");
+  EXPECT_EQ(ctx.pattern, shell::ContentPattern::Plain);
+  EXPECT_FALSE(ctx.appIcon.has_value());
+  ASSERT_EQ(ctx.globalApiScripts.size(), 1u);
+  EXPECT_FALSE(ctx.globalApiScripts.front().empty());
+}
+
+TEST(Context, WindowIconIsThe32PixelRgbaImage) {
+  const shell::AppContext ctx = app::generateContext();
+  EXPECT_EQ(ctx.defaultWindowIcon.width, 32u);
+  EXPECT_EQ(ctx.defaultWindowIcon.height, 32u);
+  EXPECT_EQ(ctx.defaultWindowIcon.rgba.size(), 4096u);
+}
+
+TEST(Context, MainWindowRecord) {
+  const shell::AppContext ctx = app::generateContext();
+  ASSERT_EQ(ctx.config.app.windows.size(), 1u);
+  const shell::WindowConfig& w = ctx.mainWindow();
+  EXPECT_EQ(w.label, "main");
+  EXPECT_TRUE(w.create);
+  EXPECT_EQ(w.url, "index.html");
+  EXPECT_EQ(w.title, "Mirvolt");
+  EXPECT_EQ(w.width, 1200);
+  EXPECT_EQ(w.height, 800);
+  EXPECT_EQ(w.minWidth, 800);
+  EXPECT_EQ(w.minHeight, 600);
+  EXPECT_FALSE(w.maxWidth || w.maxHeight || w.x || w.y || w.preventOverflow);
+  EXPECT_TRUE(w.center);
+  EXPECT_TRUE(w.resizable && w.maximizable && w.minimizable && w.closable);
+  EXPECT_FALSE(w.fullscreen || w.maximized);
+  EXPECT_TRUE(w.visible && w.focus && w.focusable);
+  EXPECT_TRUE(w.decorations && w.shadow);
+  EXPECT_FALSE(w.transparent || w.hiddenTitle || w.alwaysOnTop || w.alwaysOnBottom ||
+               w.visibleOnAllWorkspaces || w.contentProtected || w.skipTaskbar ||
+               w.acceptFirstMouse);
+  EXPECT_EQ(w.titleBarStyle, shell::TitleBarStyle::Visible);
+  EXPECT_FALSE(w.theme.has_value()) << "the window follows the system appearance";
+  EXPECT_FALSE(w.backgroundColor || w.windowEffects || w.trafficLightPosition ||
+               w.tabbingIdentifier || w.parent || w.windowClassname);
+  // The web view.
+  EXPECT_FALSE(w.userAgent || w.devtools || w.dataDirectory || w.dataStoreIdentifier ||
+               w.proxyUrl || w.backgroundThrottling || w.additionalBrowserArgs);
+  EXPECT_FALSE(w.zoomHotkeysEnabled);
+  EXPECT_TRUE(w.dragDropEnabled);
+  EXPECT_FALSE(w.incognito) << "website data persists in the default store";
+  EXPECT_FALSE(w.useHttpsScheme || w.javascriptDisabled || w.browserExtensionsEnabled ||
+               w.disableInputAccessoryView);
+  EXPECT_TRUE(w.allowLinkPreview);
+}
+
+TEST(Context, ApplicationBuildAndBundleSections) {
+  const shell::AppContext ctx = app::generateContext();
+  const auto& sec = ctx.config.app.security;
+  EXPECT_FALSE(sec.csp || sec.devCsp);
+  EXPECT_FALSE(sec.freezePrototype || sec.dangerousDisableAssetCspModification ||
+               sec.assetProtocolEnabled);
+  EXPECT_TRUE(sec.assetProtocolScope.empty() && sec.capabilities.empty() && sec.headers.empty());
+  EXPECT_TRUE(ctx.config.app.withGlobalApi);
+  EXPECT_FALSE(ctx.config.app.trayIcon || ctx.config.app.macOSPrivateApi ||
+               ctx.config.app.enableGtkAppId);
+
+  const auto& build = ctx.config.build;
+  EXPECT_EQ(build.devUrl.port, 1420);
+  EXPECT_EQ(build.devUrl.path, "/");
+  EXPECT_TRUE(build.devUrl.host == "127.0.0.1" || build.devUrl.host == "localhost" ||
+              build.devUrl.host == "[::1]");
+  EXPECT_EQ(build.frontendDist, "../dist");
+  EXPECT_FALSE(build.beforeDevCommand || build.beforeBuildCommand || build.beforeBundleCommand ||
+               build.runner || build.removeUnusedCommands);
+
+  const auto& bundle = ctx.config.bundle;
+  EXPECT_TRUE(bundle.active);
+  EXPECT_EQ(bundle.targets, "all");
+  const std::vector<std::string_view> icons{"icons/32x32.png", "icons/128x128.png",
+                                            "icons/128x128@2x.png", "icons/icon.icns",
+                                            "icons/icon.ico"};
+  EXPECT_EQ(bundle.icons, icons);
+  EXPECT_FALSE(bundle.publisher || bundle.homepage || bundle.copyright || bundle.category ||
+               bundle.shortDescription || bundle.longDescription || bundle.license);
+  EXPECT_EQ(bundle.macOSMinimumSystemVersion, "10.13");
+}
+
+TEST(Context, MovesBetweenThreadsWhole) {
+  static_assert(std::is_nothrow_move_constructible_v<shell::AppContext>);
+  shell::AppContext a = app::generateContext();
+  const auto* first_entry = a.assets.entries().data();
+  shell::AppContext b = std::move(a);
+  // The asset entries are static data: referred to, never copied.
+  EXPECT_EQ(b.assets.entries().data(), first_entry);
+}
+
+TEST(Context, ParseFailuresFailTheBuild) {
+  EXPECT_THROW(app::generateContext("127.0.0.1:1420", "1.0.0"), std::runtime_error);
+  EXPECT_THROW(app::generateContext("http://127.0.0.1:1420/", "1.0"), std::runtime_error);
+  EXPECT_THROW(app::generateContext("http://127.0.0.1:1420/", "01.0.0"), std::runtime_error);
+  EXPECT_NO_THROW(app::generateContext("http://127.0.0.1:1420/", "1.0.0-beta.1+build.5"));
+}
+
+TEST(SemVer, ParsesAndRejects) {
+  struct Case {
+    const char* text;
+    bool ok;
+  };
+  const Case cases[] = {{"1.0.0", true},  {"0.0.0", true},     {"10.20.30-rc.1", true},
+                        {"1.0.0+x", true}, {"1.0", false},      {"1.0.0.0", false},
+                        {"v1.0.0", false}, {"1.0.0-", false},   {"1.0.0-01", false},
+                        {"", false},       {"1..0", false},     {"1.0.0 ", false},
+                        {"99999999999999999999.0.0", false}};
+  for (const Case& c : cases) EXPECT_EQ(shell::SemVer::parse(c.text).ok(), c.ok) << c.text;
+  EXPECT_EQ(shell::SemVer::parse("1.2.3-a.b+c").value().str(), "1.2.3-a.b+c");
+}
+
+TEST(Url, ParsesOriginsAndRejects) {
+  struct Case {
+    const char* text;
+    const char* origin;  // nullptr: rejected
+  };
+  const Case cases[] = {
+      {"http://127.0.0.1:1420/", "http://127.0.0.1:1420"},
+      {"HTTPS://Dashboard.Example.com:443/x?y#z", "https://dashboard.example.com"},
+      {"https://[::1]:8443", "https://[::1]:8443"},
+      {"mirvolt://localhost", "mirvolt://localhost"},
+      {"127.0.0.1:1420", nullptr},
+      {"http://", nullptr},
+      {"http://user@host/", nullptr},
+      {"http://host:99999/", nullptr},
+      {"http://host:/", nullptr},
+      {"http://ho st/", nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto url = shell::Url::parse(c.text);
+    if (c.origin) {
+      ASSERT_TRUE(url.ok()) << c.text << ": " << url.error();
+      EXPECT_EQ(url.value().origin(), c.origin);
+    } else {
+      EXPECT_FALSE(url.ok()) << c.text;
+    }
+  }
+}
+
+TEST(Setup, WindowFailureIsReportedAndStopsTheSetUp) {
+  shell::Config config;
+  shell::WindowConfig first;
+  first.label = "main";
+  shell::WindowConfig second;
+  second.label = "other";
+  config.app.windows = {first, second};
+  std::vector<std::string> made;
+  std::ostringstream err;
+  const auto failure = shell::runSetup(
+      config,
+      [&](const shell::WindowConfig& w) -> std::optional<std::string> {
+        made.push_back(w.label);
+        return std::string("could not create the web view");
+      },
+      err);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->description, "could not create the web view");
+  EXPECT_EQ(made, std::vector<std::string>{"main"});
+  EXPECT_EQ(err.str(), "mirvolt: fatal error: Failed to setup app: could not create the web view\n");
+
+  std::ostringstream quiet;
+  EXPECT_FALSE(shell::runSetup(config, [](const shell::WindowConfig&) { return std::nullopt; }, quiet));
+  EXPECT_EQ(quiet.str(), "");
+}
+
+}  // namespace
+}  // namespace mirvolt
