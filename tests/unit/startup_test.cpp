@@ -144,7 +144,7 @@ namespace {
 TEST(Startup, RealThreadStarterReportsTheSystemsRefusal) {
   // A stack no system grants: pthread_create fails, and the reason comes back as text.
   bool ran = false;
-  const auto failure = runOnPthread(ThreadSpec{"too-big", std::size_t{1} << 46}, [&] { ran = true; });
+  const auto failure = runOnPthread(ThreadSpec{"too-big", std::size_t{1} << 50}, [&] { ran = true; });
   ASSERT_TRUE(failure.has_value());
   EXPECT_FALSE(failure->empty());
   EXPECT_FALSE(ran);
