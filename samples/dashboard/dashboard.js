@@ -1,0 +1,155 @@
+// The sample dashboard's page script.
+//
+// Theme: the page starts in the configured theme; the toggle button switches it and tells the
+// embedding page with {type:'theme-change', theme} (target '*'). When the embedding page asks
+// with {type:'request-theme'} (an object), the page answers with its current theme, as an object
+// (default), as JSON text, or not at all, as configured.
+//
+// Reports and commands: every message the page receives, each load, and the outcome of each
+// command are posted to /__control/report; commands arrive on the /__control/events stream.
+(() => {
+  'use strict';
+
+  const config = { theme: 'light', answer: 'object', transparent: false, ...(window.DASHBOARD_CONFIG || {}) };
+  const pageId = Math.random().toString(36).slice(2, 10);
+  let seq = 0;
+  let theme = config.theme === 'dark' ? 'dark' : 'light';
+  let answer = config.answer;
+
+  // Reports go out one after the other so the server sees them in the order they happened.
+  let queue = Promise.resolve();
+  function report(kind, fields = {}) {
+    const body = JSON.stringify({ kind, page: pageId, seq: seq++, ...fields });
+    queue = queue
+      .then(() => fetch('/__control/report', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body,
+        keepalive: true,
+      }))
+      .catch(() => {});
+  }
+
+  // Structured-clone data may hold values JSON cannot carry; report what it can.
+  function portable(value) {
+    if (value === undefined) return { dataType: 'undefined' };
+    if (typeof value === 'string') return { dataType: 'string', data: value };
+    try {
+      return { dataType: value === null ? 'null' : typeof value, data: JSON.parse(JSON.stringify(value)) };
+    } catch (e) {
+      return { dataType: typeof value, data: String(value) };
+    }
+  }
+
+  const root = document.documentElement;
+  const toggle = document.getElementById('theme-toggle');
+
+  function showTheme() {
+    root.dataset.theme = theme;
+    if (toggle) toggle.textContent = theme === 'dark' ? 'Light mode' : 'Dark mode';
+  }
+
+  function setTransparent(on) {
+    root.classList.toggle('transparent', Boolean(on));
+  }
+
+  function postTheme(reason) {
+    parent.postMessage({ type: 'theme-change', theme }, '*');
+    report('posted', { message: { type: 'theme-change', theme }, reason });
+  }
+
+  function setTheme(next, reason) {
+    theme = next === 'dark' ? 'dark' : 'light';
+    showTheme();
+    report('theme', { theme, reason });
+  }
+
+  window.addEventListener('message', (event) => {
+    report('message', { origin: event.origin, fromParent: event.source === parent, ...portable(event.data) });
+    const data = event.data;
+    if (data === null || typeof data !== 'object' || data.type !== 'request-theme') return;
+    if (answer === 'none') return;
+    const reply = { type: 'theme-change', theme };
+    parent.postMessage(answer === 'string' ? JSON.stringify(reply) : reply, '*');
+    report('answered', { theme, form: answer });
+  });
+
+  if (toggle) {
+    toggle.addEventListener('click', () => {
+      setTheme(theme === 'dark' ? 'light' : 'dark', 'toggle');
+      postTheme('toggle');
+    });
+  }
+
+  async function run(cmd) {
+    switch (cmd.do) {
+      case 'post':
+        parent.postMessage(cmd.message, cmd.target || '*');
+        return true;
+      case 'post-string':
+        parent.postMessage(String(cmd.text), cmd.target || '*');
+        return true;
+      case 'eval': {
+        // The tests' own fixture: run their code in this frame and hand back the value.
+        const value = await (0, eval)(String(cmd.code));
+        return value;
+      }
+      case 'reload':
+        location.reload();
+        return true;
+      case 'transparent':
+        setTransparent(cmd.on !== false);
+        return true;
+      case 'set-theme':
+        setTheme(cmd.theme, 'command');
+        if (cmd.post) postTheme('command');
+        return theme;
+      case 'toggle':
+        toggle.click();
+        return theme;
+      case 'answer':
+        answer = cmd.mode;
+        return answer;
+      default:
+        throw new Error(`unknown command ${cmd.do}`);
+    }
+  }
+
+  function listen() {
+    const events = new EventSource('/__control/events');
+    events.addEventListener('open', () => report('control-open'));
+    events.addEventListener('message', async (event) => {
+      let cmd;
+      try {
+        cmd = JSON.parse(event.data);
+      } catch {
+        return;
+      }
+      // An eval answers with 'eval-result', every other command with 'command-result'.
+      const kind = cmd.do === 'eval' ? 'eval-result' : 'command-result';
+      try {
+        const { data, dataType } = portable(await run(cmd));
+        report(kind, { id: cmd.id, do: cmd.do, value: data, valueType: dataType });
+      } catch (e) {
+        const error = e && e.name ? `${e.name}: ${e.message}` : String(e);
+        report(kind, { id: cmd.id, do: cmd.do, error });
+      }
+    });
+  }
+
+  const params = new URLSearchParams(location.search);
+  setTransparent(config.transparent || params.get('transparent') === '1');
+  showTheme();
+  listen();
+
+  window.addEventListener('load', () => {
+    report('load', {
+      href: location.href,
+      inFrame: window !== window.top,
+      theme,
+      transparent: root.classList.contains('transparent'),
+      width: window.innerWidth,
+      height: window.innerHeight,
+    });
+  });
+})();

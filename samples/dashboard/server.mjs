@@ -1,0 +1,283 @@
+#!/usr/bin/env node
+// Sample dashboard for Mirvolt: a small https site that Mirvolt's window frames.
+//
+// Standalone (what `scripts/run` and the README use):
+//   node samples/dashboard/server.mjs --host localhost --port 8443 [--cert-dir DIR]
+// prints the origin and the path of a CA bundle (the system bundle plus the throw-away CA that
+// signed this server's certificate) and serves until SIGTERM or SIGINT.
+//
+// Test mode (`--ipc`, used by tests/e2e/harness.mjs): stdout carries one JSON object per line
+// ({"event":"ready",...} once, then {"event":"report","report":{...}} for every report of a
+// dashboard page) and stdin takes one JSON object per line ({"command":{...}} is passed to the
+// live pages, {"configure":{...}} changes how pages loaded from now on behave). Commands reach
+// the pages only from stdin, that is from the process that started the server; the network side
+// serves the page, the command stream to it and takes its reports, nothing else.
+//
+// Page behaviour options (flags or "configure"): theme light|dark (the page's initial theme),
+// answer object|string|none (how it answers the host page's {type:'request-theme'}),
+// transparent (transparent page background).
+//
+// The server listens on 127.0.0.1 only, whatever host name it serves under.
+
+import { execFileSync } from 'node:child_process';
+import { randomUUID } from 'node:crypto';
+import fs from 'node:fs';
+import https from 'node:https';
+import os from 'node:os';
+import path from 'node:path';
+import readline from 'node:readline';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const SYSTEM_BUNDLE = '/etc/ssl/certs/ca-certificates.crt';
+const MAX_REPORT_BYTES = 1 << 20;
+
+/** Serialised https origin: the port only when it is not 443. */
+export function originOf(host, port) {
+  return port === 443 ? `https://${host}` : `https://${host}:${port}`;
+}
+
+function openssl(args, cwd) {
+  execFileSync('openssl', args, { cwd, stdio: ['ignore', 'ignore', 'pipe'] });
+}
+
+/**
+ * Makes a throw-away CA and a leaf certificate for `host` (plus localhost and 127.0.0.1) in
+ * `dir`, and the CA bundle (system bundle followed by the CA). An existing set made for the same
+ * host is kept, so a standalone server restarted with the same --cert-dir stays trusted.
+ * Returns the file paths.
+ */
+export function makeCertificates(dir, host) {
+  fs.mkdirSync(dir, { recursive: true, mode: 0o700 });
+  const files = {
+    caCert: path.join(dir, 'ca.crt'),
+    caKey: path.join(dir, 'ca.key'),
+    cert: path.join(dir, 'server.crt'),
+    key: path.join(dir, 'server.key'),
+    caBundle: path.join(dir, 'ca-bundle.crt'),
+  };
+  const marker = path.join(dir, 'host');
+  const complete = Object.values(files).every((f) => fs.existsSync(f));
+  if (complete && fs.existsSync(marker) && fs.readFileSync(marker, 'utf8') === host) return files;
+
+  // P-256 keys: quick to make on every run, accepted by GnuTLS and every browser.
+  const ec = ['-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes'];
+  openssl(['req', '-x509', ...ec, '-keyout', files.caKey, '-out', files.caCert, '-days', '7',
+    '-subj', `/CN=Mirvolt sample dashboard test CA ${randomUUID().slice(0, 8)}`,
+    '-addext', 'basicConstraints=critical,CA:TRUE',
+    '-addext', 'keyUsage=critical,keyCertSign,cRLSign'], dir);
+  const csr = path.join(dir, 'server.csr');
+  const ext = path.join(dir, 'server.ext');
+  const names = [...new Set([host, 'localhost'])].map((n) => `DNS:${n}`);
+  fs.writeFileSync(ext, [
+    `subjectAltName=${[...names, 'IP:127.0.0.1'].join(',')}`,
+    'basicConstraints=critical,CA:FALSE',
+    'keyUsage=critical,digitalSignature',
+    'extendedKeyUsage=serverAuth',
+    '',
+  ].join('\n'));
+  openssl(['req', ...ec, '-keyout', files.key, '-out', csr, '-subj', `/CN=${host}`], dir);
+  openssl(['x509', '-req', '-in', csr, '-CA', files.caCert, '-CAkey', files.caKey,
+    '-CAcreateserial', '-out', files.cert, '-days', '7', '-extfile', ext], dir);
+  fs.writeFileSync(files.caBundle,
+    `${fs.readFileSync(SYSTEM_BUNDLE, 'utf8').trimEnd()}\n${fs.readFileSync(files.caCert, 'utf8')}`);
+  fs.writeFileSync(marker, host);
+  return files;
+}
+
+const STATIC = {
+  '/': ['index.html', 'text/html; charset=utf-8'],
+  '/index.html': ['index.html', 'text/html; charset=utf-8'],
+  '/dashboard.js': ['dashboard.js', 'text/javascript; charset=utf-8'],
+  '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
+};
+
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false };
+
+/** Keeps only known behaviour keys with valid values. */
+function checkBehaviour(input) {
+  const out = {};
+  if (input.theme !== undefined) {
+    if (!['light', 'dark'].includes(input.theme)) throw new Error(`bad theme ${input.theme}`);
+    out.theme = input.theme;
+  }
+  if (input.answer !== undefined) {
+    if (!['object', 'string', 'none'].includes(input.answer)) throw new Error(`bad answer ${input.answer}`);
+    out.answer = input.answer;
+  }
+  if (input.transparent !== undefined) out.transparent = Boolean(input.transparent);
+  return out;
+}
+
+/**
+ * Starts the dashboard server. `onReport(report)` gets every report a page posts.
+ * Returns {origin, caBundle, server, command(obj), configure(obj), close()}.
+ */
+export async function startServer({ host, port, certDir, behaviour = {}, onReport = () => {} }) {
+  const certs = makeCertificates(certDir, host);
+  let current = { ...DEFAULT_BEHAVIOUR, ...checkBehaviour(behaviour) };
+  const clients = new Set();
+  // Commands sent while no page listens wait for the next page that connects.
+  const pending = [];
+
+  const send = (res, obj) => res.write(`data: ${JSON.stringify(obj)}\n\n`);
+
+  const handler = (req, res) => {
+    const url = new URL(req.url, 'https://dashboard.invalid');
+    const headers = { 'Cache-Control': 'no-store' };
+    if (req.method === 'GET' && STATIC[url.pathname]) {
+      const [file, type] = STATIC[url.pathname];
+      res.writeHead(200, { ...headers, 'Content-Type': type });
+      res.end(fs.readFileSync(path.join(here, file)));
+      return;
+    }
+    if (req.method === 'GET' && url.pathname === '/__control/config.js') {
+      // A classic script in the page's head: the behaviour is known before any message arrives.
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/javascript; charset=utf-8' });
+      res.end(`window.DASHBOARD_CONFIG = Object.freeze(${JSON.stringify(current)});\n`);
+      return;
+    }
+    if (req.method === 'GET' && url.pathname === '/__control/events') {
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/event-stream', Connection: 'keep-alive' });
+      res.write(': connected\n\n');
+      clients.add(res);
+      req.on('close', () => clients.delete(res));
+      while (pending.length) send(res, pending.shift());
+      return;
+    }
+    if (req.method === 'POST' && url.pathname === '/__control/report') {
+      const chunks = [];
+      let size = 0;
+      req.on('data', (c) => {
+        size += c.length;
+        if (size > MAX_REPORT_BYTES) req.destroy();
+        else chunks.push(c);
+      });
+      req.on('end', () => {
+        let report;
+        try {
+          report = JSON.parse(Buffer.concat(chunks).toString('utf8'));
+        } catch {
+          res.writeHead(400).end();
+          return;
+        }
+        if (report === null || typeof report !== 'object' || Array.isArray(report)) {
+          res.writeHead(400).end();
+          return;
+        }
+        onReport(report);
+        res.writeHead(204, headers).end();
+      });
+      return;
+    }
+    res.writeHead(404, { ...headers, 'Content-Type': 'text/plain' });
+    res.end('not found\n');
+  };
+
+  const server = https.createServer({ key: fs.readFileSync(certs.key), cert: fs.readFileSync(certs.cert) }, handler);
+  await new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', resolve);
+  });
+
+  return {
+    origin: originOf(host, port),
+    caBundle: certs.caBundle,
+    caCert: certs.caCert,
+    server,
+    command(obj) {
+      if (clients.size === 0) pending.push(obj);
+      for (const res of clients) send(res, obj);
+    },
+    configure(obj) {
+      current = { ...current, ...checkBehaviour(obj) };
+      return current;
+    },
+    close() {
+      for (const res of clients) res.end();
+      return new Promise((resolve) => {
+        server.close(() => resolve());
+        server.closeAllConnections();
+      });
+    },
+  };
+}
+
+function parseArgs(argv) {
+  const opts = { host: 'localhost', port: 8443, certDir: null, ipc: false, behaviour: {} };
+  for (let i = 0; i < argv.length; i++) {
+    const a = argv[i];
+    const value = () => {
+      if (i + 1 >= argv.length) throw new Error(`${a} needs a value`);
+      return argv[++i];
+    };
+    if (a === '--host') opts.host = value();
+    else if (a === '--port') opts.port = Number(value());
+    else if (a === '--cert-dir') opts.certDir = value();
+    else if (a === '--ipc') opts.ipc = true;
+    else if (a === '--theme') opts.behaviour.theme = value();
+    else if (a === '--answer') opts.behaviour.answer = value();
+    else if (a === '--transparent') opts.behaviour.transparent = true;
+    else throw new Error(`unknown argument ${a}`);
+  }
+  if (!/^[A-Za-z0-9.-]+$/.test(opts.host)) throw new Error(`bad host name ${opts.host}`);
+  if (!Number.isInteger(opts.port) || opts.port < 1 || opts.port > 65535) throw new Error('bad port');
+  return opts;
+}
+
+async function main() {
+  const opts = parseArgs(process.argv.slice(2));
+  let tempDir = null;
+  if (!opts.certDir) {
+    tempDir = fs.mkdtempSync(path.join(os.tmpdir(), 'mirvolt-dashboard-'));
+    opts.certDir = tempDir;
+  }
+  const out = (obj) => process.stdout.write(`${JSON.stringify(obj)}\n`);
+  const dash = await startServer({
+    host: opts.host,
+    port: opts.port,
+    certDir: opts.certDir,
+    behaviour: opts.behaviour,
+    onReport: (report) => {
+      if (opts.ipc) out({ event: 'report', report });
+    },
+  });
+
+  let stopping = false;
+  const stop = async () => {
+    if (stopping) return;
+    stopping = true;
+    await dash.close();
+    if (tempDir) fs.rmSync(tempDir, { recursive: true, force: true });
+    process.exit(0);
+  };
+  process.on('SIGTERM', stop);
+  process.on('SIGINT', stop);
+
+  if (opts.ipc) {
+    const rl = readline.createInterface({ input: process.stdin });
+    rl.on('line', (line) => {
+      if (!line.trim()) return;
+      try {
+        const msg = JSON.parse(line);
+        if (msg.command) dash.command(msg.command);
+        if (msg.configure) out({ event: 'configured', behaviour: dash.configure(msg.configure) });
+      } catch (e) {
+        out({ event: 'error', message: String(e.message ?? e) });
+      }
+    });
+    // The starter went away: nothing can use this server any more.
+    rl.on('close', stop);
+    out({ event: 'ready', origin: dash.origin, caBundle: dash.caBundle, caCert: dash.caCert, pid: process.pid });
+  } else {
+    process.stdout.write(`Sample dashboard: ${dash.origin}/\n`);
+    process.stdout.write(`CA bundle: ${dash.caBundle}\n`);
+  }
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  main().catch((e) => {
+    process.stderr.write(`dashboard: ${e.message ?? e}\n`);
+    process.exit(1);
+  });
+}
