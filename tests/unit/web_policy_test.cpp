@@ -1,0 +1,208 @@
+// The web view's answers to page content: permissions, navigation, downloads, dialogs, drags.
+#include "shell/web_policy.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace mirvolt::shell {
+namespace {
+
+constexpr std::string_view kDashboard = "https://dashboard.test:48443";
+
+struct PermissionCase {
+  const char* name;
+  PermissionRequest request;
+  std::string_view dashboardOrigin;
+  PermissionAnswer expected;
+};
+
+class PermissionTable : public testing::TestWithParam<PermissionCase> {};
+
+TEST_P(PermissionTable, Decides) {
+  const auto& c = GetParam();
+  EXPECT_EQ(decidePermission(c.request, c.dashboardOrigin), c.expected) << c.name;
+}
+
+using K = PermissionKind;
+using A = PermissionAnswer;
+
+INSTANTIATE_TEST_SUITE_P(
+    WebPolicy, PermissionTable,
+    testing::Values(
+        // Capture follows the top-level document: the host page and its frame, nobody else.
+        PermissionCase{"camera_in_host_page", {K::MediaCapture, "mirvolt://localhost/", {}, {}},
+                       kDashboard, A::Allow},
+        PermissionCase{"camera_host_page_without_slash",
+                       {K::MediaCapture, "mirvolt://localhost", {}, {}}, kDashboard, A::Allow},
+        PermissionCase{"camera_host_page_with_fragment",
+                       {K::MediaCapture, "mirvolt://localhost/index.html#x", {}, {}}, kDashboard,
+                       A::Allow},
+        PermissionCase{"camera_after_top_level_navigation_to_dashboard",
+                       {K::MediaCapture, "https://dashboard.test:48443/", {}, {}}, kDashboard,
+                       A::Deny},
+        PermissionCase{"camera_after_top_level_navigation_elsewhere",
+                       {K::MediaCapture, "https://evil.example/", {}, {}}, kDashboard, A::Deny},
+        PermissionCase{"camera_look_alike_host",
+                       {K::MediaCapture, "mirvolt://localhost.evil/", {}, {}}, kDashboard,
+                       A::Deny},
+        PermissionCase{"camera_other_port", {K::MediaCapture, "mirvolt://localhost:1/", {}, {}},
+                       kDashboard, A::Deny},
+        PermissionCase{"camera_user_info_trick",
+                       {K::MediaCapture, "mirvolt://localhost@evil.example/", {}, {}}, kDashboard,
+                       A::Deny},
+        PermissionCase{"camera_no_document_yet", {K::MediaCapture, "", {}, {}}, kDashboard,
+                       A::Deny},
+        PermissionCase{"device_list_in_host_page",
+                       {K::DeviceInfo, "mirvolt://localhost/", {}, {}}, kDashboard, A::Allow},
+        PermissionCase{"device_list_elsewhere", {K::DeviceInfo, "https://evil.example/", {}, {}},
+                       kDashboard, A::Deny},
+        // Storage access: the dashboard's site inside the host page only.
+        PermissionCase{"storage_dashboard_in_host_page",
+                       {K::WebsiteDataAccess, "mirvolt://localhost/", "dashboard.test",
+                        "localhost"},
+                       kDashboard, A::Allow},
+        PermissionCase{"storage_domain_in_capitals",
+                       {K::WebsiteDataAccess, "mirvolt://localhost/", "Dashboard.TEST",
+                        "LOCALHOST"},
+                       kDashboard, A::Allow},
+        PermissionCase{"storage_registrable_domain_of_dashboard_host",
+                       {K::WebsiteDataAccess, "mirvolt://localhost/", "example.com", "localhost"},
+                       "https://dash.example.com", A::Allow},
+        PermissionCase{"storage_other_third_party",
+                       {K::WebsiteDataAccess, "mirvolt://localhost/", "tracker.test",
+                        "localhost"},
+                       kDashboard, A::Deny},
+        PermissionCase{"storage_suffix_without_dot",
+                       {K::WebsiteDataAccess, "mirvolt://localhost/", "hdashboard.test",
+                        "localhost"},
+                       kDashboard, A::Deny},
+        PermissionCase{"storage_a_subdomain_of_the_dashboard_is_another_site",
+                       {K::WebsiteDataAccess, "mirvolt://localhost/", "x.dashboard.test",
+                        "localhost"},
+                       kDashboard, A::Deny},
+        PermissionCase{"storage_bare_top_level_domain",
+                       {K::WebsiteDataAccess, "mirvolt://localhost/", "test", "localhost"},
+                       kDashboard, A::Deny},
+        PermissionCase{"storage_empty_domain",
+                       {K::WebsiteDataAccess, "mirvolt://localhost/", "", "localhost"}, kDashboard,
+                       A::Deny},
+        PermissionCase{"storage_under_another_top_level_page",
+                       {K::WebsiteDataAccess, "https://evil.example/", "dashboard.test",
+                        "evil.example"},
+                       kDashboard, A::Deny},
+        PermissionCase{"storage_current_domain_not_the_host_page",
+                       {K::WebsiteDataAccess, "mirvolt://localhost/", "dashboard.test",
+                        "evil.example"},
+                       kDashboard, A::Deny},
+        PermissionCase{"storage_unparsable_dashboard_origin",
+                       {K::WebsiteDataAccess, "mirvolt://localhost/", "dashboard.test",
+                        "localhost"},
+                       "not a url", A::Deny},
+        // Not ours: the engine's defaults.
+        PermissionCase{"geolocation", {K::Geolocation, "mirvolt://localhost/", {}, {}},
+                       kDashboard, A::EngineDefault},
+        PermissionCase{"notification", {K::Notification, "mirvolt://localhost/", {}, {}},
+                       kDashboard, A::EngineDefault},
+        PermissionCase{"protected_media", {K::ProtectedMedia, "mirvolt://localhost/", {}, {}},
+                       kDashboard, A::EngineDefault},
+        PermissionCase{"other", {K::Other, "mirvolt://localhost/", {}, {}}, kDashboard,
+                       A::EngineDefault}),
+    [](const testing::TestParamInfo<PermissionCase>& p) { return std::string(p.param.name); });
+
+TEST(WebPolicy, NavigationAllowsFramesAndTopLevelAndDropsNewWindows) {
+  EXPECT_EQ(decideNavigation(NavigationKind::TopLevel), NavigationAnswer::Allow);
+  EXPECT_EQ(decideNavigation(NavigationKind::Frame), NavigationAnswer::Allow);
+  EXPECT_EQ(decideNavigation(NavigationKind::NewWindow), NavigationAnswer::Ignore);
+  EXPECT_FALSE(decideNewWindow());
+  EXPECT_EQ(decideDownload(), DownloadAnswer::Cancel);
+}
+
+TEST(WebPolicy, ResponsesThatWouldDownloadAreIgnored) {
+  struct Case {
+    ResponseFacts facts;
+    NavigationAnswer expected;
+  };
+  const Case cases[] = {
+      {{.canShowMimeType = true, .isAttachment = false, .isDownloadRequest = false},
+       NavigationAnswer::Allow},
+      {{.canShowMimeType = false, .isAttachment = false, .isDownloadRequest = false},
+       NavigationAnswer::Ignore},
+      {{.canShowMimeType = true, .isAttachment = true, .isDownloadRequest = false},
+       NavigationAnswer::Ignore},
+      {{.canShowMimeType = true, .isAttachment = false, .isDownloadRequest = true},
+       NavigationAnswer::Ignore},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(decideResponse(c.facts), c.expected)
+        << c.facts.canShowMimeType << c.facts.isAttachment << c.facts.isDownloadRequest;
+}
+
+TEST(WebPolicy, DialogsShowNothingAndAnswerLikeAnEmptyUser) {
+  for (auto kind : {DialogKind::Alert, DialogKind::Confirm, DialogKind::Prompt}) {
+    const auto answer = answerDialog(kind);
+    EXPECT_TRUE(answer.handled);
+    EXPECT_FALSE(answer.confirmed);
+    EXPECT_FALSE(answer.promptText.has_value());
+  }
+  const auto leave = answerDialog(DialogKind::BeforeUnloadConfirm);
+  EXPECT_TRUE(leave.handled);
+  EXPECT_TRUE(leave.confirmed) << "leaving the page must not be held up";
+}
+
+TEST(WebPolicy, PathsFromUriList) {
+  struct Case {
+    std::string_view list;
+    std::vector<std::string> paths;
+  };
+  const Case cases[] = {
+      {"file:///home/u/a.txt\r\nfile:///home/u/b%20c.png\r\n",
+       {"/home/u/a.txt", "/home/u/b c.png"}},
+      {"file:///tmp/x\nfile://localhost/tmp/y", {"/tmp/x", "/tmp/y"}},
+      {"# a comment\r\nfile:///tmp/%E2%82%AC\r\n", {"/tmp/\xE2\x82\xAC"}},
+      {"FILE:///tmp/upper", {"/tmp/upper"}},
+      {"  file:///tmp/padded  \r\n", {"/tmp/padded"}},
+      {"https://example.com/a\r\nfile:///tmp/ok", {"/tmp/ok"}},
+      {"file://otherhost/tmp/remote", {}},
+      {"file:///tmp/bad%zz\r\nfile:///tmp/short%2", {}},
+      {"file:///tmp/nul%00byte", {}},
+      {"file:///tmp/q?x=1", {}},
+      {"file:", {}},
+      {"", {}},
+      {"\r\n\r\n", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pathsFromUriList(c.list), c.paths) << c.list;
+}
+
+TEST(WebPolicy, DragTrackerTurnsSignalsIntoShellEvents) {
+  DragTracker t;
+  EXPECT_EQ(t.leave(), std::nullopt) << "no drag, no leave";
+
+  EXPECT_EQ(t.motion(10, 20), (DragEvent{DragKind::Enter, {}, 10, 20}));
+  EXPECT_EQ(t.dataReceived("file:///tmp/a\r\n"), std::nullopt) << "data on entry is kept";
+  EXPECT_EQ(t.motion(11, 21), (DragEvent{DragKind::Over, {"/tmp/a"}, 11, 21}));
+  t.drop(12, 22);
+  EXPECT_EQ(t.leave(), std::nullopt) << "the drop, not a leave, ends the drag";
+  EXPECT_EQ(t.dataReceived("file:///tmp/a\r\nfile:///tmp/b\r\n"),
+            (DragEvent{DragKind::Drop, {"/tmp/a", "/tmp/b"}, 12, 22}));
+  EXPECT_FALSE(t.inDrag());
+
+  // A new drag starts afresh, with no paths left over from the last one.
+  EXPECT_EQ(t.motion(1, 2), (DragEvent{DragKind::Enter, {}, 1, 2}));
+  EXPECT_EQ(t.leave(), (DragEvent{DragKind::Leave, {}, 1, 2}));
+  EXPECT_EQ(t.motion(3, 4).kind, DragKind::Enter);
+}
+
+TEST(WebPolicy, DragSinkWithoutListenerDropsEvents) {
+  DragEventSink sink;
+  sink.post(DragEvent{});
+  EXPECT_EQ(sink.posted(), 1u);
+  std::vector<DragKind> seen;
+  sink.setListener([&](const DragEvent& e) { seen.push_back(e.kind); });
+  sink.post(DragEvent{DragKind::Drop, {"/tmp/a"}, 0, 0});
+  EXPECT_EQ(seen, std::vector<DragKind>{DragKind::Drop});
+}
+
+}  // namespace
+}  // namespace mirvolt::shell
