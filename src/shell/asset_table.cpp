@@ -2,33 +2,43 @@
 
 #include <brotli/decode.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace mirvolt::shell {
 namespace {
 
-// Decodes one complete brotli stream; a truncated, corrupt or over-long stream yields nothing.
+// The most a lookup decodes. The program's page files are a few kilobytes; the limit only stops
+// a damaged stream that expands without end from taking the process's memory with it.
+constexpr std::size_t kMaxDecodedSize = std::size_t{64} << 20;
+
+// Decodes one complete brotli stream straight into the buffer that is returned (no staging
+// copy); a truncated or corrupt stream, bytes after its end, or more than kMaxDecodedSize
+// bytes of output yield nothing.
 std::optional<std::vector<std::uint8_t>> decode(std::span<const std::uint8_t> stored) {
   std::unique_ptr<BrotliDecoderState, decltype(&BrotliDecoderDestroyInstance)> state(
       BrotliDecoderCreateInstance(nullptr, nullptr, nullptr), &BrotliDecoderDestroyInstance);
   if (!state) return std::nullopt;
 
-  std::vector<std::uint8_t> out;
+  // Text compresses to about a quarter; start there and double as needed.
+  std::vector<std::uint8_t> out(std::clamp<std::size_t>(stored.size() * 4, 4096, kMaxDecodedSize));
+  std::size_t produced = 0;
   std::size_t available_in = stored.size();
   const std::uint8_t* next_in = stored.data();
-  std::uint8_t chunk[16384];
   for (;;) {
-    std::size_t available_out = sizeof chunk;
-    std::uint8_t* next_out = chunk;
+    std::size_t available_out = out.size() - produced;
+    std::uint8_t* next_out = out.data() + produced;
     const BrotliDecoderResult r = BrotliDecoderDecompressStream(
         state.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
-    out.insert(out.end(), chunk, next_out);
+    produced = static_cast<std::size_t>(next_out - out.data());
     if (r == BROTLI_DECODER_RESULT_SUCCESS) {
       if (available_in != 0) return std::nullopt;  // bytes after the stream's end
+      out.resize(produced);
       return out;
     }
-    if (r == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) continue;
-    return std::nullopt;  // error, or input ended before the stream did
+    if (r != BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT) return std::nullopt;  // corrupt or truncated
+    if (out.size() >= kMaxDecodedSize) return std::nullopt;
+    out.resize(std::min(out.size() * 2, kMaxDecodedSize));
   }
 }
 
