@@ -31,6 +31,7 @@ WebKitWebView* create_web_view(WebKitWebContext* webContext, const shell::Window
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_enable_javascript(settings, !record.javascriptDisabled);
   if (record.userAgent) webkit_settings_set_user_agent(settings, record.userAgent->c_str());
+  applyWebSettings(settings);
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,          //
                                             "web-context", webContext,     //

@@ -1,7 +1,302 @@
+// Maps the web view's signals onto the core's decisions (shell/web_policy.hpp) and carries the
+// answers back to WebKit. Each handler reads what the engine tells it, asks the core, answers.
 #include "platform/gtk/web_policies.hpp"
 
-namespace mirvolt::gtk {
+#include <libsoup/soup.h>
 
-void installWebPolicies(WebKitWebView*, const shell::AppContext&) {}
+#include <string>
+
+#include "shell/dashboard_origin.hpp"
+#include "shell/web_policy.hpp"
+
+namespace mirvolt::gtk {
+namespace {
+
+using shell::PermissionAnswer;
+using shell::PermissionKind;
+
+const char* uri_of(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  return uri ? uri : "";
+}
+
+// --- permissions --------------------------------------------------------------------------
+
+PermissionKind kind_of(WebKitPermissionRequest* request) {
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return PermissionKind::MediaCapture;
+  if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) return PermissionKind::DeviceInfo;
+  if (WEBKIT_IS_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request))
+    return PermissionKind::WebsiteDataAccess;
+  if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return PermissionKind::Geolocation;
+  if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return PermissionKind::Notification;
+  if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request))
+    return PermissionKind::ProtectedMedia;
+  return PermissionKind::Other;
+}
+
+// Camera, microphone and the device list are granted only while the top-level document is the
+// host page (the engine names no origin for them, so the web view's current address is what
+// can be trusted); this is narrower than a grant to every frame and origin on purpose: after a
+// top-level navigation the site that replaced the host page gets no camera. Storage access goes
+// to the dashboard's site only. Everything else returns FALSE: the engine's default applies.
+gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  shell::PermissionRequest facts;
+  facts.kind = kind_of(request);
+  facts.topLevelUri = uri_of(view);
+  if (facts.kind == PermissionKind::WebsiteDataAccess) {
+    auto* access = WEBKIT_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request);
+    const char* requesting = webkit_website_data_access_permission_request_get_requesting_domain(access);
+    const char* current = webkit_website_data_access_permission_request_get_current_domain(access);
+    facts.requestingDomain = requesting ? requesting : "";
+    facts.currentDomain = current ? current : "";
+  }
+  switch (shell::decidePermission(facts, shell::kDashboardOrigin)) {
+    case PermissionAnswer::Allow:
+      webkit_permission_request_allow(request);
+      return TRUE;
+    case PermissionAnswer::Deny:
+      webkit_permission_request_deny(request);
+      return TRUE;
+    case PermissionAnswer::EngineDefault:
+      break;
+  }
+  return FALSE;
+}
+
+// --- new windows, navigation, responses, downloads ----------------------------------------
+
+// Returning no web view means nothing opens; the page that asked stays where it is. The
+// shell never creates a second web view (shell::decideNewWindow() is false).
+GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+bool is_attachment(WebKitURIResponse* response) {
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  if (!headers) return false;
+  char* disposition = nullptr;
+  if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
+  const bool attachment = disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
+  g_free(disposition);
+  return attachment;
+}
+
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+  shell::NavigationAnswer answer = shell::NavigationAnswer::Allow;
+  switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+      // WebKitGTK 4.1 does not say whether a navigation is in the top-level document or in a
+      // frame; both are allowed alike.
+      answer = shell::decideNavigation(shell::NavigationKind::TopLevel);
+      break;
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+      answer = shell::decideNavigation(shell::NavigationKind::NewWindow);
+      break;
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      shell::ResponseFacts facts;
+      facts.canShowMimeType = webkit_response_policy_decision_is_mime_type_supported(response_decision);
+      facts.isAttachment = is_attachment(webkit_response_policy_decision_get_response(response_decision));
+      answer = shell::decideResponse(facts);
+      break;
+    }
+    default:
+      return FALSE;
+  }
+  if (answer == shell::NavigationAnswer::Ignore)
+    webkit_policy_decision_ignore(decision);
+  else
+    webkit_policy_decision_use(decision);
+  return TRUE;
+}
+
+// A download the engine starts anyway (a link with a download attribute, a blob) is cancelled
+// before it has a destination, so nothing is written and no dialog is shown.
+gboolean on_decide_destination(WebKitDownload* download, gchar*, gpointer) {
+  webkit_download_cancel(download);
+  return TRUE;
+}
+
+void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+  switch (shell::decideDownload()) {
+    case shell::DownloadAnswer::Cancel:
+      g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+      webkit_download_cancel(download);
+      break;
+  }
+}
+
+// --- script dialogs ------------------------------------------------------------------------
+
+gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
+  shell::DialogKind kind = shell::DialogKind::Alert;
+  switch (webkit_script_dialog_get_dialog_type(dialog)) {
+    case WEBKIT_SCRIPT_DIALOG_ALERT: kind = shell::DialogKind::Alert; break;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM: kind = shell::DialogKind::Confirm; break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: kind = shell::DialogKind::Prompt; break;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: kind = shell::DialogKind::BeforeUnloadConfirm; break;
+  }
+  const shell::DialogAnswer answer = shell::answerDialog(kind);
+  if (!answer.handled) return FALSE;
+  if (kind == shell::DialogKind::Confirm || kind == shell::DialogKind::BeforeUnloadConfirm)
+    webkit_script_dialog_confirm_set_confirmed(dialog, answer.confirmed);
+  // A prompt answered with no text returns null to the page.
+  if (kind == shell::DialogKind::Prompt && answer.promptText)
+    webkit_script_dialog_prompt_set_text(dialog, answer.promptText->c_str());
+  return TRUE;
+}
+
+// --- drag and drop ---------------------------------------------------------------------------
+//
+// Every drag over the web view is the shell's: the handlers below run before the web view's own
+// (the boolean signals stop at the first TRUE, the others are stopped by name), so neither the
+// host page nor the dashboard sees dragenter, dragover or drop.
+
+struct DragState {
+  shell::DragTracker tracker;
+  shell::DragEventSink sink;
+  guint pendingLeave = 0;  // GTK reports a leave just before a drop: wait a turn to tell them apart
+  GtkWidget* widget = nullptr;
+};
+
+void post(DragState* state, const shell::DragEvent& event) {
+  state->sink.post(event);
+  g_debug("drag %s at %.0f,%.0f with %zu path(s)", shell::dragKindName(event.kind).data(), event.x,
+          event.y, event.paths.size());
+}
+
+GdkAtom uri_list_target() { return gdk_atom_intern_static_string("text/uri-list"); }
+
+void ask_for_paths(GtkWidget* widget, GdkDragContext* context, guint time) {
+  GList* targets = gdk_drag_context_list_targets(context);
+  if (g_list_find(targets, uri_list_target()))
+    gtk_drag_get_data(widget, context, uri_list_target(), time);
+}
+
+gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                        gpointer data) {
+  auto* state = static_cast<DragState*>(data);
+  if (state->pendingLeave) {
+    g_source_remove(state->pendingLeave);
+    state->pendingLeave = 0;
+  }
+  const bool entering = !state->tracker.inDrag();
+  post(state, state->tracker.motion(x, y));
+  if (entering) ask_for_paths(widget, context, time);
+  const GdkDragAction actions = gdk_drag_context_get_actions(context);
+  gdk_drag_status(context, (actions & GDK_ACTION_COPY) ? GDK_ACTION_COPY
+                                                       : gdk_drag_context_get_suggested_action(context),
+                  time);
+  return TRUE;
+}
+
+gboolean emit_leave(gpointer data) {
+  auto* state = static_cast<DragState*>(data);
+  state->pendingLeave = 0;
+  if (auto event = state->tracker.leave()) post(state, *event);
+  return G_SOURCE_REMOVE;
+}
+
+void on_drag_leave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) {
+  auto* state = static_cast<DragState*>(data);
+  g_signal_stop_emission_by_name(widget, "drag-leave");
+  if (!state->pendingLeave) state->pendingLeave = g_idle_add(emit_leave, state);
+}
+
+gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                      gpointer data) {
+  auto* state = static_cast<DragState*>(data);
+  if (state->pendingLeave) {
+    g_source_remove(state->pendingLeave);
+    state->pendingLeave = 0;
+  }
+  state->tracker.drop(x, y);
+  GList* targets = gdk_drag_context_list_targets(context);
+  if (g_list_find(targets, uri_list_target())) {
+    gtk_drag_get_data(widget, context, uri_list_target(), time);
+  } else {
+    // No file list to wait for: the drop carries no paths.
+    if (auto event = state->tracker.dataReceived("")) post(state, *event);
+    gtk_drag_finish(context, TRUE, FALSE, time);
+  }
+  return TRUE;
+}
+
+void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint,
+                           GtkSelectionData* selection, guint, guint time, gpointer data) {
+  auto* state = static_cast<DragState*>(data);
+  g_signal_stop_emission_by_name(widget, "drag-data-received");
+  std::string list;
+  if (selection && gtk_selection_data_get_length(selection) > 0) {
+    const guchar* bytes = gtk_selection_data_get_data(selection);
+    list.assign(reinterpret_cast<const char*>(bytes),
+                static_cast<std::size_t>(gtk_selection_data_get_length(selection)));
+  }
+  const bool was_drop = state->tracker.dropPending();
+  if (auto event = state->tracker.dataReceived(list)) post(state, *event);
+  if (was_drop) gtk_drag_finish(context, TRUE, FALSE, time);
+}
+
+void free_drag_state(gpointer data) {
+  auto* state = static_cast<DragState*>(data);
+  if (state->pendingLeave) g_source_remove(state->pendingLeave);
+  delete state;
+}
+
+void install_drag_handling(WebKitWebView* view) {
+  auto* state = new DragState{};
+  state->widget = GTK_WIDGET(view);
+  g_object_set_data_full(G_OBJECT(view), "mirvolt-drag-state", state, free_drag_state);
+  g_signal_connect(view, "drag-motion", G_CALLBACK(on_drag_motion), state);
+  g_signal_connect(view, "drag-leave", G_CALLBACK(on_drag_leave), state);
+  g_signal_connect(view, "drag-drop", G_CALLBACK(on_drag_drop), state);
+  g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), state);
+}
+
+bool enable_feature(WebKitSettings* settings, const char* identifier) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  bool found = false;
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, TRUE);
+      found = true;
+      break;
+    }
+  }
+  webkit_feature_list_unref(features);
+  return found;
+}
+
+}  // namespace
+
+void applyWebSettings(WebKitSettings* settings) {
+  // Audio and video may start without a user gesture.
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  // getUserMedia exists (the permission handler above decides who gets it).
+  webkit_settings_set_enable_media_stream(settings, TRUE);
+  // Tab moves through links as well as form controls.
+  webkit_settings_set_enable_tabs_to_links(settings, TRUE);
+  // No horizontal swipe for back and forward.
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // Picture-in-picture playback is allowed; this engine has it as a feature flag only.
+  enable_feature(settings, "AllowsPictureInPictureMediaPlayback");
+}
+
+void installWebPolicies(WebKitWebView* webView, const shell::AppContext&) {
+  g_signal_connect(webView, "permission-request", G_CALLBACK(on_permission_request), nullptr);
+  g_signal_connect(webView, "create", G_CALLBACK(on_create), nullptr);
+  g_signal_connect(webView, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(webView, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+  // "run-file-chooser" keeps the engine's default: a modal GTK file chooser for the window,
+  // with several files when the input allows it.
+  install_drag_handling(webView);
+
+  // Downloads start on the web context; one handler there covers every view of it.
+  WebKitWebContext* context = webkit_web_view_get_context(webView);
+  if (!g_object_get_data(G_OBJECT(context), "mirvolt-downloads")) {
+    g_object_set_data(G_OBJECT(context), "mirvolt-downloads", GINT_TO_POINTER(1));
+    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
+  }
+}
 
 }  // namespace mirvolt::gtk

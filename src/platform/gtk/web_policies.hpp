@@ -8,6 +8,10 @@
 
 namespace mirvolt::gtk {
 
+/// Sets what the web view allows page media and keyboard focus to do (autoplay, capture,
+/// picture-in-picture, Tab through links, no swipe navigation). Call before the view is made.
+void applyWebSettings(WebKitSettings* settings);
+
 /// Connects the web view's policy, permission, dialog and drag handlers.
 void installWebPolicies(WebKitWebView* webView, const shell::AppContext& context);
 
