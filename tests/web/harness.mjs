@@ -1,0 +1,415 @@
+// Shared fixture of the web tests: Debian's Chromium driven by playwright-core, the host page and
+// its script exactly as the build writes them to dist/, a routed fake dashboard, and, where a test
+// asks for one, a stand-in for the shell's bridge.
+//
+// Nothing listens on a socket: every request of the browser is answered by the route below, and
+// anything not named there is aborted.
+//
+// Waiting is by events, never by time: a "probe" message posted after a test message from the
+// same window arrives after it, and a "fence" console line logged after an action arrives after
+// every line that action logged.
+
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const DASHBOARD_ORIGIN = 'https://dashboard.test:48443';
+// A loopback host name: Chromium treats it as a secure context, like the app-local origin.
+export const HOST_ORIGIN = 'http://mirvolt.localhost';
+export const SCRIPT_PATH = '/assets/index-DSoL-_z9.js';
+export const SET_THEME = 'shell:window|set_theme';
+export const REFUSAL = `Command ${SET_THEME} not allowed by ACL`;
+export const DARK_QUERY = '(prefers-color-scheme: dark)';
+
+const REPO_ROOT = fileURLToPath(new URL('../../', import.meta.url));
+const DIST_DIR = path.resolve(REPO_ROOT, process.env.MIRVOLT_DIST ?? 'build/ci/dist');
+
+let distFiles = null;
+
+/** The host page and its script from the build output, checked to carry the test origin. */
+export async function loadDist() {
+  if (distFiles) return distFiles;
+  const read = (key) =>
+    readFile(path.join(DIST_DIR, key), 'utf8').catch((error) => {
+      throw new Error(
+        `${key} is missing from ${DIST_DIR} (${error.code}); configure a build with ` +
+          `-DMIRVOLT_DASHBOARD_ORIGIN=${DASHBOARD_ORIGIN} and set MIRVOLT_DIST to its dist folder`,
+      );
+    });
+  const [html, script] = await Promise.all([read('index.html'), read(SCRIPT_PATH)]);
+  for (const [name, text, needle] of [
+    ['index.html', html, `src="${DASHBOARD_ORIGIN}#macos-frame"`],
+    [SCRIPT_PATH, script, `"${DASHBOARD_ORIGIN}"`],
+  ]) {
+    if (!text.includes(needle)) {
+      throw new Error(`${DIST_DIR}/${name} was not built for ${DASHBOARD_ORIGIN} (no ${needle})`);
+    }
+  }
+  distFiles = { html, script };
+  return distFiles;
+}
+
+export async function launchBrowser() {
+  return chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+      '--no-default-browser-check',
+    ],
+  });
+}
+
+// The fake dashboard, answered for every path of every dashboard-like origin that a test uses
+// (the real one and its look-alikes). It records every message it gets and can post to the
+// window above it; probes are kept apart from the record.
+const FAKE_DASHBOARD = `<!DOCTYPE html>
+<html><head><meta charset="UTF-8"><title>Fake dashboard</title></head>
+<body>
+<script>
+  window.__received = [];
+  const seenProbes = new Set();
+  const probeWaiters = new Map();
+  window.addEventListener('message', (event) => {
+    const data = event.data;
+    if (data !== null && typeof data === 'object' && typeof data.__probe === 'string') {
+      seenProbes.add(data.__probe);
+      probeWaiters.get(data.__probe)?.();
+      return;
+    }
+    window.__received.push({ origin: event.origin, kind: typeof data, data });
+  });
+  window.__whenProbe = (id) =>
+    seenProbes.has(id) ? Promise.resolve() : new Promise((resolve) => probeWaiters.set(id, resolve));
+  // The test message, then a probe from the same window, so the probe arrives after it.
+  window.__postToTop = (data, probeId) => {
+    window.top.postMessage(data, '*');
+    window.top.postMessage({ __probe: probeId }, '*');
+  };
+</script>
+</body></html>`;
+
+/**
+ * Runs at document start in every frame; acts in the host page only. Installs the probe listener,
+ * an attribute/bridge sequence recorder, a spy on media-query change registrations and,
+ * on request, the stand-in bridge and an early theme-change message.
+ */
+function hostInitScript({ hostOrigin, dashboardOrigin, darkQuery, shell, earlyMessage }) {
+  if (window.location.origin !== hostOrigin) return;
+
+  // Probes: arrive after every message that the same window posted before them.
+  const seenProbes = new Set();
+  const probeWaiters = new Map();
+  window.addEventListener('message', (event) => {
+    try {
+      const data = event.data;
+      if (data !== null && typeof data === 'object' && typeof data.__probe === 'string') {
+        seenProbes.add(data.__probe);
+        probeWaiters.get(data.__probe)?.();
+      }
+    } catch {
+      // Hostile test data is the page script's business, not the fixture's.
+    }
+  });
+  window.__whenProbe = (id) =>
+    seenProbes.has(id) ? Promise.resolve() : new Promise((resolve) => probeWaiters.set(id, resolve));
+
+  // One sequence of theme attribute changes and bridge calls, in the order they happened. The
+  // bridge drains pending mutation records before it records its call, so the order is exact.
+  const sequence = [];
+  window.__sequence = sequence;
+  const drain = (records) => {
+    records.forEach((record, index) => {
+      const name = record.attributeName;
+      const later = records.slice(index + 1).find((r) => r.attributeName === name);
+      const value = later ? later.oldValue : record.target.getAttribute(name);
+      sequence.push(`${name}=${value}`);
+    });
+  };
+  const observer = new MutationObserver(drain);
+  observer.observe(document, {
+    subtree: true,
+    attributes: true,
+    attributeOldValue: true,
+    attributeFilter: ['data-theme', 'data-website-theme'],
+  });
+
+  // Change listeners that the page registers on media-query lists.
+  const schemeListeners = [];
+  window.__schemeListeners = schemeListeners;
+  const originalAdd = MediaQueryList.prototype.addEventListener;
+  MediaQueryList.prototype.addEventListener = function (type, ...rest) {
+    schemeListeners.push({ media: this.media, type });
+    return originalAdd.call(this, type, ...rest);
+  };
+  const originalAddListener = MediaQueryList.prototype.addListener;
+  MediaQueryList.prototype.addListener = function (...args) {
+    schemeListeners.push({ media: this.media, type: 'change' });
+    return originalAddListener.apply(this, args);
+  };
+  // Resolves on the next change of the dark-scheme query, one task after the change events of
+  // the lists created before it (the page's own among them) have run.
+  const kept = [];
+  window.__armSchemeChange = () => {
+    const list = window.matchMedia(darkQuery);
+    kept.push(list);
+    window.__schemeChanged = new Promise((resolve) => {
+      originalAdd.call(list, 'change', () => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = () => resolve(list.matches);
+        channel.port2.postMessage(null);
+      }, { once: true });
+    });
+  };
+
+  if (shell) {
+    const calls = [];
+    window.__bridgeCalls = calls;
+    const internals = Object.freeze({
+      invoke(cmd, args) {
+        drain(observer.takeRecords());
+        calls.push({ cmd, args: JSON.parse(JSON.stringify(args ?? null)) });
+        sequence.push(`invoke ${cmd} ${args?.value}`);
+        // The shell's answers for a page with no grant: plain strings, never Error objects.
+        const text = String(cmd).startsWith('shell:')
+          ? `Command ${cmd} not allowed by ACL`
+          : `Command ${cmd} not found`;
+        return Promise.reject(text);
+      },
+      metadata: Object.freeze({ currentWindow: Object.freeze({ label: 'main' }) }),
+    });
+    Object.defineProperty(window, '__MIRVOLT_INTERNALS__', {
+      value: internals,
+      writable: false,
+      configurable: false,
+      enumerable: false,
+    });
+  }
+
+  if (earlyMessage !== undefined) {
+    // A theme-change message between the script's run and its "DOMContentLoaded" handler. A
+    // posted message cannot be placed there (the script's run and "DOMContentLoaded" share one
+    // task), so it is dispatched as a message event with the dashboard's origin from a
+    // "DOMContentLoaded" listener registered before the script's own.
+    document.addEventListener('DOMContentLoaded', () => {
+      sequence.push('early message');
+      window.dispatchEvent(new MessageEvent('message', { origin: dashboardOrigin, data: earlyMessage }));
+    }, { once: true });
+  }
+}
+
+let nextId = 0;
+const freshId = () => `id-${process.pid}-${++nextId}`;
+
+/** One browser context showing the host page, with what the tests read from it. */
+export class Host {
+  constructor(context, page) {
+    this.context = context;
+    this.page = page;
+    /** The host page's console.log calls: `{ argc, values }`, in order. */
+    this.logs = [];
+    this.pageErrors = [];
+    this.requests = [];
+    this.pending = [];
+    this.fences = new Map();
+    this.logWaiters = [];
+  }
+
+  onConsole(msg) {
+    if (msg.type() !== 'log') return;
+    const args = msg.args();
+    const text = msg.text();
+    if (text.startsWith('__fence ')) {
+      this.fences.get(text.slice('__fence '.length))?.();
+      return;
+    }
+    // Only the host page's lines; the dashboard frame's are not the page's.
+    if (!msg.location().url.startsWith(HOST_ORIGIN)) return;
+    const entry = { argc: args.length, values: null, text };
+    this.logs.push(entry);
+    this.pending.push(
+      Promise.all(args.map((arg) => arg.jsonValue().catch((error) => `<unreadable: ${error.message}>`)))
+        .then((values) => { entry.values = values; }),
+    );
+    const waiters = this.logWaiters;
+    this.logWaiters = [];
+    for (const waiter of waiters) waiter();
+  }
+
+  /** Waits until every line that the page logged so far has arrived and been read. */
+  async settle() {
+    const id = freshId();
+    const arrived = new Promise((resolve) => this.fences.set(id, resolve));
+    // A task of its own: the microtasks of earlier tasks (request refusals) have run.
+    await this.page.evaluate((fence) => setTimeout(() => console.log(`__fence ${fence}`)), id);
+    await arrived;
+    this.fences.delete(id);
+    await Promise.all(this.pending);
+  }
+
+  /** Log values from index `from` on, after settling. */
+  async logsFrom(from = 0) {
+    await this.settle();
+    return this.logs.slice(from).map((entry) => entry.values);
+  }
+
+  mark() {
+    return this.logs.length;
+  }
+
+  /** Waits until `count` lines with first argument `text` have been logged. */
+  async waitForLogs(text, count) {
+    const matching = () => this.logs.filter((entry) => entry.text === text).length;
+    while (matching() < count) {
+      await new Promise((resolve) => this.logWaiters.push(resolve));
+    }
+  }
+
+  async attributes() {
+    return this.page.evaluate(() => ({
+      theme: document.documentElement.getAttribute('data-theme'),
+      website: document.documentElement.getAttribute('data-website-theme'),
+    }));
+  }
+
+  async bridgeCalls() {
+    return this.page.evaluate(() => window.__bridgeCalls ?? null);
+  }
+
+  async sequence() {
+    return this.page.evaluate(() => window.__sequence.slice());
+  }
+
+  async schemeListeners() {
+    return this.page.evaluate(() => window.__schemeListeners.slice());
+  }
+
+  /** The frame showing the dashboard frame element's current document. */
+  async dashboard() {
+    const element = await this.page.$('#mirvolt-frame');
+    return element.contentFrame();
+  }
+
+  /** Posts `data` from the document in `frame` to the host page and waits until it was handled. */
+  async postFrom(frame, data) {
+    const id = freshId();
+    await frame.evaluate(([message, probe]) => window.__postToTop(message, probe), [data, id]);
+    await this.page.evaluate((probe) => window.__whenProbe(probe), id);
+    await this.settle();
+  }
+
+  async postFromDashboard(data) {
+    await this.postFrom(await this.dashboard(), data);
+  }
+
+  /** Posts `data` from the host page's own window to itself. */
+  async postFromHost(data) {
+    const id = freshId();
+    await this.page.evaluate(([message, probe]) => {
+      window.postMessage(message, '*');
+      window.postMessage({ __probe: probe }, '*');
+    }, [data, id]);
+    await this.page.evaluate((probe) => window.__whenProbe(probe), id);
+    await this.settle();
+  }
+
+  /**
+   * What the frame's current document has been posted so far (probes excepted), read after a
+   * probe from the host page, which arrives after everything the page posted before it.
+   */
+  async frameReceived() {
+    const id = freshId();
+    await this.page.evaluate((probe) => {
+      document.getElementById('mirvolt-frame').contentWindow.postMessage({ __probe: probe }, '*');
+    }, id);
+    const frame = await this.dashboard();
+    await frame.evaluate((probe) => window.__whenProbe(probe), id);
+    return frame.evaluate(() => window.__received);
+  }
+
+  /** Switches the emulated system appearance and waits until the page has seen the change. */
+  async switchSystem(colorScheme) {
+    const nowDark = await this.page.evaluate((query) => window.matchMedia(query).matches, DARK_QUERY);
+    assert.notEqual(nowDark, colorScheme === 'dark', `the system is ${colorScheme} already`);
+    await this.page.evaluate(() => window.__armSchemeChange());
+    await this.page.emulateMedia({ colorScheme });
+    await this.page.evaluate(() => window.__schemeChanged);
+    await this.settle();
+  }
+
+  async close() {
+    await this.context.close();
+  }
+}
+
+/**
+ * Opens the host page in a fresh context and waits until the dashboard frame has loaded.
+ *
+ * Options: colorScheme ("light", "dark", "no-preference"), shell (install the stand-in bridge),
+ * earlyMessage (data of a theme-change dispatched before the page's "DOMContentLoaded" handler),
+ * withoutScript (answer the script's request with 404), viewport.
+ */
+export async function openHost(browser, {
+  colorScheme = 'light',
+  shell = true,
+  earlyMessage = undefined,
+  withoutScript = false,
+  viewport = { width: 1200, height: 800 },
+} = {}) {
+  const { html, script } = await loadDist();
+  const context = await browser.newContext({ colorScheme, viewport });
+  const page = await context.newPage();
+  const host = new Host(context, page);
+  page.on('console', (msg) => host.onConsole(msg));
+  page.on('pageerror', (error) => host.pageErrors.push(String(error)));
+
+  await context.route('**/*', (route) => {
+    const request = route.request();
+    const url = new URL(request.url());
+    host.requests.push(request.url());
+    if (url.origin === HOST_ORIGIN) {
+      if (url.pathname === '/' || url.pathname === '/index.html') {
+        return route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: html });
+      }
+      if (url.pathname === SCRIPT_PATH && !withoutScript) {
+        return route.fulfill({
+          status: 200,
+          contentType: 'text/javascript; charset=utf-8',
+          headers: { 'Access-Control-Allow-Origin': HOST_ORIGIN },
+          body: script,
+        });
+      }
+      return route.fulfill({ status: 404, contentType: 'text/plain', body: 'not found' });
+    }
+    if (/^(www\.)?dashboard\.test(\.example)?$/.test(url.hostname) && request.resourceType() === 'document') {
+      return route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: FAKE_DASHBOARD });
+    }
+    return route.abort();
+  });
+  await page.addInitScript(hostInitScript, {
+    hostOrigin: HOST_ORIGIN,
+    dashboardOrigin: DASHBOARD_ORIGIN,
+    darkQuery: DARK_QUERY,
+    shell,
+    earlyMessage,
+  });
+
+  await page.goto(`${HOST_ORIGIN}/`, { waitUntil: 'load' });
+  if (!withoutScript) await host.waitForLogs('Mirvolt dashboard loaded', 1);
+  await host.settle();
+  return host;
+}
+
+/** Reloads the host page itself and waits for its frame to load again. */
+export async function reloadHost(host) {
+  const before = host.logs.filter((entry) => entry.text === 'Mirvolt dashboard loaded').length;
+  await host.page.reload({ waitUntil: 'load' });
+  await host.waitForLogs('Mirvolt dashboard loaded', before + 1);
+  await host.settle();
+}
