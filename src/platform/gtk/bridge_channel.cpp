@@ -1,7 +1,194 @@
+// The bridge on WebKitGTK. Three user scripts go into every top-level document of the web view
+// at document start (top frame only): the main-world bridge, the global API scripts, and the
+// relay in the bridge's own script world. The one message handler is registered for that world
+// alone, so neither page code nor any frame can post to it. Every decision is the core's
+// (shell/bridge/dispatch.hpp); this file converts the message, reports which document sent it,
+// and carries out the outcome.
 #include "platform/gtk/bridge_channel.hpp"
 
-namespace mirvolt::gtk {
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
 
-void installBridge(WebKitUserContentManager*, WebKitWebView*, const shell::AppContext&) {}
+#include "platform/gtk/gobject_ptr.hpp"
+#include "shell/bridge/dispatch.hpp"
+#include "shell/bridge/key.hpp"
+#include "shell/bridge/page_scripts.hpp"
+
+namespace mirvolt::gtk {
+namespace {
+
+namespace bridge = shell::bridge;
+
+constexpr const char* kChannelKey = "mirvolt-bridge-channel";
+
+// The application's appearance: one GtkSettings for the whole application, so every window
+// and every web view's prefers-color-scheme follow it.
+class AppAppearance {
+ public:
+  void set(bridge::AppTheme theme) {
+    GtkSettings* settings = gtk_settings_get_default();
+    if (!settings) return;
+    switch (theme) {
+      case bridge::AppTheme::Dark:
+        g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
+        resetThemeName(settings);
+        break;
+      case bridge::AppTheme::Light: {
+        g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
+        gchar* raw = nullptr;
+        g_object_get(settings, "gtk-theme-name", &raw, nullptr);
+        GCharPtr name(raw);
+        if (auto light = bridge::lightVariantOf(name ? name.get() : "")) {
+          g_object_set(settings, "gtk-theme-name", light->c_str(), nullptr);
+          overrodeThemeName_ = true;
+        }
+        break;
+      }
+      case bridge::AppTheme::System:
+        // Back to the session's values (XSETTINGS or the environment), which follow the
+        // desktop from then on.
+        gtk_settings_reset_property(settings, "gtk-application-prefer-dark-theme");
+        resetThemeName(settings);
+        break;
+    }
+  }
+
+  [[nodiscard]] std::string_view effective(std::optional<bridge::AppTheme> recorded) const {
+    gboolean preferDark = FALSE;
+    gchar* name = nullptr;
+    if (GtkSettings* settings = gtk_settings_get_default())
+      g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name",
+                   &name, nullptr);
+    GCharPtr owned(name);
+    return bridge::effectiveTheme(recorded, preferDark, name ? name : "");
+  }
+
+ private:
+  void resetThemeName(GtkSettings* settings) {
+    if (!overrodeThemeName_) return;
+    gtk_settings_reset_property(settings, "gtk-theme-name");
+    overrodeThemeName_ = false;
+  }
+  bool overrodeThemeName_ = false;
+};
+
+struct Channel {
+  const shell::AppContext* context;
+  std::string windowLabel;
+  // The address of the document the web view last committed: the only top-level document that
+  // can be sending. The "uri" property moves to a new address as soon as a navigation starts,
+  // while the old document still runs, so it is not used.
+  std::string committedUri;
+  std::map<std::string, bridge::AppTheme, std::less<>> recordedThemes;
+};
+
+AppAppearance& appearance() {
+  static AppAppearance instance;
+  return instance;
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  static_cast<Channel*>(data)->committedUri = uri ? uri : "";
+}
+
+void reply_with(WebKitScriptMessageReply* reply, JSCValue* message, const std::string* json) {
+  JSCContext* ctx = jsc_value_get_context(message);
+  GObjectPtr<JSCValue> value(json ? jsc_value_new_string(ctx, json->c_str())
+                                  : jsc_value_new_null(ctx));
+  webkit_script_message_reply_return_value(reply, value.get());
+}
+
+std::string perform(Channel& ch, const bridge::Perform& p) {
+  if (const auto* set = std::get_if<bridge::SetAppTheme>(&p.action)) {
+    if (set->theme == bridge::AppTheme::System) ch.recordedThemes.erase(set->label);
+    else ch.recordedThemes[set->label] = set->theme;
+    // Accepted now; the change itself happens on the loop once this handler has returned.
+    auto* theme = new bridge::AppTheme(set->theme);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer d) -> gboolean {
+          appearance().set(*static_cast<bridge::AppTheme*>(d));
+          return G_SOURCE_REMOVE;
+        },
+        theme, [](gpointer d) { delete static_cast<bridge::AppTheme*>(d); });
+    return bridge::replyOk(p.id, nullptr);
+  }
+  const auto& query = std::get<bridge::QueryTheme>(p.action);
+  std::optional<bridge::AppTheme> recorded;
+  if (auto it = ch.recordedThemes.find(query.label); it != ch.recordedThemes.end())
+    recorded = it->second;
+  return bridge::replyOk(p.id, std::string(appearance().effective(recorded)));
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                    gpointer view) {
+  auto& ch = *static_cast<Channel*>(g_object_get_data(G_OBJECT(view), kChannelKey));
+  std::string text;
+  if (jsc_value_is_string(message)) {
+    GCharPtr s(jsc_value_to_string(message));
+    if (s) text = s.get();
+  }
+  const bridge::Session session{bridge::bridgeKey(), &ch.context->permissions.table,
+                                ch.windowLabel, ch.windowLabel, {ch.windowLabel}};
+  const bridge::Outcome outcome = bridge::dispatch(session, text, ch.committedUri);
+
+  std::optional<std::string> answer;
+  if (const auto* line = std::get_if<bridge::WriteLine>(&outcome)) {
+    std::fwrite(line->line.data(), 1, line->line.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  } else if (const auto* r = std::get_if<bridge::Reply>(&outcome)) {
+    answer = r->json;
+  } else if (const auto* p = std::get_if<bridge::Perform>(&outcome)) {
+    answer = perform(ch, *p);
+  }
+  reply_with(reply, message, answer ? &*answer : nullptr);
+  return TRUE;
+}
+
+void add_script(WebKitUserContentManager* manager, const std::string& source,
+                const char* world) {
+  WebKitUserScript* script =
+      world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                               nullptr, nullptr)
+            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                     nullptr);
+  webkit_user_content_manager_add_script(manager, script);
+  webkit_user_script_unref(script);
+}
+
+}  // namespace
+
+void installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
+                   const shell::AppContext& context) {
+  const std::string world(bridge::kScriptWorld);
+  const std::string handler(bridge::kHandlerName);
+  // Lives as long as the web view.
+  auto* channel = new Channel{&context, context.mainWindow().label, {}, {}};
+  g_object_set_data_full(G_OBJECT(webView), kChannelKey, channel,
+                         [](gpointer d) { delete static_cast<Channel*>(d); });
+  g_signal_connect(webView, "load-changed", G_CALLBACK(on_load_changed), channel);
+
+  const std::string signal = "script-message-with-reply-received::" + handler;
+  g_signal_connect_object(manager, signal.c_str(), G_CALLBACK(on_message), nullptr,
+                          G_CONNECT_DEFAULT);
+  g_signal_handlers_disconnect_matched(manager, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                       reinterpret_cast<gpointer>(on_message), nullptr);
+  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), channel);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
+                                                                         world.c_str());
+
+  // The relay first, so that it usually listens before the main-world part says hello; the
+  // two scripts complete the exchange in either order.
+  add_script(manager, bridge::relayScript(bridge::bridgeKey()), world.c_str());
+  add_script(manager, bridge::mainWorldScript(channel->windowLabel), nullptr);
+  for (std::string_view api : context.globalApiScripts) add_script(manager, std::string(api), nullptr);
+}
 
 }  // namespace mirvolt::gtk

@@ -1,0 +1,80 @@
+// The bridge's decisions for one request, in this order: well-formed (request.hpp), carries the
+// per-run key, origin classed from the document address the backend reports (never from a page
+// field), permission gate, then the outcome the backend carries out. Start reading at dispatch().
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "shell/permissions.hpp"
+
+namespace mirvolt::shell::bridge {
+
+/// What one web view's bridge decides with.
+struct Session {
+  std::string_view key;          ///< the per-run key the relay script carries
+  const PermissionTable* table;  ///< the context's table; never null
+  std::string_view windowLabel;  ///< the window that shows the web view
+  std::string_view webviewLabel;
+  std::vector<std::string> windowLabels;  ///< every window the shell has
+};
+
+enum class AppTheme { Dark, Light, System };
+
+/// Set the whole application's appearance (System: give it back to the system) and record the
+/// theme as the window's current one.
+struct SetAppTheme {
+  std::string label;
+  AppTheme theme;
+  friend bool operator==(const SetAppTheme&, const SetAppTheme&) = default;
+};
+/// Answer with the window's current theme.
+struct QueryTheme {
+  std::string label;
+  friend bool operator==(const QueryTheme&, const QueryTheme&) = default;
+};
+using Action = std::variant<SetAppTheme, QueryTheme>;
+
+/// No effect at all: malformed, wrong key, or a console line from a document that is not on the
+/// app-local origin. The channel still has to be answered; the relay treats it as a failure.
+struct Drop {};
+/// Write this line (no newline included) to standard output.
+struct WriteLine {
+  std::string line;
+};
+/// Send this answer (the JSON text of replyOk/replyError) and do nothing else.
+struct Reply {
+  std::string json;
+};
+/// Carry out the granted action, then answer the call with `id`.
+struct Perform {
+  std::uint64_t id;
+  Action action;
+};
+using Outcome = std::variant<Drop, WriteLine, Reply, Perform>;
+
+/// Decides one request. `documentUrl` is the address of the sending web view's top-level
+/// document as the engine reports it.
+Outcome dispatch(const Session& session, std::string_view message, std::string_view documentUrl);
+
+/// The answer texts the relay hands back to the page: {"id":N,"ok":true,"value":V} resolves
+/// the call with V; {"id":N,"ok":false,"error":"text"} rejects it with the plain string.
+std::string replyOk(std::uint64_t id, const nlohmann::json& value);
+std::string replyError(std::uint64_t id, std::string_view error);
+
+/// The theme name ("dark"/"light") a window has: the recorded one, or else what the system
+/// settings give (a dark preference, or a theme name ending in "-dark" / ":dark").
+std::string_view effectiveTheme(std::optional<AppTheme> recorded, bool preferDark,
+                                std::string_view themeName);
+
+/// The light variant of a theme name when the name itself is a dark variant ("Adwaita-dark" ->
+/// "Adwaita"), else nothing: asking for light must also leave a dark theme.
+std::optional<std::string> lightVariantOf(std::string_view themeName);
+
+}  // namespace mirvolt::shell::bridge

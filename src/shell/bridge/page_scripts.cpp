@@ -1,0 +1,42 @@
+#include "shell/bridge/page_scripts.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "shell/bridge/key.hpp"
+#include "shell/scripts.hpp"
+
+namespace mirvolt::shell::bridge {
+namespace {
+
+std::string replaceAll(std::string_view text, std::string_view placeholder,
+                       std::string_view value) {
+  std::string out;
+  out.reserve(text.size() + value.size());
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t hit = text.find(placeholder, pos);
+    if (hit == std::string_view::npos) break;
+    out.append(text.substr(pos, hit - pos));
+    out.append(value);
+    pos = hit + placeholder.size();
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+}  // namespace
+
+std::string mainWorldScript(std::string_view windowLabel) {
+  // The label goes in as a JSON string literal, which is also a JavaScript one.
+  const std::string literal = nlohmann::json(std::string(windowLabel))
+                                  .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  return replaceAll(scripts::k_bridge, "__MIRVOLT_WINDOW_LABEL__", literal);
+}
+
+std::string relayScript(std::string_view key) { return withKey(scripts::k_bridge_relay, key); }
+
+std::string withKey(std::string_view script, std::string_view key) {
+  return replaceAll(script, kKeyPlaceholder, key);
+}
+
+}  // namespace mirvolt::shell::bridge

@@ -1,0 +1,21 @@
+// The bridge's page-side scripts as the backend injects them, with their run-time values filled
+// in: the window label into the main-world part, the per-run key into the relay.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mirvolt::shell::bridge {
+
+/// The main-world bridge (src/shell/js/bridge.js) publishing `windowLabel`.
+std::string mainWorldScript(std::string_view windowLabel);
+
+/// The relay (src/shell/js/bridge_relay.js) carrying `key`.
+std::string relayScript(std::string_view key);
+
+/// The name of the bridge's own script world, for the relay and the native message handler.
+inline constexpr std::string_view kScriptWorld = "mirvolt-bridge";
+/// The message handler's name (window.webkit.messageHandlers.<name> in that world).
+inline constexpr std::string_view kHandlerName = "mirvolt";
+
+}  // namespace mirvolt::shell::bridge

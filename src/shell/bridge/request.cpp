@@ -1,0 +1,83 @@
+#include "shell/bridge/request.hpp"
+
+#include "shell/bridge/key.hpp"
+
+namespace mirvolt::shell::bridge {
+namespace {
+
+// The JSON library parses nested values recursively; a cheap scan first keeps hostile nesting
+// from reaching it.
+bool nestingWithin(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+      continue;
+    }
+    if (c == '"') inString = true;
+    else if (c == '[' || c == '{') {
+      if (++depth > limit) return false;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+bool hasExactly(const nlohmann::json& obj, std::initializer_list<std::string_view> fields) {
+  if (obj.size() != fields.size()) return false;
+  for (std::string_view f : fields)
+    if (!obj.contains(f)) return false;
+  return true;
+}
+
+}  // namespace
+
+Result<Request> parseRequest(std::string_view text, std::string_view expectedKey) {
+  if (text.size() > kMaxRequestBytes) return Error{"request too large"};
+  if (!nestingWithin(text, kMaxDepth)) return Error{"request nested too deeply"};
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return Error{"request is not JSON"};
+  if (!doc.is_object()) return Error{"request is not an object"};
+
+  const auto kind = doc.find("kind");
+  if (kind == doc.end() || !kind->is_string()) return Error{"request has no kind"};
+  const auto key = doc.find("key");
+  if (key == doc.end() || !key->is_string()) return Error{"request has no key"};
+  // The key is checked before anything else of the request is looked at.
+  if (!keysEqual(key->get_ref<const std::string&>(), expectedKey))
+    return Error{"request has a wrong key"};
+
+  const std::string& k = kind->get_ref<const std::string&>();
+  if (k == "invoke") {
+    if (!hasExactly(doc, {"kind", "key", "id", "cmd", "args"}))
+      return Error{"invocation fields are wrong"};
+    const nlohmann::json& id = doc["id"];
+    if (!id.is_number_unsigned() || id.get<std::uint64_t>() > kMaxRequestId)
+      return Error{"invocation id is not a safe non-negative integer"};
+    const nlohmann::json& cmd = doc["cmd"];
+    if (!cmd.is_string() || cmd.get_ref<const std::string&>().empty())
+      return Error{"invocation command is not a non-empty string"};
+    if (!doc["args"].is_object()) return Error{"invocation arguments are not an object"};
+    return Request{Invoke{id.get<std::uint64_t>(), cmd.get<std::string>(),
+                          std::move(doc["args"])}};
+  }
+  if (k == "console") {
+    if (!hasExactly(doc, {"kind", "key", "args"})) return Error{"console fields are wrong"};
+    const nlohmann::json& args = doc["args"];
+    if (!args.is_array()) return Error{"console arguments are not an array"};
+    ConsoleLine line;
+    line.args.reserve(args.size());
+    for (const nlohmann::json& a : args) {
+      if (!a.is_string()) return Error{"console argument is not a string"};
+      line.args.push_back(a.get<std::string>());
+    }
+    return Request{std::move(line)};
+  }
+  return Error{"unknown request kind"};
+}
+
+}  // namespace mirvolt::shell::bridge
