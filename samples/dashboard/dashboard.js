@@ -142,6 +142,11 @@
   showTheme();
   listen();
 
+  // Size changes of the frame: the embedding window's size as this page sees it.
+  window.addEventListener('resize', () => {
+    report('resize', { width: window.innerWidth, height: window.innerHeight });
+  });
+
   window.addEventListener('load', () => {
     report('load', {
       href: location.href,

@@ -32,7 +32,8 @@
 //     d.reports()                       every report so far: {kind:'load', href, inFrame, theme,
 //                                       width, height}, {kind:'message', data, dataType, origin,
 //                                       fromParent}, {kind:'answered', theme, form}, {kind:'posted'},
-//                                       {kind:'theme'}, {kind:'control-open'}, {kind:'eval-result', id,
+//                                       {kind:'theme'}, {kind:'resize', width, height},
+//                                       {kind:'control-open'}, {kind:'eval-result', id,
 //                                       value|error}, {kind:'command-result', id, value|error}
 //     await d.waitFor(pred, {timeout})  first report (past or future) matching pred (function or an
 //                                       object whose fields must all be equal)
@@ -74,6 +75,13 @@ export const REPO = path.resolve(here, '../..');
 export const BIN = path.resolve(REPO, process.env.MIRVOLT_BIN || 'build/ci/src/mirvolt');
 export const SCREEN = { width: 1920, height: 1080 };
 const DASHBOARD_SERVER = path.join(REPO, 'samples/dashboard/server.mjs');
+
+// Set-up of a fresh network namespace: loopback up, plus one address that is not a loopback
+// address (192.0.2.1, a documentation address that no network routes, and on lo at that).
+// Without it glibc's getaddrinfo with AI_ADDRCONFIG and an IPv4-only query, as GLib makes
+// them, finds no IPv4 configured and answers "Name or service not known" without reading
+// /etc/hosts, so the web view could not resolve the dashboard's host name.
+const NETNS_SETUP = 'ip link set lo up && ip addr add 192.0.2.1/32 dev lo';
 
 let artifacts = null;
 /** Folder for screenshots and logs. */
@@ -411,7 +419,7 @@ export async function startDashboard({ host = 'dashboard.test', port = 48443, th
   if (transparent) serverArgs.push('--transparent');
   // In its own network namespace the fixed port is always free and nothing leaves loopback.
   const [cmd, args] = isolated
-    ? ['unshare', ['-n', '--', 'sh', '-c', 'ip link set lo up && exec "$@"', 'sh', process.execPath, ...serverArgs]]
+    ? ['unshare', ['-n', '--', 'sh', '-c', `${NETNS_SETUP} && exec "$@"`, 'sh', process.execPath, ...serverArgs]]
     : [process.execPath, serverArgs];
   const proc = new Proc('dashboard', cmd, args, { env: cleanEnv(), stdin: 'pipe' });
 
@@ -540,7 +548,7 @@ export async function launchMirvolt(s, d, { bin = BIN, args = [], env = {} } = {
   let cmdArgs;
   if (!d) {
     cmd = 'unshare';
-    cmdArgs = ['-mn', '--', 'sh', '-c', 'ip link set lo up && exec "$@"', 'sh', bin, ...args];
+    cmdArgs = ['-mn', '--', 'sh', '-c', `${NETNS_SETUP} && exec "$@"`, 'sh', bin, ...args];
   } else {
     const inner = ['unshare', '-m', '--', 'sh', '-c', mounts, 'sh', d.caBundle, d.hostsFile, bin, ...args];
     [cmd, ...cmdArgs] = d.isolated ? ['nsenter', `--net=/proc/${d.pid}/ns/net`, '--', ...inner] : inner;
