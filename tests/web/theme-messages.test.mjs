@@ -32,7 +32,7 @@ const APPLIED = [
   ['extra fields are ignored, JSON text', json({ id: 7, theme: 'dark', type: 'theme-change' }), 'dark'],
 ];
 
-describe('a theme-change message from the dashboard is applied', () => {
+describe('a theme-change message from the dashboard is applied', { concurrency: 4 }, () => {
   for (const [name, data, theme] of APPLIED) {
     test(name, async () => {
       // Start from the other theme, so that taking the message shows in data-theme.
@@ -87,7 +87,7 @@ const IGNORED = [
   ['an array holding a message', [themeChange('dark')]],
 ];
 
-describe('a malformed or foreign-typed message is ignored without a log', () => {
+describe('a malformed or foreign-typed message is ignored without a log', { concurrency: 4 }, () => {
   for (const [name, data] of IGNORED) {
     test(name, async () => {
       const host = await openHost(browser, { colorScheme: 'light' });
@@ -117,7 +117,7 @@ const HOSTILE = [
   ['a String object of valid JSON', `new String(${JSON.stringify(json(themeChange('dark')))})`],
 ];
 
-describe('hostile message data never escapes the handler', () => {
+describe('hostile message data never escapes the handler', { concurrency: 4 }, () => {
   for (const [name, source] of HOSTILE) {
     test(name, async () => {
       const host = await openHost(browser, { colorScheme: 'light' });
@@ -149,7 +149,7 @@ const FOREIGN_ORIGINS = [
   ['a host that starts with the dashboard host', 'https://dashboard.test.example:48443'],
 ];
 
-describe('only the exact dashboard origin is listened to', () => {
+describe('only the exact dashboard origin is listened to', { concurrency: 4 }, () => {
   for (const [name, origin] of FOREIGN_ORIGINS) {
     test(`a frame on ${origin} (${name}) is neither asked nor heard`, async () => {
       const host = await openHost(browser, { colorScheme: 'light' });

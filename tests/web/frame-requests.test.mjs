@@ -1,0 +1,102 @@
+// The theme request the host page sends to the dashboard frame: one object per load of the
+// frame, every load (reloads and navigations included), and what happens when posting fails.
+
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { DASHBOARD_ORIGIN, HOST_ORIGIN, launchBrowser, openHost } from './harness.mjs';
+
+let browser;
+before(async () => { browser = await launchBrowser(); });
+after(async () => { await browser?.close(); });
+
+const LOADED = 'Mirvolt dashboard loaded';
+const REQUEST = { origin: HOST_ORIGIN, kind: 'object', data: { type: 'request-theme' } };
+
+test('the frame loads the dashboard origin with the "macos-frame" fragment', async () => {
+  const host = await openHost(browser);
+  try {
+    assert.equal((await host.dashboard()).url(), `${DASHBOARD_ORIGIN}/#macos-frame`);
+    assert.ok(host.requests.includes(`${DASHBOARD_ORIGIN}/`));
+  } finally {
+    await host.close();
+  }
+});
+
+test('every load of the frame logs once and sends exactly one request-theme object', async () => {
+  const host = await openHost(browser);
+  try {
+    const afterStart = host.mark();
+    assert.deepEqual(await host.frameReceived(), [REQUEST]);
+
+    // [how the frame gets its next document]
+    const loads = [
+      ['reload', (frame) => frame.evaluate(() => window.location.reload())],
+      ['reload again', (frame) => frame.evaluate(() => window.location.reload())],
+      ['navigation inside the dashboard', (frame) => frame.goto(`${DASHBOARD_ORIGIN}/reports?range=7d`)],
+      ['link followed in the dashboard', (frame) => frame.evaluate((url) => {
+        const link = document.createElement('a');
+        link.href = url;
+        document.body.append(link);
+        link.click();
+      }, `${DASHBOARD_ORIGIN}/settings`)],
+    ];
+    let count = 1;
+    for (const [name, load] of loads) {
+      await load(await host.dashboard());
+      count += 1;
+      await host.waitForLogs(LOADED, count);
+      assert.deepEqual(await host.frameReceived(), [REQUEST], name);
+    }
+    assert.equal((await host.dashboard()).url(), `${DASHBOARD_ORIGIN}/settings`);
+    // A fragment change is no load: nothing more is logged or sent.
+    await (await host.dashboard()).evaluate(() => { window.location.hash = 'section'; });
+    assert.deepEqual(await host.frameReceived(), [REQUEST]);
+    assert.deepEqual(await host.logsFrom(afterStart), Array(loads.length).fill([LOADED]));
+    assert.deepEqual(host.pageErrors, []);
+  } finally {
+    await host.close();
+  }
+});
+
+test('frame loads leave the page theme as it is', async () => {
+  const host = await openHost(browser, { colorScheme: 'dark' });
+  try {
+    await host.postFromDashboard({ type: 'theme-change', theme: 'light' });
+    const calls = (await host.bridgeCalls()).length;
+    await (await host.dashboard()).evaluate(() => window.location.reload());
+    await host.waitForLogs(LOADED, 2);
+    assert.deepEqual(await host.frameReceived(), [REQUEST]);
+    assert.deepEqual(await host.attributes(), { theme: 'light', website: 'true' });
+    assert.equal((await host.bridgeCalls()).length, calls);
+  } finally {
+    await host.close();
+  }
+});
+
+test('when posting the request throws, the page says so and keeps waiting for a theme', async () => {
+  const host = await openHost(browser, { colorScheme: 'light' });
+  try {
+    const logged = host.mark();
+    // A frame element that is no longer in the document has no content window to post to; the
+    // load event is dispatched by hand, as no real load can reach a detached frame.
+    const handled = await host.page.evaluate(() => {
+      const frame = document.getElementById('mirvolt-frame');
+      frame.remove();
+      return frame.dispatchEvent(new Event('load'));
+    });
+    assert.equal(handled, true);
+    assert.deepEqual(await host.logsFrom(logged), [
+      [LOADED],
+      ['Cannot access iframe content (cross-origin), waiting for theme message'],
+    ]);
+    assert.deepEqual(host.pageErrors, []);
+
+    // Still listening: a theme-change from the dashboard origin is applied.
+    await host.page.evaluate((origin) => window.dispatchEvent(new MessageEvent('message', {
+      origin, data: { type: 'theme-change', theme: 'dark' },
+    })), DASHBOARD_ORIGIN);
+    assert.deepEqual(await host.attributes(), { theme: 'dark', website: 'true' });
+  } finally {
+    await host.close();
+  }
+});
