@@ -67,7 +67,9 @@ shell::AppContext generateContext(std::string_view devUrl, std::string_view vers
   shell::PackageFacts package{std::string(kProductName), std::move(semver).value(), kAuthors,
                               kDescription, kPackageName};
 
-  shell::PermissionData permissions{};
+  // The shell's manifests as it defines them, and an empty table: Mirvolt defines no
+  // capability, so nothing is granted to any window, web view or origin.
+  shell::PermissionData permissions{shell::coreManifests(), shell::PermissionTable{}};
 
   return shell::AppContext{
       .config = std::move(config),

@@ -1,0 +1,167 @@
+// What the bridge does once a call is granted (on a table built here, since Mirvolt's grants
+// nothing), console lines, the per-run key and the page-side scripts it is put into.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "bridge_test_util.hpp"
+#include "shell/bridge/console_line.hpp"
+#include "shell/bridge/key.hpp"
+#include "shell/bridge/page_scripts.hpp"
+#include "shell/scripts.hpp"
+
+namespace mirvolt {
+namespace {
+
+using nlohmann::json;
+using shell::bridge::AppTheme;
+using shell::bridge::dispatch;
+using shell::bridge::Outcome;
+using shell::bridge::Perform;
+using shell::bridge::QueryTheme;
+using shell::bridge::SetAppTheme;
+using testing::consoleText;
+using testing::invokeText;
+using testing::kTestKey;
+using testing::rejection;
+
+constexpr std::string_view kHostPage = "mirvolt://localhost/index.html";
+
+shell::PermissionTable grantingThemeCommands() {
+  shell::PermissionTable table;
+  const shell::AccessEntry entry{shell::AppLocalOnly{}, {"main"}, {}, std::nullopt};
+  table.allowedCommands["shell:window|set_theme"] = {entry};
+  table.allowedCommands["shell:window|theme"] = {entry};
+  table.allowedCommands["shell:window|nosuch"] = {entry};
+  return table;
+}
+
+TEST(BridgeGranted, ThemeCommandsBecomeActionsForTheBackend) {
+  const shell::PermissionTable table = grantingThemeCommands();
+  const shell::bridge::Session session{kTestKey, &table, "main", "main", {"main", "second"}};
+  struct Row {
+    std::string_view cmd;
+    json args;
+    std::optional<shell::bridge::Action> action;
+    std::string error;
+  };
+  const Row rows[] = {
+      {"shell:window|set_theme", {{"label", "main"}, {"value", "dark"}}, SetAppTheme{"main", AppTheme::Dark}, ""},
+      {"shell:window|set_theme", {{"label", "main"}, {"value", "light"}}, SetAppTheme{"main", AppTheme::Light}, ""},
+      {"shell:window|set_theme", {{"label", "main"}, {"value", nullptr}}, SetAppTheme{"main", AppTheme::System}, ""},
+      {"shell:window|set_theme", {{"label", "main"}}, SetAppTheme{"main", AppTheme::System}, ""},
+      {"shell:window|set_theme", {{"value", "dark"}}, SetAppTheme{"main", AppTheme::Dark}, ""},
+      {"shell:window|set_theme", {{"label", ""}, {"value", "dark"}}, SetAppTheme{"main", AppTheme::Dark}, ""},
+      {"shell:window|set_theme", {{"label", "second"}, {"value", "light"}}, SetAppTheme{"second", AppTheme::Light}, ""},
+      {"shell:window|set_theme", {{"label", "main"}, {"value", "Dark"}}, std::nullopt,
+       "invalid args: value must be \"dark\", \"light\" or null"},
+      {"shell:window|set_theme", {{"label", "main"}, {"value", true}}, std::nullopt,
+       "invalid args: value must be \"dark\", \"light\" or null"},
+      {"shell:window|set_theme", {{"label", "ghost"}, {"value", "dark"}}, std::nullopt, "window not found"},
+      {"shell:window|set_theme", {{"label", 3}, {"value", "dark"}}, std::nullopt,
+       "invalid args: label must be a string"},
+      {"shell:window|theme", {{"label", "main"}}, QueryTheme{"main"}, ""},
+      {"shell:window|theme", json::object(), QueryTheme{"main"}, ""},
+      // Granted but not implemented by the shell.
+      {"shell:window|nosuch", json::object(), std::nullopt, "Command shell:window|nosuch not found"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.cmd) + " " + r.args.dump());
+    const Outcome outcome = dispatch(session, invokeText(r.cmd, r.args, 5), kHostPage);
+    if (r.action) {
+      const auto* perform = std::get_if<Perform>(&outcome);
+      ASSERT_NE(perform, nullptr);
+      EXPECT_EQ(perform->id, 5u);
+      EXPECT_EQ(perform->action, *r.action);
+    } else {
+      EXPECT_EQ(rejection(outcome), r.error);
+    }
+  }
+}
+
+TEST(BridgeGranted, TheSameGrantDoesNotReachOtherOriginsOrWindows) {
+  const shell::PermissionTable table = grantingThemeCommands();
+  const shell::bridge::Session mainView{kTestKey, &table, "main", "main", {"main"}};
+  const shell::bridge::Session otherView{kTestKey, &table, "other", "other", {"main", "other"}};
+  const std::string call = invokeText("shell:window|set_theme", {{"label", "main"}, {"value", "dark"}});
+  EXPECT_EQ(rejection(dispatch(mainView, call, "https://dashboard.test:48443/")),
+            "Command shell:window|set_theme not allowed by ACL");
+  EXPECT_EQ(rejection(dispatch(otherView, call, kHostPage)),
+            "Command shell:window|set_theme not allowed by ACL");
+  EXPECT_TRUE(std::holds_alternative<Perform>(dispatch(mainView, call, kHostPage)));
+}
+
+TEST(BridgeGranted, ThemeAnswersAndSettingsHelpers) {
+  using shell::bridge::effectiveTheme;
+  EXPECT_EQ(effectiveTheme(AppTheme::Dark, false, "Adwaita"), "dark");
+  EXPECT_EQ(effectiveTheme(AppTheme::Light, true, "Adwaita-dark"), "light");
+  EXPECT_EQ(effectiveTheme(std::nullopt, true, "Adwaita"), "dark");
+  EXPECT_EQ(effectiveTheme(std::nullopt, false, "Adwaita-dark"), "dark");
+  EXPECT_EQ(effectiveTheme(std::nullopt, false, "Adwaita"), "light");
+  EXPECT_EQ(effectiveTheme(AppTheme::System, false, "Adwaita"), "light");
+  EXPECT_EQ(shell::bridge::lightVariantOf("Adwaita-dark"), "Adwaita");
+  EXPECT_EQ(shell::bridge::lightVariantOf("Adwaita:dark"), "Adwaita");
+  EXPECT_EQ(shell::bridge::lightVariantOf("Adwaita"), std::nullopt);
+  EXPECT_EQ(shell::bridge::lightVariantOf("-dark"), std::nullopt);
+
+  EXPECT_EQ(json::parse(shell::bridge::replyOk(3, "dark")), (json{{"id", 3}, {"ok", true}, {"value", "dark"}}));
+  EXPECT_EQ(json::parse(shell::bridge::replyOk(3, nullptr)), (json{{"id", 3}, {"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(json::parse(shell::bridge::replyError(4, "no")), (json{{"id", 4}, {"ok", false}, {"error", "no"}}));
+}
+
+TEST(BridgeConsole, LinesAreJoinedAndEscapedIntoOneLine) {
+  using shell::bridge::formatConsoleLine;
+  const std::pair<std::vector<std::string>, std::string_view> rows[] = {
+      {{"Could not update window theme:", "Command shell:window|set_theme not allowed by ACL"},
+       "Could not update window theme: Command shell:window|set_theme not allowed by ACL"},
+      {{}, ""},
+      {{"", ""}, " "},
+      {{"a\nb", "c\rd\te"}, "a\\nb c\\rd\\te"},
+      {{std::string("nul\0x", 5)}, "nul\\x00x"},
+      {{"\x1b[31m", "\x7f", "\x1f"}, "\\x1b[31m \\x7f \\x1f"},
+      {{"back\\slash"}, "back\\slash"},
+      {{"caf\xc3\xa9 \xe2\x80\xa8"}, "caf\xc3\xa9 \xe2\x80\xa8"},
+  };
+  for (const auto& [args, line] : rows) EXPECT_EQ(formatConsoleLine(args), line);
+}
+
+TEST(BridgeConsole, WrittenOnlyForTheAppLocalDocumentWithTheKey) {
+  const shell::PermissionTable empty;
+  const shell::bridge::Session session{kTestKey, &empty, "main", "main", {"main"}};
+  const auto line = dispatch(session, consoleText({"Mirvolt dashboard loaded"}), kHostPage);
+  ASSERT_TRUE(std::holds_alternative<shell::bridge::WriteLine>(line));
+  EXPECT_EQ(std::get<shell::bridge::WriteLine>(line).line, "Mirvolt dashboard loaded");
+  for (std::string_view url : {"https://dashboard.test:48443/", "about:blank", ""})
+    EXPECT_TRUE(std::holds_alternative<shell::bridge::Drop>(
+        dispatch(session, consoleText({"x"}), url)));
+  EXPECT_TRUE(std::holds_alternative<shell::bridge::Drop>(
+      dispatch(session, consoleText({"x"}, std::string(64, 'a')), kHostPage)));
+}
+
+TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
+  const std::string_view key = shell::bridge::bridgeKey();
+  EXPECT_EQ(key.size(), 64u);
+  EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string_view::npos);
+  EXPECT_EQ(shell::bridge::bridgeKey().data(), key.data()) << "made once per process";
+  std::set<std::string> draws;
+  for (int i = 0; i < 8; ++i) draws.insert(shell::bridge::randomHex(16));
+  EXPECT_EQ(draws.size(), 8u);
+
+  EXPECT_TRUE(shell::bridge::keysEqual(key, std::string(key)));
+  EXPECT_FALSE(shell::bridge::keysEqual(key, key.substr(1)));
+  EXPECT_FALSE(shell::bridge::keysEqual("", "a"));
+
+  const std::string relay = shell::bridge::relayScript(key);
+  EXPECT_NE(relay.find(key), std::string::npos);
+  EXPECT_EQ(relay.find(shell::bridge::kKeyPlaceholder), std::string::npos);
+  const std::string main = shell::bridge::mainWorldScript("main");
+  EXPECT_EQ(main.find(key), std::string::npos) << "the key never enters the main world";
+  EXPECT_EQ(main.find("__MIRVOLT_WINDOW_LABEL__"), std::string::npos);
+  EXPECT_NE(main.find("const windowLabel = \"main\";"), std::string::npos);
+  EXPECT_NE(shell::bridge::mainWorldScript("a\"b\xe2\x80\xa8").find("const windowLabel = \"a\\\"b\\u2028\";"),
+            std::string::npos);
+  EXPECT_EQ(std::string(shell::scripts::k_global_api).find(key), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mirvolt

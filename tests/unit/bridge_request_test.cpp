@@ -1,0 +1,120 @@
+// The bridge's request parser: every malformed form and every wrong key is rejected, and the
+// dispatcher turns each of them into no effect at all.
+#include <gtest/gtest.h>
+
+#include "app/generate_context.hpp"
+#include "bridge_test_util.hpp"
+#include "shell/bridge/request.hpp"
+
+namespace mirvolt {
+namespace {
+
+using nlohmann::json;
+using shell::bridge::parseRequest;
+using testing::consoleText;
+using testing::invokeText;
+using testing::kTestKey;
+
+std::string withField(std::string_view field, json value) {
+  json doc = json::parse(invokeText("shell:window|theme"));
+  doc[std::string(field)] = std::move(value);
+  return doc.dump();
+}
+
+std::string without(std::string text, std::string_view field) {
+  json doc = json::parse(text);
+  doc.erase(std::string(field));
+  return doc.dump();
+}
+
+std::string nested(int depth) {
+  return "{\"kind\":\"invoke\",\"key\":\"" + std::string(kTestKey) +
+         "\",\"id\":1,\"cmd\":\"x\",\"args\":{\"a\":" + std::string(depth, '[') +
+         std::string(depth, ']') + "}}";
+}
+
+TEST(BridgeRequest, MalformedFormsAndWrongKeysAreRejected) {
+  const std::string key(kTestKey);
+  std::string big = invokeText("shell:window|theme", {{"pad", std::string(1024 * 1024, 'a')}});
+  std::string tooDeep = nested(shell::bridge::kMaxDepth - 1);  // two more levels around it
+  const std::pair<std::string_view, std::string> cases[] = {
+      {"empty", ""},
+      {"not JSON", "hello"},
+      {"truncated", invokeText("x").substr(0, 20)},
+      {"trailing text", invokeText("x") + " x"},
+      {"two documents", invokeText("x") + invokeText("x")},
+      {"array", "[]"},
+      {"null", "null"},
+      {"string", "\"invoke\""},
+      {"empty object", "{}"},
+      {"no kind", without(invokeText("x"), "kind")},
+      {"kind a number", withField("kind", 1)},
+      {"unknown kind", withField("kind", "eval")},
+      {"no key", without(invokeText("x"), "key")},
+      {"key a number", withField("key", 1)},
+      {"key null", withField("key", nullptr)},
+      {"empty key", withField("key", "")},
+      {"wrong key", withField("key", std::string(64, '0'))},
+      {"key prefix", withField("key", key.substr(0, 63))},
+      {"key too long", withField("key", key + "0")},
+      {"key upper case", withField("key", "00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF")},
+      {"no id", without(invokeText("x"), "id")},
+      {"negative id", withField("id", -1)},
+      {"fractional id", withField("id", 1.5)},
+      {"id a string", withField("id", "1")},
+      {"id beyond 2^53-1", withField("id", std::uint64_t{1} << 53)},
+      {"no cmd", without(invokeText("x"), "cmd")},
+      {"cmd a number", withField("cmd", 5)},
+      {"empty cmd", withField("cmd", "")},
+      {"no args", without(invokeText("x"), "args")},
+      {"args an array", withField("args", json::array())},
+      {"args a string", withField("args", "{}")},
+      {"args null", withField("args", nullptr)},
+      {"extra field", withField("origin", "mirvolt://localhost")},
+      {"console args not an array", json{{"kind", "console"}, {"key", key}, {"args", "x"}}.dump()},
+      {"console arg a number", json{{"kind", "console"}, {"key", key}, {"args", {"a", 1}}}.dump()},
+      {"console extra field",
+       json{{"kind", "console"}, {"key", key}, {"args", {"a"}}, {"id", 1}}.dump()},
+      {"console wrong key", consoleText({"a"}, std::string(64, 'f'))},
+      {"oversized", big},
+      {"nested too deeply", tooDeep},
+      {"invalid UTF-8", "{\"kind\":\"console\",\"key\":\"" + key + "\",\"args\":[\"\xff\"]}"},
+      {"lone surrogate", "{\"kind\":\"console\",\"key\":\"" + key + "\",\"args\":[\"\\ud800\"]}"},
+  };
+  const shell::AppContext ctx = app::generateContext();
+  const shell::bridge::Session session{kTestKey, &ctx.permissions.table, "main", "main", {"main"}};
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(parseRequest(text, kTestKey).ok());
+    EXPECT_TRUE(std::holds_alternative<shell::bridge::Drop>(
+        shell::bridge::dispatch(session, text, "mirvolt://localhost/")));
+  }
+}
+
+TEST(BridgeRequest, WellFormedRequestsParse) {
+  auto call = parseRequest(invokeText("shell:window|set_theme", {{"value", "dark"}}, 9), kTestKey);
+  ASSERT_TRUE(call.ok()) << call.error();
+  const auto& invoke = std::get<shell::bridge::Invoke>(call.value());
+  EXPECT_EQ(invoke.id, 9u);
+  EXPECT_EQ(invoke.cmd, "shell:window|set_theme");
+  EXPECT_EQ(invoke.args, (json{{"value", "dark"}}));
+
+  auto line = parseRequest(consoleText({"a", "b"}), kTestKey);
+  ASSERT_TRUE(line.ok()) << line.error();
+  EXPECT_EQ(std::get<shell::bridge::ConsoleLine>(line.value()).args,
+            (std::vector<std::string>{"a", "b"}));
+
+  // The largest id and nesting at the limit are still fine, and so is a text just under the cap.
+  EXPECT_TRUE(parseRequest(withField("id", shell::bridge::kMaxRequestId), kTestKey).ok());
+  EXPECT_TRUE(parseRequest(nested(shell::bridge::kMaxDepth - 2), kTestKey).ok());
+  // Brackets inside strings do not count as nesting.
+  EXPECT_TRUE(parseRequest(invokeText("x", {{"s", std::string(500, '[')}}), kTestKey).ok());
+  const std::string shell = invokeText("x", {{"pad", ""}});
+  const std::string atCap =
+      invokeText("x", {{"pad", std::string(shell::bridge::kMaxRequestBytes - shell.size(), 'a')}});
+  ASSERT_EQ(atCap.size(), shell::bridge::kMaxRequestBytes);
+  EXPECT_TRUE(parseRequest(atCap, kTestKey).ok());
+}
+
+}  // namespace
+}  // namespace mirvolt

@@ -1,0 +1,33 @@
+// Helpers shared by the bridge's unit tests: well-formed request texts and reading answers.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "shell/bridge/dispatch.hpp"
+
+namespace mirvolt::testing {
+
+inline constexpr std::string_view kTestKey =
+    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+
+inline std::string invokeText(std::string_view cmd, nlohmann::json args = nlohmann::json::object(),
+                              std::uint64_t id = 7, std::string_view key = kTestKey) {
+  return nlohmann::json{{"kind", "invoke"}, {"key", key}, {"id", id}, {"cmd", cmd}, {"args", args}}
+      .dump();
+}
+
+inline std::string consoleText(std::vector<std::string> args, std::string_view key = kTestKey) {
+  return nlohmann::json{{"kind", "console"}, {"key", key}, {"args", args}}.dump();
+}
+
+/// The error text of a Reply outcome that rejects, or "" when the outcome is anything else.
+inline std::string rejection(const shell::bridge::Outcome& outcome) {
+  const auto* reply = std::get_if<shell::bridge::Reply>(&outcome);
+  if (!reply) return "";
+  const auto doc = nlohmann::json::parse(reply->json);
+  if (doc.at("ok") != false) return "";
+  return doc.at("error").get<std::string>();
+}
+
+}  // namespace mirvolt::testing
