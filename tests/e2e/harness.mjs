@@ -55,7 +55,7 @@
 //     await m.closeByWindowManager()    Alt+F4 under openbox: WM_DELETE_WINDOW, as a user closes it
 //     await m.waitForExit({timeout}) -> {code, signal}
 //     await m.stop()                    always safe
-//   withMirvolt(t, {theme, dashboard, bin, launch}, async ({s, d, m}) => {...})
+//   withMirvolt(t, {theme, dashboard, bin, env, launch}, async ({s, d, m}) => {...})
 //                                       all three, stopped by pid when the test ends, pass or fail;
 //                                       on failure a screenshot and the program's output go to the
 //                                       artifacts folder. dashboard: options for startDashboard, or
@@ -125,7 +125,8 @@ function withTimeout(promise, ms, what) {
   return Promise.race([
     promise,
     new Promise((_, reject) => {
-      timer = setTimeout(() => reject(new Error(`timed out after ${ms} ms waiting for ${what}`)), ms);
+      // `what` may be a function, so the message shows the state at the time of the timeout.
+      timer = setTimeout(() => reject(new Error(`timed out after ${ms} ms waiting for ${typeof what === 'function' ? what() : what}`)), ms);
     }),
   ]).finally(() => clearTimeout(timer));
 }
@@ -210,12 +211,12 @@ class Proc {
           return;
         }
         if (v) resolve(v);
-        else if (this.exit) reject(new Error(`${this.name} exited (${JSON.stringify(this.exit)}) while waiting for ${what}\n${this.tail()}`));
+        else if (this.exit) reject(new Error(`${this.name} exited (${JSON.stringify(this.exit)}) while waiting for ${typeof what === 'function' ? what() : what}\n${this.tail()}`));
       };
       this.waiters.add(waiter);
       waiter();
     });
-    return withTimeout(p, timeout, `${what} from ${this.name}\n${this.tail()}`).finally(() => this.waiters.delete(waiter));
+    return withTimeout(p, timeout, () => `${typeof what === 'function' ? what() : what} from ${this.name}\n${this.tail()}`).finally(() => this.waiters.delete(waiter));
   }
 
   tail() {
@@ -347,7 +348,14 @@ export async function startSession({ theme = 'light' } = {}) {
     // (stdbuf: xprop's output is a pipe here, and a buffered change would never arrive.)
     // (No atom named: xprop gives up on an atom nobody has interned yet.)
     const spy = new Proc('xprop', 'stdbuf', ['-oL', 'xprop', '-root', '-spy'], { env });
-    const wm = new Proc('openbox', 'openbox', ['--sm-disable'], { env });
+    // The stock configuration, but windows without a position of their own go to the top left
+    // corner: openbox would otherwise centre them and hide a window that fails to centre itself.
+    const rc = path.join(dir, 'openbox-rc.xml');
+    const stock = fs.readFileSync('/etc/xdg/openbox/rc.xml', 'utf8');
+    const placed = stock.replace(/(<placement>[\s\S]*?<center>)yes(<\/center>)/, '$1no$2');
+    if (placed === stock) throw new Error('cannot turn off centred placement in /etc/xdg/openbox/rc.xml');
+    fs.writeFileSync(rc, placed);
+    const wm = new Proc('openbox', 'openbox', ['--sm-disable', '--config-file', rc], { env });
     procs.push(wm);
     try {
       await spy.when(() => spy.lines.some((l) => l.startsWith('_NET_SUPPORTING_WM_CHECK(WINDOW)')), { timeout: 10000, what: 'openbox' });
@@ -494,7 +502,7 @@ export async function startDashboard({ host = 'dashboard.test', port = 48443, th
       return proc.when(() => {
         readEvents();
         return reports.find(match);
-      }, { timeout, what: `dashboard report ${typeof pred === 'function' ? pred.toString() : JSON.stringify(pred)}\nreports: ${JSON.stringify(reports.slice(-10))}` });
+      }, { timeout, what: () => `dashboard report ${typeof pred === 'function' ? pred.toString() : JSON.stringify(pred)}\nlast reports: ${JSON.stringify(reports.slice(-10))}` });
     },
     async stop() {
       await proc.stop();
@@ -580,7 +588,7 @@ export async function launchMirvolt(s, d, { bin = BIN, args = [], env = {} } = {
           if (/_NET_WM_NAME\(UTF8_STRING\) = "Mirvolt"$/m.test(t.stdout)) return id;
         }
         return undefined;
-      }, { timeout, what: `the Mirvolt window (visible windows of the process: ${seen.join('; ') || 'none'})` }).catch((e) => {
+      }, { timeout, what: 'the Mirvolt window' }).catch((e) => {
         throw new Error(`${e.message}\nvisible windows: ${seen.join('; ') || 'none'}\n${proc.tail()}`);
       });
       windowId = found;
@@ -643,14 +651,14 @@ function safeName(name) {
 }
 
 export async function withMirvolt(t, options, fn) {
-  const { theme = 'light', dashboard = {}, bin, launch = true } = options || {};
+  const { theme = 'light', dashboard = {}, bin, env, launch = true } = options || {};
   let s;
   let d;
   let m;
   try {
     s = await startSession({ theme });
     d = dashboard === false ? null : await startDashboard(dashboard);
-    m = launch ? await launchMirvolt(s, d, { bin }) : null;
+    m = launch ? await launchMirvolt(s, d, { bin, env }) : null;
     return await fn({ s, d, m });
   } catch (e) {
     try {
