@@ -50,6 +50,16 @@ WebKitWebView* create_web_view(WebKitWebContext* webContext, const shell::Window
 shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext* webContext,
                                            const shell::WindowConfig& record,
                                            const shell::AppContext& context) {
+  // The desktop ties the window to the installed desktop entry and icon, both named after the
+  // identifier: by the window's class (WM_CLASS on X11, the app id on Wayland when the
+  // application is not registered on the bus), and by the icon name. Both are read when the
+  // window is realised. Without them the class would follow the executable's file name. The
+  // window's own pixels, set below, still come from the compiled-in icon.
+  const char* identifier = context.config.identifier.c_str();
+  g_set_prgname(identifier);
+  gdk_set_program_class(identifier);
+  gtk_window_set_default_icon_name(identifier);
+
   GtkWidget* window = gtk_application_window_new(app);
   GtkWindow* gwindow = GTK_WINDOW(window);
   gtk_window_set_title(gwindow, record.title.c_str());
