@@ -38,9 +38,21 @@ WebKitWebContext* create_web_context(const shell::AppContext& context) {
       webkit_website_data_manager_new("base-data-directory", data.get(),  //
                                       "base-cache-directory", cache.get(), nullptr));
   GCharPtr cookies(g_build_filename(data.get(), "cookies.sqlite", nullptr));
-  webkit_cookie_manager_set_persistent_storage(
-      webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.get(),
-      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  WebKitCookieManager* cookie_manager = webkit_website_data_manager_get_cookie_manager(manager.get());
+  webkit_cookie_manager_set_persistent_storage(cookie_manager, cookies.get(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  // The dashboard is a cross-site frame of the host page (mirvolt://localhost), so under the
+  // engine's default policy (no third party) it cannot set a cookie and its sign-in never
+  // sticks. WebKitGTK offers no per-site cookie grant that works here: the Storage Access API
+  // route (tracking prevention on, document.requestStorageAccess() answered through the
+  // website-data-access permission request) needs the frame sandbox token
+  // allow-storage-access-by-user-activation, which the host page does not carry, a first-party
+  // visit to the dashboard beforehand, and a user gesture in every run, since the grant is
+  // gone after a restart (measured on 2.50.6). The accept policy is the only switch left, and
+  // it is global: every third party framed below the host page may set cookies too. Tracking
+  // prevention stays off, as it would turn "always" back into "no third party".
+  webkit_cookie_manager_set_accept_policy(cookie_manager, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
+  webkit_website_data_manager_set_itp_enabled(manager.get(), FALSE);
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager.get());
   installAppScheme(web_context, context);
   return web_context;
