@@ -1,0 +1,16 @@
+// The application's appearance on macOS, for a granted set-theme command.
+#pragma once
+
+#include "shell/bridge/dispatch.hpp"
+
+namespace mirvolt::cocoa {
+
+/// Sets the appearance of the whole application, every window included: the named appearance
+/// "NSAppearanceNameDarkAqua" or "NSAppearanceNameAqua", or none (System), which gives the
+/// application back to the system setting. Main thread only.
+void setApplicationTheme(shell::bridge::AppTheme theme);
+
+/// Whether the application currently shows the dark appearance (its own, or the system's).
+bool applicationLooksDark();
+
+}  // namespace mirvolt::cocoa

@@ -1,0 +1,142 @@
+// shell::run on macOS: NSApplication, its delegate and the set-up step. Start reading here; the
+// menu is in menu_bar.mm, the window in main_window.mm, the web view's drag handling in
+// web_view.mm, the app-local scheme in app_scheme.mm, the page-facing answers in
+// web_policies.mm, the bridge in bridge_channel.mm and the set-theme appearance in
+// appearance.mm.
+//
+// Memory: the backend is built without ARC. Everything it makes here lives until the process
+// ends (the application quits by exit()), so nothing below is released.
+#import <AppKit/AppKit.h>
+
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/cocoa/main_window.hpp"
+#include "platform/cocoa/menu_bar.hpp"
+#include "shell/backend.hpp"
+#include "shell/setup.hpp"
+
+namespace {
+
+struct ShellState {
+  const mirvolt::shell::AppContext* context = nullptr;
+  std::optional<mirvolt::shell::RunError> failure;
+};
+
+ShellState& shellState() {
+  static ShellState state;
+  return state;
+}
+
+// Ends the event loop from inside a callback: stop: takes effect once the current event has
+// been handled, and the posted event makes sure there is one to handle.
+void stopLoop() {
+  [NSApp stop:nil];
+  NSEvent* wake = [NSEvent otherEventWithType:NSEventTypeApplicationDefined
+                                     location:NSZeroPoint
+                                modifierFlags:0
+                                    timestamp:0
+                                 windowNumber:0
+                                      context:nil
+                                      subtype:0
+                                        data1:0
+                                        data2:0];
+  [NSApp postEvent:wake atStart:YES];
+}
+
+}  // namespace
+
+// The application's delegate. It answers exactly the questions the shell has an answer to; in
+// particular it does not implement applicationShouldTerminate:, so nothing can hold a quit back
+// and no confirmation is ever asked.
+@interface MirvoltAppDelegate : NSObject <NSApplicationDelegate>
+@end
+
+@implementation MirvoltAppDelegate
+
+- (void)applicationDidFinishLaunching:(NSNotification*)notification {
+  (void)notification;
+  ShellState& state = shellState();
+  // An ordinary foreground application: a Dock icon and the menu bar.
+  [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
+  try {
+    const auto failure = mirvolt::shell::runSetup(
+        state.context->config,
+        [&](const mirvolt::shell::WindowConfig& record) {
+          return mirvolt::cocoa::createMainWindow(record, *state.context);
+        },
+        std::cerr);
+    if (failure) {
+      state.failure = *failure;
+      stopLoop();
+      return;
+    }
+  } catch (const std::exception& e) {
+    state.failure =
+        mirvolt::shell::LoopFailed{std::string("unexpected error during set-up: ") + e.what()};
+    stopLoop();
+    return;
+  }
+  // Any window already visible becomes key and comes to the front, then the application is
+  // activated ahead of the others.
+  for (NSWindow* window in [NSApp windows]) {
+    if ([window isVisible]) {
+      [window makeKeyAndOrderFront:nil];
+      break;
+    }
+  }
+  [NSApp activateIgnoringOtherApps:YES];
+}
+
+// Closing the last window (its close button, Close Window, Command+W) quits: NSApp terminates,
+// sends the will-terminate notification and ends the process with status 0.
+- (BOOL)applicationShouldTerminateAfterLastWindowClosed:(NSApplication*)sender {
+  (void)sender;
+  return YES;
+}
+
+// A Dock click: the system's own indication of whether a window is visible goes back
+// unchanged, so a minimised window stays minimised and nothing is recreated.
+- (BOOL)applicationShouldHandleReopen:(NSApplication*)sender hasVisibleWindows:(BOOL)flag {
+  (void)sender;
+  return flag;
+}
+
+// Nothing is held back on quit; the system ends the process with status 0 after this returns.
+- (void)applicationWillTerminate:(NSNotification*)notification {
+  (void)notification;
+  std::cout.flush();
+}
+
+@end
+
+namespace mirvolt::shell {
+
+RunError run(Builder, AppContext context) {
+  if (context.config.app.windows.empty()) return BuildFailed{"the configuration has no window"};
+
+  // The shell owns the context for the rest of the process.
+  ShellState& state = shellState();
+  state.context = new AppContext(std::move(context));
+
+  @autoreleasepool {
+    NSApplication* app = [NSApplication sharedApplication];
+    MirvoltAppDelegate* delegate = [[MirvoltAppDelegate alloc] init];
+    [app setDelegate:delegate];  // NSApplication does not retain its delegate; this one is never released
+
+    // The default menu is installed before the event loop runs, since the program supplies none.
+    if (auto failure = cocoa::installDefaultMenu(*state.context))
+      return BuildFailed{"building the application menu failed: " + *failure};
+
+    [app run];
+  }
+  // The loop ends by itself only when the set-up step stopped it; a quit ends the process in
+  // -[NSApplication terminate:] and never comes back here.
+  if (state.failure) return *state.failure;
+  return LoopFailed{"the event loop ended without a quit"};
+}
+
+}  // namespace mirvolt::shell

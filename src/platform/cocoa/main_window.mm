@@ -1,0 +1,134 @@
+// The main window on macOS: an NSWindow from the window record, its content view the web view
+// with the app-local scheme, the bridge, the page-facing answers and the default persistent
+// website-data store.
+#include "platform/cocoa/main_window.hpp"
+
+#import "platform/cocoa/objc_parts.h"
+
+#include <exception>
+#include <string>
+
+#include "shell/app_origin.hpp"
+
+namespace mirvolt::cocoa {
+namespace {
+
+NSWindowStyleMask styleMaskFor(const shell::WindowConfig& record) {
+  if (!record.decorations) return NSWindowStyleMaskBorderless;
+  // The standard opaque title bar; titleBarStyle "visible" adds nothing to it.
+  NSWindowStyleMask mask = NSWindowStyleMaskTitled;
+  if (record.closable) mask |= NSWindowStyleMaskClosable;
+  if (record.minimizable) mask |= NSWindowStyleMaskMiniaturizable;
+  if (record.resizable) mask |= NSWindowStyleMaskResizable;
+  return mask;
+}
+
+WKWebViewConfiguration* webViewConfiguration(const shell::WindowConfig& record,
+                                             const shell::AppContext& context) {
+  WKWebViewConfiguration* configuration = [[[WKWebViewConfiguration alloc] init] autorelease];
+  // Cookies and storage persist between runs in the system web view's default store.
+  [configuration setWebsiteDataStore:[WKWebsiteDataStore defaultDataStore]];
+
+  // The scheme handler answers from the asset table, which lives as long as the process; the
+  // configuration keeps the handler.
+  MirvoltSchemeHandler* scheme =
+      [[[MirvoltSchemeHandler alloc] initWithContext:&context] autorelease];
+  [configuration setURLSchemeHandler:scheme forURLScheme:toNSString(shell::kAppScheme)];
+
+  WKUserContentController* content = [[[WKUserContentController alloc] init] autorelease];
+  installBridge(content, context, record);
+  [configuration setUserContentController:content];
+
+  // Audio and video may start without a user gesture.
+  if (@available(macOS 10.12, *))
+    [configuration setMediaTypesRequiringUserActionForPlayback:WKAudiovisualMediaTypeNone];
+  // Tab moves through links as well as form controls.
+  if (@available(macOS 10.12.3, *)) [[configuration preferences] setTabFocusesLinks:YES];
+  // No inspector: the program carries no inspector support, and WKWebView offers none unless
+  // asked, so nothing is set for it.
+  return configuration;
+}
+
+// Everything the main window needs for the rest of the process (the web view keeps its
+// delegates only weakly).
+struct MainWindowParts {
+  NSWindow* window = nil;
+  MirvoltWebView* webView = nil;
+  MirvoltWebPolicies* policies = nil;
+};
+
+MainWindowParts& mainWindowParts() {
+  static MainWindowParts parts;
+  return parts;
+}
+
+}  // namespace
+
+std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
+                                            const shell::AppContext& context) {
+  MainWindowParts& parts = mainWindowParts();
+  NSWindow* window = nil;
+  try {
+    const NSRect content = NSMakeRect(0, 0, record.width, record.height);
+    window = [[NSWindow alloc] initWithContentRect:content
+                                         styleMask:styleMaskFor(record)
+                                           backing:NSBackingStoreBuffered
+                                             defer:NO];
+    if (!window) return "cannot create the window \"" + record.label + "\"";
+    // The window object stays until the process ends, closed or not.
+    [window setReleasedWhenClosed:NO];
+    [window setTitle:toNSString(record.title)];
+    if (record.minWidth || record.minHeight)
+      [window setContentMinSize:NSMakeSize(record.minWidth.value_or(0), record.minHeight.value_or(0))];
+    if (record.maxWidth || record.maxHeight)
+      [window setContentMaxSize:NSMakeSize(record.maxWidth.value_or(CGFLOAT_MAX),
+                                           record.maxHeight.value_or(CGFLOAT_MAX))];
+    if (!record.maximizable) [[window standardWindowButton:NSWindowZoomButton] setEnabled:NO];
+    if (record.alwaysOnTop) [window setLevel:NSFloatingWindowLevel];
+    if (record.contentProtected) [window setSharingType:NSWindowSharingNone];
+    // No appearance of its own: the window follows the application's, which follows the system.
+
+    MirvoltWebView* webView =
+        [[MirvoltWebView alloc] initWithFrame:content
+                                configuration:webViewConfiguration(record, context)];
+    if (!webView) {
+      [window release];
+      return std::string("cannot create the web view");
+    }
+    MirvoltWebPolicies* policies = [[MirvoltWebPolicies alloc] init];
+    [webView setNavigationDelegate:policies];
+    [webView setUIDelegate:policies];
+    [webView setAllowsBackForwardNavigationGestures:NO];
+    [webView setAllowsMagnification:NO];
+    if (@available(macOS 10.11, *)) {
+      [webView setAllowsLinkPreview:record.allowLinkPreview];
+      if (record.userAgent) [webView setCustomUserAgent:toNSString(*record.userAgent)];
+    }
+    [webView setAutoresizingMask:NSViewWidthSizable | NSViewHeightSizable];
+    [window setContentView:webView];
+
+    parts.window = window;
+    parts.webView = webView;
+    parts.policies = policies;
+
+    if (record.center) [window center];
+    NSURL* root = [NSURL URLWithString:toNSString(shell::kAppRootUrl)];
+    [webView loadRequest:[NSURLRequest requestWithURL:root]];
+    if (record.visible) {
+      if (record.focus)
+        [window makeKeyAndOrderFront:nil];
+      else
+        [window orderFront:nil];
+      [window makeFirstResponder:webView];
+    }
+    return std::nullopt;
+  } catch (const std::exception& e) {
+    if (window && window != parts.window) {
+      [window orderOut:nil];
+      [window release];
+    }
+    return std::string(e.what());
+  }
+}
+
+}  // namespace mirvolt::cocoa

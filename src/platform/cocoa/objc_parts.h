@@ -1,0 +1,52 @@
+// The macOS backend's Objective-C declarations shared between its .mm files. Only the backend's
+// own .mm files include this header; the rest of the program sees the plain C++ headers next to
+// it (menu_bar.hpp, main_window.hpp, appearance.hpp) and shell/backend.hpp.
+#pragma once
+
+#ifndef __OBJC__
+#error "objc_parts.h is for the macOS backend's Objective-C++ files only"
+#endif
+
+#import <AppKit/AppKit.h>
+#import <WebKit/WebKit.h>
+
+#include <string>
+#include <string_view>
+
+#include "shell/context.hpp"
+#include "shell/web_policy.hpp"
+
+namespace mirvolt::cocoa {
+
+/// UTF-8 text as an autoreleased NSString (invalid UTF-8 gives an empty string, never nil).
+NSString* toNSString(std::string_view text);
+/// An NSString as UTF-8; nil gives "".
+std::string fromNSString(NSString* text);
+/// A frame's security origin in its serialised form: protocol "://" host, and ":" port when the
+/// engine reports one (it reports 0 for the protocol's default port).
+std::string serialisedOrigin(WKSecurityOrigin* origin);
+
+/// Injects the bridge's page-side scripts into the top-level documents of the web views made
+/// with this controller and registers the bridge's message handler in the bridge's own script
+/// world. The controller keeps the handler for the life of the process.
+void installBridge(WKUserContentController* controller, const shell::AppContext& context,
+                   const shell::WindowConfig& window);
+
+}  // namespace mirvolt::cocoa
+
+/// Answers every request on the app-local scheme from the context's asset table.
+@interface MirvoltSchemeHandler : NSObject <WKURLSchemeHandler>
+- (instancetype)initWithContext:(const mirvolt::shell::AppContext*)context;
+@end
+
+/// The web view's navigation, download, dialog, file-choosing and permission answers, each
+/// taken from the core's decisions (shell/web_policy.hpp).
+@interface MirvoltWebPolicies : NSObject <WKNavigationDelegate, WKUIDelegate>
+@end
+
+/// The main window's web view. It takes every drag before web content sees it and turns it
+/// into the shell's own drag event; it never passes a first click of an inactive window on.
+@interface MirvoltWebView : WKWebView
+/// Where the shell's drag events go; the program registers no listener on it.
+- (mirvolt::shell::DragEventSink&)dragEvents;
+@end

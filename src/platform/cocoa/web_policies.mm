@@ -1,0 +1,208 @@
+// Maps WKWebView's navigation and UI delegate calls onto the core's decisions
+// (shell/web_policy.hpp) and carries the answers back to WebKit. Each method reads what the
+// engine tells it, asks the core, answers. Geolocation, payment and protected media have no
+// method here: the system web view's own defaults apply to them.
+#import "platform/cocoa/objc_parts.h"
+
+#include <cctype>
+#include <string>
+
+#include "shell/app_origin.hpp"
+#include "shell/dashboard_origin.hpp"
+#include "shell/web_policy.hpp"
+
+namespace {
+
+using namespace mirvolt;
+
+std::string topLevelAddress(WKWebView* webView) {
+  return cocoa::fromNSString([[webView URL] absoluteString]);
+}
+
+// Content-Disposition names an attachment when its disposition type (the text before the first
+// ";", without surrounding white space, in any letter case) is "attachment".
+bool isAttachment(NSURLResponse* response) {
+  if (![response isKindOfClass:[NSHTTPURLResponse class]]) return false;
+  NSDictionary* headers = [static_cast<NSHTTPURLResponse*>(response) allHeaderFields];
+  NSString* disposition = nil;
+  for (id name in headers) {
+    if ([name isKindOfClass:[NSString class]] &&
+        [name caseInsensitiveCompare:@"Content-Disposition"] == NSOrderedSame) {
+      disposition = headers[name];
+      break;
+    }
+  }
+  if (![disposition isKindOfClass:[NSString class]]) return false;
+  std::string type = cocoa::fromNSString(disposition);
+  type = type.substr(0, type.find(';'));
+  const auto first = type.find_first_not_of(" \t");
+  const auto last = type.find_last_not_of(" \t");
+  if (first == std::string::npos) return false;
+  type = type.substr(first, last - first + 1);
+  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return type == "attachment";
+}
+
+}  // namespace
+
+@implementation MirvoltWebPolicies
+
+// --- navigation, responses, downloads -----------------------------------------------------
+
+- (void)webView:(WKWebView*)webView
+    decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
+                    decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
+  (void)webView;
+  // A navigation that asks to be a download (a link with a download attribute) is cancelled:
+  // the shell handles no downloads.
+  if (@available(macOS 11.3, *)) {
+    if ([navigationAction shouldPerformDownload]) {
+      shell::ResponseFacts facts;
+      facts.isDownloadRequest = true;
+      if (shell::decideResponse(facts) == shell::NavigationAnswer::Ignore) {
+        decisionHandler(WKNavigationActionPolicyCancel);
+        return;
+      }
+    }
+  }
+  WKFrameInfo* target = [navigationAction targetFrame];
+  const shell::NavigationKind kind = !target                ? shell::NavigationKind::NewWindow
+                                     : [target isMainFrame] ? shell::NavigationKind::TopLevel
+                                                            : shell::NavigationKind::Frame;
+  decisionHandler(shell::decideNavigation(kind) == shell::NavigationAnswer::Allow
+                      ? WKNavigationActionPolicyAllow
+                      : WKNavigationActionPolicyCancel);
+}
+
+// A response the web view cannot show, or one sent as an attachment, is cancelled rather than
+// downloaded: nothing is saved and no save dialog appears.
+- (void)webView:(WKWebView*)webView
+    decidePolicyForNavigationResponse:(WKNavigationResponse*)navigationResponse
+                      decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler {
+  (void)webView;
+  shell::ResponseFacts facts;
+  facts.canShowMimeType = [navigationResponse canShowMIMEType];
+  facts.isAttachment = isAttachment([navigationResponse response]);
+  decisionHandler(shell::decideResponse(facts) == shell::NavigationAnswer::Allow
+                      ? WKNavigationResponsePolicyAllow
+                      : WKNavigationResponsePolicyCancel);
+}
+
+// Neither decision above ever answers "download"; should WebKit start one anyway, it is
+// cancelled before it has a destination.
+- (void)webView:(WKWebView*)webView
+     navigationAction:(WKNavigationAction*)navigationAction
+    didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
+  (void)webView;
+  (void)navigationAction;
+  if (shell::decideDownload() == shell::DownloadAnswer::Cancel) [download cancel:nil];
+}
+
+- (void)webView:(WKWebView*)webView
+    navigationResponse:(WKNavigationResponse*)navigationResponse
+     didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
+  (void)webView;
+  (void)navigationResponse;
+  if (shell::decideDownload() == shell::DownloadAnswer::Cancel) [download cancel:nil];
+}
+
+// --- new windows ----------------------------------------------------------------------------
+
+// No web view is returned, so nothing opens and the page that asked stays where it is.
+- (WKWebView*)webView:(WKWebView*)webView
+    createWebViewWithConfiguration:(WKWebViewConfiguration*)configuration
+               forNavigationAction:(WKNavigationAction*)navigationAction
+                    windowFeatures:(WKWindowFeatures*)windowFeatures {
+  (void)webView;
+  (void)configuration;
+  (void)navigationAction;
+  (void)windowFeatures;
+  // The core never allows one (shell::decideNewWindow() is false), and the shell has no second
+  // web view to give.
+  (void)shell::decideNewWindow();
+  return nil;
+}
+
+// --- script dialogs -------------------------------------------------------------------------
+//
+// Nothing is shown: the shell answers each dialog at once with the core's value.
+
+- (void)webView:(WKWebView*)webView
+    runJavaScriptAlertPanelWithMessage:(NSString*)message
+                      initiatedByFrame:(WKFrameInfo*)frame
+                     completionHandler:(void (^)(void))completionHandler {
+  (void)webView;
+  (void)message;
+  (void)frame;
+  (void)shell::answerDialog(shell::DialogKind::Alert);
+  completionHandler();
+}
+
+- (void)webView:(WKWebView*)webView
+    runJavaScriptConfirmPanelWithMessage:(NSString*)message
+                        initiatedByFrame:(WKFrameInfo*)frame
+                       completionHandler:(void (^)(BOOL result))completionHandler {
+  (void)webView;
+  (void)message;
+  (void)frame;
+  completionHandler(shell::answerDialog(shell::DialogKind::Confirm).confirmed ? YES : NO);
+}
+
+- (void)webView:(WKWebView*)webView
+    runJavaScriptTextInputPanelWithPrompt:(NSString*)prompt
+                              defaultText:(NSString*)defaultText
+                         initiatedByFrame:(WKFrameInfo*)frame
+                        completionHandler:(void (^)(NSString* result))completionHandler {
+  (void)webView;
+  (void)prompt;
+  (void)defaultText;
+  (void)frame;
+  const shell::DialogAnswer answer = shell::answerDialog(shell::DialogKind::Prompt);
+  // No text returns null to the page.
+  completionHandler(answer.promptText ? cocoa::toNSString(*answer.promptText) : nil);
+}
+
+// --- file inputs ----------------------------------------------------------------------------
+
+// A modal system open panel: several files when the input allows it, folders when it asks for
+// directories; cancelling chooses nothing.
+- (void)webView:(WKWebView*)webView
+    runOpenPanelWithParameters:(WKOpenPanelParameters*)parameters
+              initiatedByFrame:(WKFrameInfo*)frame
+             completionHandler:(void (^)(NSArray<NSURL*>* URLs))completionHandler {
+  (void)webView;
+  (void)frame;
+  NSOpenPanel* panel = [NSOpenPanel openPanel];
+  [panel setCanChooseFiles:YES];
+  [panel setAllowsMultipleSelection:[parameters allowsMultipleSelection]];
+  BOOL directories = NO;
+  if (@available(macOS 10.13.4, *)) directories = [parameters allowsDirectories];
+  [panel setCanChooseDirectories:directories];
+  if ([panel runModal] == NSModalResponseOK)
+    completionHandler([panel URLs]);
+  else
+    completionHandler(nil);
+}
+
+// --- camera and microphone ------------------------------------------------------------------
+
+// Granted with no prompt only while the top-level document is the app-local host page and the
+// origin WebKit reports for the request is the dashboard origin; anything else is refused.
+// Unlike WebKitGTK, WKWebView names the requesting origin, so the grant can be narrowed to the
+// dashboard rather than to every frame of the host page.
+- (void)webView:(WKWebView*)webView
+    requestMediaCapturePermissionForOrigin:(WKSecurityOrigin*)origin
+                          initialFrame:(WKFrameInfo*)frame
+                                  type:(WKMediaCaptureType)type
+                       decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
+    API_AVAILABLE(macos(12.0)) {
+  (void)frame;
+  (void)type;
+  const bool hostPage =
+      shell::decideMediaCapture(topLevelAddress(webView)) == shell::PermissionAnswer::Allow;
+  const bool fromDashboard = cocoa::serialisedOrigin(origin) == shell::kDashboardOrigin;
+  decisionHandler(hostPage && fromDashboard ? WKPermissionDecisionGrant
+                                            : WKPermissionDecisionDeny);
+}
+
+@end

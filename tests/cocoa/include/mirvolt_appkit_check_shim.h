@@ -1,0 +1,70 @@
+// Declarations for the compile check only (tests/cocoa/check-syntax.sh), force-included after
+// GNUstep's AppKit headers. They name AppKit API that the macOS backend uses and that GNUstep
+// 0.29 does not declare (newer macOS names), written from Apple's AppKit documentation with the
+// documented signatures. They are never part of a build on a Mac, where the system's AppKit
+// declares all of this itself; nothing here is linked or run.
+#pragma once
+
+#import <AppKit/AppKit.h>
+
+// Availability annotations as <os/availability.h> spells them; only checked for macOS targets.
+#ifndef API_AVAILABLE
+#define API_AVAILABLE(...)
+#endif
+
+NS_ASSUME_NONNULL_BEGIN
+
+// The event type under its macOS 10.12 name.
+static const NSEventType NSEventTypeApplicationDefined = NSApplicationDefined;
+
+// Key-equivalent modifier flags under their macOS 10.12 names (GNUstep has the older
+// NS*KeyMask names with the same values).
+enum : NSUInteger {
+  NSEventModifierFlagShift = 1 << 17,
+  NSEventModifierFlagControl = 1 << 18,
+  NSEventModifierFlagOption = 1 << 19,
+  NSEventModifierFlagCommand = 1 << 20,
+};
+
+// Options of the standard About panel (macOS 10.13 names).
+typedef NSString* NSAboutPanelOptionKey;
+APPKIT_EXPORT NSAboutPanelOptionKey const NSAboutPanelOptionApplicationName;
+APPKIT_EXPORT NSAboutPanelOptionKey const NSAboutPanelOptionApplicationVersion;
+APPKIT_EXPORT NSAboutPanelOptionKey const NSAboutPanelOptionVersion;
+APPKIT_EXPORT NSAboutPanelOptionKey const NSAboutPanelOptionCredits;
+APPKIT_EXPORT NSAboutPanelOptionKey const NSAboutPanelOptionApplicationIcon;
+
+// Reading file URLs from a drag's pasteboard (macOS 10.6).
+APPKIT_EXPORT NSString* const NSPasteboardURLReadingFileURLsOnlyKey;
+
+@interface NSPasteboard (MirvoltCheckShim)
+- (nullable NSArray*)readObjectsForClasses:(NSArray<Class>*)classArray
+                                   options:(nullable NSDictionary<NSString*, id>*)options;
+@end
+
+@interface NSApplication (MirvoltCheckShim)
+// The activation policy and the help menu (macOS 10.6).
+- (BOOL)setActivationPolicy:(NSApplicationActivationPolicy)activationPolicy;
+- (void)setHelpMenu:(nullable NSMenu*)helpMenu;
+// NSApplication conforms to NSAppearanceCustomization from macOS 10.14: a nil appearance
+// gives the application back to the system's setting.
+@property(nullable, strong) NSAppearance* appearance;
+@end
+
+// Keeping a window's content out of screenshots and recordings (macOS 10.5).
+typedef NS_ENUM(NSUInteger, NSWindowSharingType) {
+  NSWindowSharingNone = 0,
+  NSWindowSharingReadOnly = 1,
+  NSWindowSharingReadWrite = 2,
+};
+
+@interface NSWindow (MirvoltCheckShim)
+- (void)setSharingType:(NSWindowSharingType)sharingType;
+@end
+
+@interface NSApplication (MirvoltCheckShimAppearance)
+// The appearance the application shows now, its own or the system's (macOS 10.14).
+@property(readonly, strong) NSAppearance* effectiveAppearance;
+@end
+
+NS_ASSUME_NONNULL_END
