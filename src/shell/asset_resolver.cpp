@@ -151,6 +151,7 @@ AssetResponse resolveAssetRequest(std::string_view url, const AssetTable& table,
   attempt("/index.html");
 
   AssetResponse response;
+  response.headers.reserve(3);
   if (!content) {
     response.status = 500;
     add_cors_and_type(response, "text/plain");

@@ -138,9 +138,13 @@ std::optional<std::string_view> sniff_binary(Bytes data) {
   return std::nullopt;
 }
 
-constexpr bool is_binary_byte(std::uint8_t b) {
-  return b <= 0x08 || b == 0x0b || (b >= 0x0e && b <= 0x1a) || (b >= 0x1c && b <= 0x1f);
-}
+// The control bytes that mark content as binary: all below 0x20 except tab, line feed, form
+// feed, carriage return and escape. A table, since every byte of the header is looked up.
+constexpr std::array<bool, 256> kBinaryBytes = [] {
+  std::array<bool, 256> table{};
+  for (int b = 0; b < 0x20; ++b) table[b] = b != 0x09 && b != 0x0a && b != 0x0c && b != 0x0d && b != 0x1b;
+  return table;
+}();
 
 struct Extension {
   std::string_view ext;  // lower case
@@ -199,7 +203,8 @@ std::optional<std::string_view> sniffMediaType(std::span<const std::uint8_t> con
   if (auto type = sniff_scriptable(header)) return type;
   if (auto type = sniff_text_marks(header)) return type;
   if (auto type = sniff_binary(header)) return type;
-  if (std::none_of(header.begin(), header.end(), is_binary_byte)) return "text/plain";
+  if (std::none_of(header.begin(), header.end(), [](std::uint8_t b) { return kBinaryBytes[b]; }))
+    return "text/plain";
   return std::nullopt;
 }
 
