@@ -60,10 +60,13 @@ WebKitWebContext* create_web_context(const shell::AppContext& context) {
 
 void on_activate(GtkApplication* app, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
-  // A second launch reaches the running instance as another activation: show the one window
-  // that exists rather than make a new one.
+  // A second launch reaches the running instance as another activation: it makes no new
+  // window, brings a visible one to the front and leaves a minimised one minimised.
   if (shell->mainWindow) {
-    gtk_window_present(shell->mainWindow->window);
+    GtkWindow* window = shell->mainWindow->window;
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+    const bool minimised = gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED);
+    if (gtk_widget_get_visible(GTK_WIDGET(window)) && !minimised) gtk_window_present(window);
     return;
   }
   try {
@@ -112,6 +115,9 @@ RunError run(Builder, AppContext context) {
     return BuildFailed{std::string("cannot open display") + (display ? std::string(" ") + display : "")};
   }
   if (context.config.app.windows.empty()) return BuildFailed{"the configuration has no window"};
+  // The name the desktop reports for the running application, as a bundle's name is on macOS;
+  // the menu's About, Hide and Quit items carry it.
+  g_set_application_name(context.config.productName.c_str());
 
   // The shell owns the context for the rest of the process.
   auto* owned = new AppContext(std::move(context));

@@ -1,10 +1,330 @@
+// The default application menu on GTK: the core's model (shell/menu_model.hpp) rendered as a
+// GtkMenuBar above the web view, its shortcuts in one GtkAccelGroup on the window, and its
+// actions carried out on the window, the web view and the application.
+//
+// Keyboard routing (on_key_press): GTK's own order is accelerators first, then the focus widget,
+// which would let the Edit shortcuts steal keys from the page (a page that handles Ctrl+Z or
+// Ctrl+A itself would never see them). Instead the window's key presses go
+//   1. for the application and window shortcuts (Quit, Close Window, Hide, Hide Others,
+//      Minimize, Toggle Full Screen): to the menu first, so no page can hold back a quit;
+//   2. for every other key: to the focus widget (the web view) first. WebKitGTK handles keys
+//      asynchronously: the web view takes the key at once, hands it to the page, and when the
+//      page did not handle it (no text field took it, no preventDefault) WebKit dispatches the
+//      same event to the window again, marked so that the web view lets it pass; on that second
+//      pass the focus widget declines and the menu's accelerator acts. So Ctrl+C in a text field
+//      of the dashboard frame is the page's own copy, and a shortcut the page handles itself is
+//      not acted on twice.
+// The handler always answers that it handled the key, since GTK's default handler would
+// otherwise offer the key to the web view a second time and start the round again.
+//
+// Failure path: the main window, and with it the menu, is made in the set-up step inside the
+// running loop (the activate handler); a menu that cannot be built fails createMainWindow, which
+// the set-up step reports as "Failed to setup app: ..." and stops the loop with status 101.
 #include "platform/gtk/menu_bar.hpp"
 
-namespace mirvolt::gtk {
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
-shell::Result<GtkWidget*> buildMenuBar(GtkApplication*, GtkWindow*, WebKitWebView*,
-                                       const shell::AppContext&) {
-  return gtk_menu_bar_new();
+#include "platform/gtk/gobject_ptr.hpp"
+#include "shell/menu_model.hpp"
+
+namespace mirvolt::gtk {
+namespace {
+
+using shell::menu::Action;
+using shell::menu::MenuId;
+
+struct Shortcut {
+  guint key;
+  GdkModifierType mods;
+};
+
+// Everything the menu's actions act on; owned by the window.
+struct MenuState {
+  GtkApplication* app = nullptr;
+  GtkWindow* window = nullptr;
+  WebKitWebView* webView = nullptr;
+  shell::menu::AboutRecord about;
+  std::vector<Shortcut> menuFirst;  ///< the shortcuts the menu sees before the page
+  GtkWidget* aboutDialog = nullptr;
+};
+
+struct ItemData {
+  MenuState* state;
+  Action action;
+};
+
+GdkPixbuf* pixbuf_from_icon(const shell::Icon& icon) {
+  if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4) return nullptr;
+  return gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                  static_cast<int>(icon.width), static_cast<int>(icon.height),
+                                  static_cast<int>(icon.width * 4), nullptr, nullptr);
+}
+
+// The standard About dialog with the About record's given fields only. Where the record has no
+// icon the window icon stands in, as a macOS panel falls back to the application's icon.
+void show_about(MenuState& s) {
+  if (s.aboutDialog) {
+    gtk_window_present(GTK_WINDOW(s.aboutDialog));
+    return;
+  }
+  const shell::menu::AboutRecord& r = s.about;
+  GtkWidget* dialog = gtk_about_dialog_new();
+  GtkAboutDialog* about = GTK_ABOUT_DIALOG(dialog);
+  if (r.name) gtk_about_dialog_set_program_name(about, r.name->c_str());
+  if (r.version) gtk_about_dialog_set_version(about, r.version->c_str());
+  if (r.copyright) gtk_about_dialog_set_copyright(about, r.copyright->c_str());
+  if (r.comments) gtk_about_dialog_set_comments(about, r.comments->c_str());
+  if (r.license) gtk_about_dialog_set_license(about, r.license->c_str());
+  if (r.website) gtk_about_dialog_set_website(about, r.website->c_str());
+  if (r.websiteLabel) gtk_about_dialog_set_website_label(about, r.websiteLabel->c_str());
+  if (r.authors) {
+    std::vector<const char*> names;
+    for (const std::string& a : *r.authors) names.push_back(a.c_str());
+    names.push_back(nullptr);
+    gtk_about_dialog_set_authors(about, names.data());
+  }
+  if (r.icon) {
+    if (GdkPixbuf* logo = pixbuf_from_icon(*r.icon)) {
+      gtk_about_dialog_set_logo(about, logo);
+      g_object_unref(logo);
+    }
+  } else if (GdkPixbuf* logo = gtk_window_get_icon(s.window)) {
+    gtk_about_dialog_set_logo(about, logo);
+  }
+  gtk_window_set_transient_for(GTK_WINDOW(dialog), s.window);
+  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
+  gtk_window_set_destroy_with_parent(GTK_WINDOW(dialog), TRUE);
+  g_signal_connect(dialog, "response", G_CALLBACK(gtk_widget_destroy), nullptr);
+  g_signal_connect(dialog, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     static_cast<MenuState*>(data)->aboutDialog = nullptr;
+                   }),
+                   &s);
+  s.aboutDialog = dialog;
+  gtk_window_present(GTK_WINDOW(dialog));
+}
+
+bool window_state_has(GtkWindow* window, GdkWindowState flag) {
+  GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+  return gdk && (gdk_window_get_state(gdk) & flag) != 0;
+}
+
+void edit(MenuState& s, const char* command) {
+  // The command acts on the focused frame of the page, the dashboard's frame included.
+  webkit_web_view_execute_editing_command(s.webView, command);
+}
+
+void perform(MenuState& s, Action action) {
+  switch (action) {
+    case Action::About:
+      show_about(s);
+      break;
+    case Action::Hide:
+    case Action::Minimize:
+      gtk_window_iconify(s.window);
+      break;
+    case Action::HideOthers:
+      // The desktop has no "hide the other applications"; the item does nothing.
+      break;
+    case Action::Quit:
+      // Ends the loop at once: nothing is asked and nothing can hold it back; g_application_run
+      // then returns 0.
+      g_application_quit(G_APPLICATION(s.app));
+      break;
+    case Action::CloseWindow: {
+      // The key window; closing the last one ends the application with 0.
+      GtkWindow* key = gtk_application_get_active_window(s.app);
+      gtk_window_close(key ? key : s.window);
+      break;
+    }
+    case Action::Undo:
+      edit(s, WEBKIT_EDITING_COMMAND_UNDO);
+      break;
+    case Action::Redo:
+      edit(s, WEBKIT_EDITING_COMMAND_REDO);
+      break;
+    case Action::Cut:
+      edit(s, WEBKIT_EDITING_COMMAND_CUT);
+      break;
+    case Action::Copy:
+      edit(s, WEBKIT_EDITING_COMMAND_COPY);
+      break;
+    case Action::Paste:
+      edit(s, WEBKIT_EDITING_COMMAND_PASTE);
+      break;
+    case Action::SelectAll:
+      edit(s, WEBKIT_EDITING_COMMAND_SELECT_ALL);
+      break;
+    case Action::ToggleFullScreen:
+      if (window_state_has(s.window, GDK_WINDOW_STATE_FULLSCREEN))
+        gtk_window_unfullscreen(s.window);
+      else
+        gtk_window_fullscreen(s.window);
+      break;
+    case Action::Zoom:
+      if (gtk_window_is_maximized(s.window))
+        gtk_window_unmaximize(s.window);
+      else
+        gtk_window_maximize(s.window);
+      break;
+    case Action::None:
+      break;
+  }
+}
+
+void on_item_activate(GtkMenuItem*, gpointer data) {
+  const auto* item = static_cast<ItemData*>(data);
+  perform(*item->state, item->action);
+}
+
+bool is_menu_first(const MenuState& s, const GdkEventKey* event) {
+  const guint key = gdk_keyval_to_lower(event->keyval);
+  const auto mods = static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
+  for (const Shortcut& sc : s.menuFirst)
+    if (sc.key == key && sc.mods == mods) return true;
+  return false;
+}
+
+// The key that opens the menu bar from the keyboard (F10 by default).
+bool is_menu_bar_key(GtkWidget* widget, const GdkEventKey* event) {
+  gchar* text = nullptr;
+  g_object_get(gtk_widget_get_settings(widget), "gtk-menu-bar-accel", &text, nullptr);
+  const GCharPtr accel(text);
+  if (!accel || !*accel) return false;
+  guint key = 0;
+  GdkModifierType mods{};
+  gtk_accelerator_parse(accel.get(), &key, &mods);
+  const guint mask = gtk_accelerator_get_default_mod_mask();
+  return key != 0 && event->keyval == key && (event->state & mask) == (mods & mask);
+}
+
+// The routing described at the top of this file.
+gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
+  const auto* s = static_cast<MenuState*>(data);
+  GtkWindow* window = GTK_WINDOW(widget);
+  if (is_menu_first(*s, event) && gtk_window_activate_key(window, event)) return TRUE;
+  // The menu bar's own handler on this window opens it; GTK's default handling follows if not.
+  if (is_menu_bar_key(widget, event)) return FALSE;
+  if (gtk_window_propagate_key_event(window, event)) return TRUE;
+  if (gtk_window_activate_key(window, event)) return TRUE;
+  // What GTK's default handler does last: the window's own key bindings (focus moves).
+  gtk_bindings_activate_event(G_OBJECT(widget), event);
+  return TRUE;
+}
+
+// Creates the widgets of one menu. The GtkMenu is held by a reference of ours until the bar
+// attaches it.
+struct Builder {
+  MenuState* state;
+  GtkAccelGroup* accel;
+  std::map<MenuId, GtkWidget*> menus;
+  std::vector<Shortcut> menuFirst;
+
+  ~Builder() {
+    for (auto& [id, menu] : menus) {
+      if (!gtk_menu_get_attach_widget(GTK_MENU(menu))) gtk_widget_destroy(menu);
+      g_object_unref(menu);
+    }
+  }
+
+  std::optional<std::string> add_item(GtkWidget* menu, const shell::menu::MenuItem& item) {
+    using shell::menu::ItemKind;
+    if (item.kind == ItemKind::Separator) {
+      gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
+      return std::nullopt;
+    }
+    GtkWidget* widget =
+        gtk_menu_item_new_with_mnemonic(shell::menu::underscoreMnemonic(item.text).c_str());
+    gtk_widget_set_sensitive(widget, item.enabled);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
+    if (item.kind == ItemKind::Submenu) {
+      // The services menu: an empty submenu; the desktop has no services to fill it with.
+      gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), gtk_menu_new());
+      return std::nullopt;
+    }
+    if (const auto accel_key = shell::menu::desktopAccelerator(item)) {
+      const guint key = gdk_keyval_from_name(accel_key->key.c_str());
+      if (key == GDK_KEY_VoidSymbol || key == 0)
+        return "no key named \"" + accel_key->key + "\" for \"" + item.text + "\"";
+      const auto mods = static_cast<GdkModifierType>(
+          (accel_key->control ? GDK_CONTROL_MASK : 0) | (accel_key->alt ? GDK_MOD1_MASK : 0) |
+          (accel_key->shift ? GDK_SHIFT_MASK : 0));
+      gtk_widget_add_accelerator(widget, "activate", accel, key, mods, GTK_ACCEL_VISIBLE);
+      if (shell::menu::shortcutRouting(item.action) == shell::menu::ShortcutRouting::MenuFirst)
+        menuFirst.push_back({key, mods});
+    }
+    g_signal_connect_data(widget, "activate", G_CALLBACK(on_item_activate),
+                          new ItemData{state, item.action},
+                          [](gpointer data, GClosure*) { delete static_cast<ItemData*>(data); },
+                          GConnectFlags{});
+    return std::nullopt;
+  }
+
+  std::optional<std::string> menu(const shell::menu::Menu& m) {
+    GtkWidget* menu = gtk_menu_new();
+    g_object_ref_sink(menu);
+    menus[m.id] = menu;
+    gtk_menu_set_accel_group(GTK_MENU(menu), accel);
+    for (const shell::menu::MenuItem& item : m.items)
+      if (auto failure = add_item(menu, item)) return failure;
+    return std::nullopt;
+  }
+
+  GtkWidget* bar(const shell::menu::MenuBar& b) {
+    GtkWidget* bar = gtk_menu_bar_new();
+    for (const shell::menu::Menu& m : b.menus) {
+      GtkWidget* title =
+          gtk_menu_item_new_with_mnemonic(shell::menu::underscoreMnemonic(m.title).c_str());
+      gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), menus.at(m.id));
+      gtk_menu_shell_append(GTK_MENU_SHELL(bar), title);
+    }
+    return bar;
+  }
+};
+
+}  // namespace
+
+shell::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
+                                       WebKitWebView* webView, const shell::AppContext& context) {
+  auto state = std::make_unique<MenuState>();
+  state->app = app;
+  state->window = window;
+  state->webView = webView;
+  state->about = shell::menu::aboutRecord(context);
+
+  GtkAccelGroup* accel = gtk_accel_group_new();
+  GtkWidget* bar = nullptr;
+  std::optional<std::string> failure;
+  {
+    Builder builder{state.get(), accel, {}, {}};
+    // The name the desktop reports for the running application (g_set_application_name, or
+    // the program name); none is an empty name.
+    const char* reported = g_get_application_name();
+    auto built = shell::menu::buildDefaultMenu(
+        context.config.productName, reported ? reported : "",
+        {.menu = [&](const shell::menu::Menu& m) { return builder.menu(m); },
+         .bar = [&](const shell::menu::MenuBar& b) -> std::optional<std::string> {
+           bar = builder.bar(b);
+           return std::nullopt;
+         }});
+    if (!built) failure = built.error();
+    state->menuFirst = std::move(builder.menuFirst);
+  }
+  if (failure) {
+    g_object_unref(accel);
+    return shell::Error{*failure};
+  }
+
+  gtk_window_add_accel_group(window, accel);
+  g_object_unref(accel);
+  g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), state.get());
+  g_object_set_data_full(G_OBJECT(window), "mirvolt-menu-state", state.release(),
+                         [](gpointer data) { delete static_cast<MenuState*>(data); });
+  return bar;
 }
 
 }  // namespace mirvolt::gtk
