@@ -99,6 +99,18 @@ export function artifactsDir() {
 // Processes
 
 const live = new Set();
+const tempDirs = new Set();
+
+function makeTempDir(prefix) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  tempDirs.add(dir);
+  return dir;
+}
+
+function removeTempDir(dir) {
+  fs.rmSync(dir, { recursive: true, force: true });
+  tempDirs.delete(dir);
+}
 
 function killGroup(pid, signal) {
   try {
@@ -112,10 +124,10 @@ function killGroup(pid, signal) {
 // Last resort when the test process itself goes away: nothing it started may outlive it.
 process.on('exit', () => {
   for (const p of live) killGroup(p.pid, 'SIGKILL');
+  for (const dir of tempDirs) fs.rmSync(dir, { recursive: true, force: true });
 });
 for (const sig of ['SIGINT', 'SIGTERM']) {
   process.once(sig, () => {
-    for (const p of live) killGroup(p.pid, 'SIGKILL');
     process.exit(128 + os.constants.signals[sig]);
   });
 }
@@ -308,7 +320,7 @@ function cleanEnv() {
 
 export async function startSession({ theme = 'light' } = {}) {
   requireRoot();
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mirvolt-e2e-session-'));
+  const dir = makeTempDir('mirvolt-e2e-session-');
   const procs = [];
   const stopAll = async () => {
     for (const p of procs.reverse()) await p.stop();
@@ -396,13 +408,13 @@ export async function startSession({ theme = 'light' } = {}) {
       },
       async stop() {
         await stopAll();
-        fs.rmSync(dir, { recursive: true, force: true });
+        removeTempDir(dir);
       },
     };
     return s;
   } catch (e) {
     await stopAll();
-    fs.rmSync(dir, { recursive: true, force: true });
+    removeTempDir(dir);
     throw e;
   }
 }
@@ -417,7 +429,7 @@ function matcher(pred) {
 
 export async function startDashboard({ host = 'dashboard.test', port = 48443, theme, answer, transparent, isolated = true } = {}) {
   requireRoot();
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mirvolt-e2e-dashboard-'));
+  const dir = makeTempDir('mirvolt-e2e-dashboard-');
   const hostsFile = path.join(dir, 'hosts');
   fs.writeFileSync(hostsFile, `${fs.readFileSync('/etc/hosts', 'utf8').trimEnd()}\n127.0.0.1 ${host}\n`);
 
@@ -456,7 +468,7 @@ export async function startDashboard({ host = 'dashboard.test', port = 48443, th
     }, { timeout: 20000, what: 'dashboard ready' });
   } catch (e) {
     await proc.stop();
-    fs.rmSync(dir, { recursive: true, force: true });
+    removeTempDir(dir);
     throw e;
   }
 
@@ -506,7 +518,7 @@ export async function startDashboard({ host = 'dashboard.test', port = 48443, th
     },
     async stop() {
       await proc.stop();
-      fs.rmSync(dir, { recursive: true, force: true });
+      removeTempDir(dir);
     },
   };
   return d;
