@@ -125,8 +125,8 @@ std::string perform(Channel& ch, const bridge::Perform& p) {
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                    gpointer view) {
-  auto& ch = *static_cast<Channel*>(g_object_get_data(G_OBJECT(view), kChannelKey));
+                    gpointer data) {
+  auto& ch = *static_cast<Channel*>(data);
   std::string text;
   if (jsc_value_is_string(message)) {
     GCharPtr s(jsc_value_to_string(message));
