@@ -43,17 +43,33 @@ warnings=(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast 
 
 files=("$root"/src/platform/cocoa/*.mm)
 [ -e "${files[0]}" ] || { echo "check-syntax: no .mm files under src/platform/cocoa" >&2; exit 1; }
+# One compiler per file, a few at a time; each writes its diagnostics to its own log.
+jobs=${MIRVOLT_CHECK_JOBS:-4}
+check_one() {
+  "$clang" -fsyntax-only -x objective-c++ -std=c++20 \
+    -fobjc-runtime=gnustep-2.0 -fblocks -fobjc-exceptions "${gnustep_defines[@]}" \
+    -I"$root/tests/cocoa/include" -I"$root/src" -I"$gen" \
+    -isystem "$gnustep_headers" -isystem "$objc_runtime_headers" \
+    -include "$root/tests/cocoa/include/mirvolt_appkit_check_shim.h" \
+    "${warnings[@]}" "$1" >"$2" 2>&1
+  echo $? >"$2.status"
+}
+pids=() logs=()
+for i in "${!files[@]}"; do
+  logs[i]="$gen/check-$i.log"
+  check_one "${files[i]}" "${logs[i]}" || true &
+  pids[i]=$!
+  if [ $(( (i + 1) % jobs )) -eq 0 ]; then wait "${pids[@]:$((i + 1 - jobs)):jobs}"; fi
+done
+wait
 failed=0
-for file in "${files[@]}"; do
-  if "$clang" -fsyntax-only -x objective-c++ -std=c++20 \
-      -fobjc-runtime=gnustep-2.0 -fblocks -fobjc-exceptions "${gnustep_defines[@]}" \
-      -I"$root/tests/cocoa/include" -I"$root/src" -I"$gen" \
-      -isystem "$gnustep_headers" -isystem "$objc_runtime_headers" \
-      -include "$root/tests/cocoa/include/mirvolt_appkit_check_shim.h" \
-      "${warnings[@]}" "$file"; then
-    echo "ok    ${file#"$root"/}"
+for i in "${!files[@]}"; do
+  name=${files[i]#"$root"/}
+  if [ "$(cat "${logs[i]}.status" 2>/dev/null)" = 0 ]; then
+    echo "ok    $name"
   else
-    echo "FAIL  ${file#"$root"/}"
+    echo "FAIL  $name"
+    cat "${logs[i]}"
     failed=$((failed + 1))
   fi
 done

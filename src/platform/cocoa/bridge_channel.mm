@@ -53,10 +53,8 @@ API_AVAILABLE(macos(11.0))
 - (std::optional<std::string>)documentAddressOf:(WKScriptMessage*)message {
   WKFrameInfo* frame = [message frameInfo];
   if (!frame || ![frame isMainFrame] || ![message webView]) return std::nullopt;
-  if (@available(macOS 11.0, *)) {
-    if (![[[message world] name] isEqualToString:mirvolt::cocoa::toNSString(bridge::kScriptWorld)])
-      return std::nullopt;
-  }
+  if (![[[message world] name] isEqualToString:mirvolt::cocoa::toNSString(bridge::kScriptWorld)])
+    return std::nullopt;
   std::string address = mirvolt::cocoa::fromNSString([[[frame request] URL] absoluteString]);
   const bool originIsAppLocal =
       mirvolt::cocoa::serialisedOrigin([frame securityOrigin]) == mirvolt::shell::kAppOrigin;

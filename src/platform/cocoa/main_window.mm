@@ -39,11 +39,10 @@ WKWebViewConfiguration* webViewConfiguration(const shell::WindowConfig& record,
   installBridge(content, context, record);
   [configuration setUserContentController:content];
 
-  // Audio and video may start without a user gesture.
-  if (@available(macOS 10.12, *))
-    [configuration setMediaTypesRequiringUserActionForPlayback:WKAudiovisualMediaTypeNone];
+  // Audio and video may start without a user gesture; picture-in-picture is WKWebView's default.
+  [configuration setMediaTypesRequiringUserActionForPlayback:WKAudiovisualMediaTypeNone];
   // Tab moves through links as well as form controls.
-  if (@available(macOS 10.12.3, *)) [[configuration preferences] setTabFocusesLinks:YES];
+  [[configuration preferences] setTabFocusesLinks:YES];
   // No inspector: the program carries no inspector support, and WKWebView offers none unless
   // asked, so nothing is set for it.
   return configuration;
@@ -100,10 +99,8 @@ std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
     [webView setUIDelegate:policies];
     [webView setAllowsBackForwardNavigationGestures:NO];
     [webView setAllowsMagnification:NO];
-    if (@available(macOS 10.11, *)) {
-      [webView setAllowsLinkPreview:record.allowLinkPreview];
-      if (record.userAgent) [webView setCustomUserAgent:toNSString(*record.userAgent)];
-    }
+    [webView setAllowsLinkPreview:record.allowLinkPreview];
+    if (record.userAgent) [webView setCustomUserAgent:toNSString(*record.userAgent)];
     [webView setAutoresizingMask:NSViewWidthSizable | NSViewHeightSizable];
     [window setContentView:webView];
 
