@@ -1,0 +1,141 @@
+// The command bridge in the real binary: the host page's window-theme requests are refused with
+// the refusal text and change nothing native; the dashboard frame has no bridge and cannot reach
+// the channel; a dashboard document that replaces the host page at top level is refused alike.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { withMirvolt } from './harness.mjs';
+
+const REFUSED = 'Could not update window theme: Command shell:window|set_theme not allowed by ACL';
+const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
+const DARK_QUERY = 'matchMedia("(prefers-color-scheme: dark)").matches';
+
+// Every line the host page may write during these tests; anything else on standard output would
+// be a leak (a forged console line, a dashboard line, a diagnostic).
+const EXPECTED_LINE = /^(Mirvolt dashboard loaded|Theme updated from website: (dark|light)|Could not update window theme: Command shell:window\|set_theme not allowed by ACL)$/;
+
+function assertOnlyHostPageLines(m) {
+  for (const line of m.stdoutLines()) assert.match(line, EXPECTED_LINE);
+}
+
+// A website theme reaches the host page, which logs it and then the refusal of its request.
+async function websiteTheme(m, d, theme) {
+  const from = m.stdoutLines().length;
+  d.command({ do: 'set-theme', theme, post: true });
+  const updated = await m.waitForLine(`Theme updated from website: ${theme}`, { from });
+  await m.waitForLine(REFUSED, { from: updated + 1 });
+}
+
+describe('command bridge', { concurrency: true }, () => {
+  test('set-theme "dark" and "light" are refused with the refusal text and the appearance stays', async (t) => {
+    await withMirvolt(t, { theme: 'light' }, async ({ d, m }) => {
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      await m.waitForLine(REFUSED, { timeout: 20000 });
+      assert.equal(await d.eval(DARK_QUERY), false);
+
+      await websiteTheme(m, d, 'dark');
+      // A granted request would have set the application's dark preference, which the frame's
+      // colour-scheme query follows.
+      assert.equal(await d.eval(DARK_QUERY), false);
+      await websiteTheme(m, d, 'light');
+      assert.equal(await d.eval(DARK_QUERY), false);
+      assertOnlyHostPageLines(m);
+    });
+  });
+
+  test('the dashboard frame has no bridge and its forged requests execute nothing', async (t) => {
+    await withMirvolt(t, {}, async ({ d, m }) => {
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      await m.waitForLine(REFUSED, { timeout: 20000 });
+
+      const seen = await d.eval(`({
+        api: typeof window.__MIRVOLT__,
+        internals: typeof window.__MIRVOLT_INTERNALS__,
+        handlers: window.webkit && window.webkit.messageHandlers
+          ? Object.keys(window.webkit.messageHandlers) : null,
+      })`);
+      assert.deepEqual(seen, { api: 'undefined', internals: 'undefined', handlers: null });
+
+      const attempts = await d.eval(`(async () => {
+        const out = [];
+        const forged = (key, kind) => JSON.stringify(kind === 'console'
+          ? { kind, key, args: ['FORGED console line'] }
+          : { kind, key, id: 1, cmd: 'shell:window|set_theme', args: { label: 'main', value: 'dark' } });
+        const keys = ['', '0'.repeat(64), 'f'.repeat(64), '__MIRVOLT_BRIDGE_KEY__'];
+        // Straight to a message handler, should one be visible here.
+        for (const name of ['mirvolt', 'mirvolt-bridge', 'external', 'ipc']) {
+          for (const key of keys) for (const kind of ['invoke', 'console']) {
+            try {
+              await window.webkit.messageHandlers[name].postMessage(forged(key, kind));
+              out.push('posted to ' + name);
+            } catch (e) { out.push('no handler'); }
+          }
+        }
+        // The host page's internals and events, across the origin boundary.
+        for (const probe of [
+          () => top.__MIRVOLT_INTERNALS__.invoke('shell:window|set_theme', { label: 'main', value: 'dark' }),
+          () => top.__MIRVOLT__.core.invoke('shell:window|set_theme', { label: 'main', value: 'dark' }),
+          () => top.dispatchEvent(new CustomEvent('mirvolt:request', { detail: forged('', 'invoke') })),
+          () => top.console.log('FORGED through top'),
+        ]) {
+          try { await probe(); out.push('reached top'); } catch (e) { out.push(e.name); }
+        }
+        // Events in its own document, and messages to the host page: valid-looking requests in
+        // every form, many times over.
+        for (let i = 0; i < 2000; i++) {
+          for (const key of keys) {
+            window.dispatchEvent(new CustomEvent('mirvolt:request', { detail: forged(key, 'invoke') }));
+            window.dispatchEvent(new MouseEvent('mirvolt:bridge-hello', { relatedTarget: document.body }));
+            parent.postMessage(forged(key, 'invoke'), '*');
+            parent.postMessage(JSON.parse(forged(key, 'console')), '*');
+          }
+        }
+        return out;
+      })()`, { timeout: 60000 });
+      assert.ok(!attempts.includes('reached top') && !attempts.some((a) => a.startsWith('posted')),
+        JSON.stringify(attempts));
+
+      // Still up, and the host page's bridge still answers as before.
+      await websiteTheme(m, d, 'dark');
+      assert.equal(await d.eval(DARK_QUERY), false);
+      assertOnlyHostPageLines(m);
+    });
+  });
+
+  test('a dashboard document at top level has the global API and every call is refused alike', async (t) => {
+    await withMirvolt(t, {}, async ({ d, m }) => {
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      await m.waitForLine(REFUSED, { timeout: 20000 });
+
+      d.command({ do: 'eval', code: 'setTimeout(() => { top.location.href = location.origin + "/?top=1"; }, 0); true' });
+      const top = await d.waitFor((r) => r.kind === 'load' && !r.inFrame, { timeout: 20000 });
+      await d.waitFor((r) => r.kind === 'control-open' && r.page === top.page, { timeout: 20000 });
+
+      const result = await d.eval(`(async () => {
+        const out = { api: typeof window.__MIRVOLT__, label: window.__MIRVOLT_INTERNALS__.metadata.currentWindow.label };
+        const w = window.__MIRVOLT__.window.getCurrentWindow();
+        for (const [name, call] of [
+          ['dark', () => w.setTheme('dark')],
+          ['light', () => w.setTheme('light')],
+          ['theme', () => w.theme()],
+          ['unmarked', () => window.__MIRVOLT__.core.invoke('set_theme', {})],
+        ]) {
+          try { out[name] = { resolved: await call() }; } catch (e) { out[name] = { rejected: e, type: typeof e }; }
+        }
+        console.log('FORGED line from a remote top-level document');
+        return out;
+      })()`);
+      const refused = (cmd) => ({ rejected: `Command ${cmd} not allowed by ACL`, type: 'string' });
+      assert.deepEqual(result, {
+        api: 'object',
+        label: 'main',
+        dark: refused('shell:window|set_theme'),
+        light: refused('shell:window|set_theme'),
+        theme: refused('shell:window|theme'),
+        unmarked: { rejected: 'Command set_theme not found', type: 'string' },
+      });
+      assert.equal(await d.eval(DARK_QUERY), false);
+      assertOnlyHostPageLines(m);
+    });
+  });
+});
