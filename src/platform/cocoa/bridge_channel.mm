@@ -97,11 +97,18 @@ API_AVAILABLE(macos(11.0))
   }
 }
 
-// A granted action, carried out on the main thread (where WebKit calls the handler).
+// A granted action. WebKit calls the handler on the main thread.
 - (std::string)perform:(const bridge::Perform&)perform {
   if (const auto* set = std::get_if<bridge::SetAppTheme>(&perform.action)) {
-    mirvolt::cocoa::setApplicationTheme(set->theme);
-    recordedThemes_[set->label] = set->theme;
+    if (set->theme == bridge::AppTheme::System)
+      recordedThemes_.erase(set->label);
+    else
+      recordedThemes_[set->label] = set->theme;
+    // Accepted now; the appearance changes on the main queue once this handler has returned.
+    const bridge::AppTheme theme = set->theme;
+    [[NSOperationQueue mainQueue] addOperationWithBlock:^{
+      mirvolt::cocoa::setApplicationTheme(theme);
+    }];
     return bridge::replyOk(perform.id, nullptr);
   }
   const auto& query = std::get<bridge::QueryTheme>(perform.action);
