@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Checks the Debian package without installing it: the package is extracted into a temporary
+# root, which is removed at the end, pass or fail; nothing on the machine changes.
+#
+#   tests/package/check-package.sh              builds the package with scripts/package first
+#   tests/package/check-package.sh FILE.deb     checks that package
+#
+# Checks: the control fields; the exact set of files; every library the binary links comes
+# from a package that the package depends on; the desktop entry (desktop-file-validate, and
+# that its Exec and Icon name packaged files); the AppStream metainfo (appstreamcli validate,
+# and that it names the entry, the binary and the package's version); the hicolor icons (PNG,
+# 8-bit RGBA, the size their folder names, the bundle's files); then the extracted binary
+# under the end-to-end harness (tests/e2e/package.test.mjs: window, class, icon, exit 0).
+# Prints one line per check and ends with "N passed, N failed".
+set -uo pipefail
+repo=$(cd "$(dirname "$0")/../.." && pwd)
+APP_ID=co.mirvolt.app
+
+if [ $# -gt 0 ]; then
+  deb=$(realpath "$1")
+else
+  deb=$("$repo/scripts/package") || { echo "check-package: scripts/package failed" >&2; exit 1; }
+fi
+[ -f "$deb" ] || { echo "check-package: no package at $deb" >&2; exit 1; }
+
+root=$(mktemp -d "${TMPDIR:-/tmp}/mirvolt-package-XXXXXX")
+trap 'rm -rf "$root"' EXIT
+
+passed=0 failed=0
+# check DESCRIPTION COMMAND...: runs the command, prints its output only when it fails.
+check() {
+  local what=$1 out; shift
+  if out=$("$@" 2>&1); then
+    passed=$((passed + 1)); echo "ok - $what"
+  else
+    failed=$((failed + 1)); echo "not ok - $what"
+    [ -n "$out" ] && printf '%s\n' "$out" | sed 's/^/    /'
+  fi
+}
+field() { dpkg-deb --field "$deb" "$1"; }
+# The value of KEY in the desktop entry's main group.
+entry_key() {
+  sed -n '/^\[Desktop Entry\]$/,/^\[/{s/^'"$1"'=//p}' "$root/usr/share/applications/$APP_ID.desktop"
+}
+
+echo "package: $deb"
+dpkg-deb -x "$deb" "$root" || { echo "not ok - dpkg-deb -x"; exit 1; }
+
+# ---- control fields
+
+expect_equal() {  # expect_equal ACTUAL EXPECTED
+  [ "$1" = "$2" ] || { echo "got \"$1\", expected \"$2\""; return 1; }
+}
+check "Package: mirvolt" expect_equal "$(field Package)" mirvolt
+check "Version: 1.0.0" expect_equal "$(field Version)" 1.0.0
+check "Maintainer: Mirvolt Team" expect_equal "$(field Maintainer)" "Mirvolt Team"
+check "Architecture is the machine's" expect_equal "$(field Architecture)" "$(dpkg --print-architecture)"
+check "a description" test -n "$(field Description)"
+
+# ---- the files
+
+expected_files() {
+  printf '%s\n' \
+    usr/bin/mirvolt \
+    "usr/share/applications/$APP_ID.desktop" \
+    "usr/share/metainfo/$APP_ID.metainfo.xml" \
+    "usr/share/icons/hicolor/32x32/apps/$APP_ID.png" \
+    "usr/share/icons/hicolor/128x128/apps/$APP_ID.png" \
+    "usr/share/icons/hicolor/256x256/apps/$APP_ID.png" \
+    usr/share/doc/mirvolt/copyright | sort
+}
+check "exactly the expected files" \
+  diff -u <(expected_files) <(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
+check "usr/bin/mirvolt is an executable ELF file" \
+  sh -c 'test -x "$1" && file -b "$1" | grep -q "^ELF .* executable"' sh "$root/usr/bin/mirvolt"
+
+# Every library the binary links must come from a package named in Depends.
+libraries_are_dependencies() {
+  local depends lib path owner missing=()
+  depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
+  while read -r lib; do
+    path=$(ldconfig -p | awk -v lib="$lib" '$1 == lib { print $NF; exit }')
+    [ -n "$path" ] || { missing+=("$lib (not on this machine)"); continue; }
+    owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(realpath "$path")" 2>/dev/null ||
+            dpkg -S "/usr$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null)
+    owner=${owner%%:*}
+    grep -qxF "$owner" <<<"$depends" || missing+=("$lib from ${owner:-no package}")
+  done < <(readelf -d "$root/usr/bin/mirvolt" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  [ ${#missing[@]} -eq 0 ] || { echo "Depends: $(field Depends)"; printf 'not in Depends: %s\n' "${missing[@]}"; return 1; }
+}
+check "Depends names the package of every linked library" libraries_are_dependencies
+for pkg in libgtk-3-0 libwebkit2gtk-4.1-0 libbrotli1; do
+  check "Depends: $pkg" sh -c 'dpkg-deb --field "$1" Depends | tr "," "\n" | grep -q "^ *$2\( \|$\)"' sh "$deb" "$pkg"
+done
+
+# ---- desktop entry
+
+desktop="$root/usr/share/applications/$APP_ID.desktop"
+check "desktop entry is valid (desktop-file-validate)" desktop-file-validate "$desktop"
+check "desktop entry: Name=Mirvolt" expect_equal "$(entry_key Name)" Mirvolt
+check "desktop entry: Icon=$APP_ID" expect_equal "$(entry_key Icon)" "$APP_ID"
+check "desktop entry: StartupWMClass=$APP_ID" expect_equal "$(entry_key StartupWMClass)" "$APP_ID"
+exec_name=$(entry_key Exec | cut -d' ' -f1)
+check "desktop entry: Exec names the packaged binary" test -x "$root/usr/bin/$exec_name"
+
+# ---- metainfo
+
+metainfo="$root/usr/share/metainfo/$APP_ID.metainfo.xml"
+check "metainfo is valid (appstreamcli validate)" appstreamcli validate --no-net "$metainfo"
+xml_text() { sed -n "s|.*<$1[^>]*>\([^<]*\)</$1>.*|\1|p" "$metainfo" | head -1; }
+check "metainfo: id $APP_ID" expect_equal "$(xml_text id)" "$APP_ID"
+check "metainfo: launchable is the desktop entry" expect_equal "$(xml_text launchable)" "$APP_ID.desktop"
+check "metainfo: provides the binary" expect_equal "$(xml_text binary)" "$exec_name"
+check "metainfo: a release of the package's version" \
+  grep -q "<release version=\"$(field Version)\" date=\"[0-9]\{4\}-[0-9]\{2\}-[0-9]\{2\}\"" "$metainfo"
+check "metainfo: licences" sh -c 'grep -q "<metadata_license>" "$1" && grep -q "<project_license>" "$1"' sh "$metainfo"
+
+# ---- icons: the folder's size, 8-bit RGBA PNG, and the bundle's own file for that size
+
+for pair in 32x32:32x32.png 128x128:128x128.png 256x256:128x128@2x.png; do
+  size=${pair%%:*} source=${pair#*:}
+  icon="$root/usr/share/icons/hicolor/$size/apps/$(entry_key Icon).png"
+  check "icon $size: PNG $size, 8-bit RGBA" \
+    expect_equal "$(identify -format '%m %wx%h %z %[channels]' "$icon" 2>&1)" "PNG $size 8 srgba"
+  check "icon $size: is icons/$source" cmp "$icon" "$repo/icons/$source"
+done
+
+# ---- the extracted binary under the end-to-end harness
+
+check "the packaged binary runs: window, class, icon, exit 0 (tests/e2e/package.test.mjs)" \
+  env MIRVOLT_PACKAGE_ROOT="$root" node --test "$repo/tests/e2e/package.test.mjs"
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
