@@ -25,7 +25,7 @@ gnustep_headers=$(gnustep-config --variable=GNUSTEP_SYSTEM_HEADERS)
 # Debian's GNUstep runs on GCC's Objective-C runtime, whose headers live with GCC.
 objc_runtime_headers=$(dirname "$(gcc -print-file-name=include/objc/objc.h)")/..
 [ -f "$objc_runtime_headers/objc/objc.h" ] ||
-  { echo "check-syntax: GCC's Objective-C runtime headers not found (install gobjc)" >&2; exit 2; }
+  { echo "check-syntax: GCC's Objective-C runtime headers not found (libobjc-12-dev, a dependency of libgnustep-base-dev)" >&2; exit 2; }
 
 # The generated header the build makes from the dashboard origin, made here the same way.
 gen=$(mktemp -d)
