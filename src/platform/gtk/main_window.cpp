@@ -33,11 +33,16 @@ WebKitWebView* create_web_view(WebKitWebContext* webContext, const shell::Window
   if (record.userAgent) webkit_settings_set_user_agent(settings, record.userAgent->c_str());
   applyWebSettings(settings);
 
+  // Media may start playing without a user gesture, sound included.
+  WebKitWebsitePolicies* policies =
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,          //
                                             "web-context", webContext,     //
                                             "settings", settings,          //
                                             "user-content-manager", content,
+                                            "website-policies", policies,  //
                                             nullptr));
+  g_object_unref(policies);
   g_object_unref(settings);
   installBridge(content, view, context);
   g_object_unref(content);

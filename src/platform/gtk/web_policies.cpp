@@ -1,5 +1,9 @@
 // Maps the web view's signals onto the core's decisions (shell/web_policy.hpp) and carries the
 // answers back to WebKit. Each handler reads what the engine tells it, asks the core, answers.
+// The shell's permission answers and drag events are traced with g_debug in the "mirvolt" log
+// domain, written to standard error only when G_MESSAGES_DEBUG names it (standard output is the
+// host page's console lines alone).
+#define G_LOG_DOMAIN "mirvolt"
 #include "platform/gtk/web_policies.hpp"
 
 #include <libsoup/soup.h>
@@ -14,6 +18,20 @@ namespace {
 
 using shell::PermissionAnswer;
 using shell::PermissionKind;
+
+void trace_to_stderr(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  if (g_log_writer_default_would_drop(level, domain)) return;
+  g_printerr("%s: %s\n", domain, message);
+}
+
+const char* answer_name(PermissionAnswer answer) {
+  switch (answer) {
+    case PermissionAnswer::Allow: return "allowed";
+    case PermissionAnswer::Deny: return "denied";
+    case PermissionAnswer::EngineDefault: return "left to the engine";
+  }
+  return "?";
+}
 
 const char* uri_of(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);
@@ -50,7 +68,10 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
     facts.requestingDomain = requesting ? requesting : "";
     facts.currentDomain = current ? current : "";
   }
-  switch (shell::decidePermission(facts, shell::kDashboardOrigin)) {
+  const PermissionAnswer answer = shell::decidePermission(facts, shell::kDashboardOrigin);
+  g_debug("permission %s %s under %s", G_OBJECT_TYPE_NAME(request), answer_name(answer),
+          facts.topLevelUri.data());
+  switch (answer) {
     case PermissionAnswer::Allow:
       webkit_permission_request_allow(request);
       return TRUE;
@@ -283,6 +304,7 @@ void applyWebSettings(WebKitSettings* settings) {
 }
 
 void installWebPolicies(WebKitWebView* webView, const shell::AppContext&) {
+  g_log_set_handler(G_LOG_DOMAIN, G_LOG_LEVEL_DEBUG, trace_to_stderr, nullptr);
   g_signal_connect(webView, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(webView, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(webView, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);

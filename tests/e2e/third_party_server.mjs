@@ -1,0 +1,49 @@
+// A second https site for the web-view tests, on another host than the dashboard: a third party
+// that the dashboard embeds (its cookies), and responses that would download.
+//   node third_party_server.mjs --port N --cert FILE --key FILE
+// Listens on 127.0.0.1 only; prints {"event":"ready"} on stdout, then one line a request.
+//   /frame       a page that sets a cookie by script and by header, then posts document.cookie
+//                to its parent (the dashboard records every message it receives)
+//   /attachment  a text file sent as an attachment
+//   /binary      bytes of a type no web view shows
+import fs from 'node:fs';
+import https from 'node:https';
+
+const arg = (name) => {
+  const i = process.argv.indexOf(`--${name}`);
+  return i > 0 ? process.argv[i + 1] : undefined;
+};
+
+const server = https.createServer({ cert: fs.readFileSync(arg('cert')), key: fs.readFileSync(arg('key')) }, (req, res) => {
+  const url = new URL(req.url, 'https://third-party.invalid');
+  console.log(JSON.stringify({ event: 'request', path: url.pathname, cookie: req.headers.cookie || '' }));
+  if (url.pathname === '/frame') {
+    res.writeHead(200, {
+      'Content-Type': 'text/html; charset=utf-8',
+      'Set-Cookie': 'tpheader=1; Secure; SameSite=None; Max-Age=86400',
+    });
+    res.end(`<!DOCTYPE html><title>third party</title><script>
+      document.cookie = 'tpscript=1; Secure; SameSite=None; Max-Age=86400';
+      parent.postMessage({ type: 'third-party-cookie', cookie: document.cookie }, '*');
+    </script>`);
+    return;
+  }
+  if (url.pathname === '/attachment') {
+    res.writeHead(200, {
+      'Content-Type': 'text/plain; charset=utf-8',
+      'Content-Disposition': 'attachment; filename="mirvolt-dl-attachment.txt"',
+    });
+    res.end('attachment body\n');
+    return;
+  }
+  if (url.pathname === '/binary') {
+    res.writeHead(200, { 'Content-Type': 'application/x-mirvolt-test-binary' });
+    res.end(Buffer.from([0, 1, 2, 3, 4, 5, 6, 7]));
+    return;
+  }
+  res.writeHead(404, { 'Content-Type': 'text/plain' });
+  res.end('not found\n');
+});
+
+server.listen(Number(arg('port')), '127.0.0.1', () => console.log(JSON.stringify({ event: 'ready' })));
+for (const sig of ['SIGTERM', 'SIGINT']) process.on(sig, () => server.close(() => process.exit(0)));

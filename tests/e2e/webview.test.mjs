@@ -1,0 +1,295 @@
+// What the web view does when the framed dashboard asks for something: capture, new windows,
+// dialogs, downloads, navigation, focus, media and drag and drop. Each test drives the real
+// dashboard frame through the sample dashboard's eval command.
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { cleanup, launchMirvolt, withMirvolt } from './harness.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
+const TOP_LOAD = (r) => r.kind === 'load' && !r.inFrame;
+const TRACE = { G_MESSAGES_DEBUG: 'mirvolt' };
+
+// Navigates the top level from the frame and waits until the new top-level dashboard page
+// takes commands.
+async function navigateTop(d, query) {
+  d.clear();
+  // The frame unloads before it can answer, so no eval result is awaited.
+  d.command({ do: 'eval', code: `top.location.href = location.origin + '/?top=${query}'; true` });
+  const load = await d.waitFor(TOP_LOAD, { timeout: 20000 });
+  await d.waitFor((r) => r.kind === 'control-open' && r.page === load.page);
+  return load;
+}
+
+// A second site next to the dashboard, in the same network namespace, with the same test CA.
+async function startThirdParty(d, port = 48444) {
+  const certs = path.dirname(d.caCert);
+  const args = [path.join(here, 'third_party_server.mjs'), '--port', String(port),
+    '--cert', path.join(certs, 'server.crt'), '--key', path.join(certs, 'server.key')];
+  const [cmd, cmdArgs] = d.isolated
+    ? ['nsenter', [`--net=/proc/${d.pid}/ns/net`, '--', process.execPath, ...args]]
+    : [process.execPath, args];
+  const child = spawn(cmd, cmdArgs, { stdio: ['ignore', 'pipe', 'inherit'], detached: true });
+  const requests = [];
+  let buffered = '';
+  const ready = new Promise((resolve, reject) => {
+    child.on('exit', (code) => reject(new Error(`third-party server exited with ${code}`)));
+    child.stdout.setEncoding('utf8');
+    child.stdout.on('data', (chunk) => {
+      buffered += chunk;
+      const lines = buffered.split('\n');
+      buffered = lines.pop();
+      for (const line of lines) {
+        const ev = JSON.parse(line);
+        if (ev.event === 'ready') resolve();
+        else requests.push(ev);
+      }
+    });
+  });
+  await ready;
+  return {
+    origin: `https://127.0.0.1:${port}`,
+    requests: () => [...requests],
+    stop() {
+      try {
+        process.kill(-child.pid, 'SIGTERM');
+      } catch {
+        // already gone
+      }
+    },
+  };
+}
+
+// Files a download would leave: anywhere under the session's home (the download folder
+// included) and in the working directory.
+function filesNamed(prefix, dirs) {
+  const found = [];
+  const walk = (dir) => {
+    let entries = [];
+    try {
+      entries = fs.readdirSync(dir, { withFileTypes: true });
+    } catch {
+      return;
+    }
+    for (const e of entries) {
+      const p = path.join(dir, e.name);
+      if (e.name.startsWith(prefix)) found.push(p);
+      if (e.isDirectory() && !e.isSymbolicLink()) walk(p);
+    }
+  };
+  for (const dir of dirs) walk(dir);
+  return found;
+}
+
+async function topLevelWindows(s, m) {
+  const out = await s.run('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(m.pid), '--name', '.']);
+  return out.stdout.split('\n').filter(Boolean);
+}
+
+// Capture: the answer the engine gives once it has asked the shell. Without a device the call
+// fails either way, so the error's name tells a grant (NotFoundError/NotReadableError: no
+// device) from a refusal (NotAllowedError).
+const CAPTURE = `Promise.all([{ video: true }, { audio: true }].map((c) =>
+  navigator.mediaDevices.getUserMedia(c).then((s) => { s.getTracks().forEach((t) => t.stop()); return 'granted'; },
+    (e) => e.name)))`;
+
+describe('web view behaviour towards the dashboard', { concurrency: true }, () => {
+  test('camera and microphone are not refused in the frame, and no capture grant outlives the host page', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      const inFrame = await d.eval(CAPTURE);
+      for (const name of inFrame) assert.notEqual(name, 'NotAllowedError', `in the frame: ${inFrame}`);
+      await d.eval('navigator.mediaDevices.enumerateDevices().then((l) => l.length)');
+
+      const top = await navigateTop(d, 'capture');
+      assert.match(top.href, /\?top=capture$/);
+      const afterNavigation = await d.eval(CAPTURE);
+      for (const name of afterNavigation) assert.notEqual(name, 'granted');
+      await d.eval('navigator.mediaDevices.enumerateDevices().then((l) => l.length)');
+      // Every answer the shell gave: grants only under the host page, refusals elsewhere. (With
+      // no capture device in the test session the engine may answer without asking the shell;
+      // the decision itself is covered by the unit tests' permission table.)
+      for (const line of m.stderr().split('\n').filter((l) => /^mirvolt: permission /.test(l))) {
+        if (/ allowed /.test(line)) assert.match(line, / under mirvolt:\/\/localhost\//);
+        else assert.match(line, / denied under https:/);
+      }
+    });
+  });
+
+  test('window.open and a target=_blank link open nothing, and the frame stays on its page', async (t) => {
+    await withMirvolt(t, {}, async ({ s, d, m }) => {
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      const opened = await d.eval(`(() => {
+        const w = window.open(location.origin + '/?popup=open', '_blank');
+        const a = document.createElement('a');
+        a.href = location.origin + '/?popup=link';
+        a.target = '_blank';
+        a.textContent = 'new tab';
+        document.body.append(a);
+        a.click();
+        const f = document.createElement('form');
+        f.action = location.origin + '/';
+        f.target = '_blank';
+        f.innerHTML = '<input name="popup" value="form">';
+        document.body.append(f);
+        f.submit();
+        return w === null;
+      })()`);
+      assert.equal(opened, true, 'window.open returns null');
+      // A marker load after the attempts: a popup, had one opened, would have loaded by now.
+      await d.eval(`new Promise((res) => { const f = document.createElement('iframe'); f.onload = () => res(true); f.src = location.origin + '/?marker=1'; document.body.append(f); })`);
+      await d.waitFor((r) => r.kind === 'load' && /\?marker=1$/.test(r.href));
+      assert.deepEqual(d.reports().filter((r) => r.kind === 'load' && /popup=/.test(r.href)), []);
+      assert.equal(await d.eval('location.hash + "|" + (window.top !== window)'), '#macos-frame|true');
+      assert.equal((await topLevelWindows(s, m)).length, 1);
+    });
+  });
+
+  test('alert returns at once, confirm returns false and prompt returns null, with nothing shown', async (t) => {
+    await withMirvolt(t, {}, async ({ s, d, m }) => {
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      // A dialog that showed would block the frame, and this eval would never answer.
+      const answers = await d.eval(`[alert('a'), confirm('c'), prompt('p', 'default')]`);
+      assert.deepEqual(answers, [null, false, null]);
+      assert.equal((await topLevelWindows(s, m)).length, 1);
+    });
+  });
+
+  test('a download link, a blob of an unknown type and an attachment write no file and open no dialog', async (t) => {
+    await withMirvolt(t, {}, async ({ s, d, m }) => {
+      const tp = await startThirdParty(d);
+      cleanup(t, tp);
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      await d.eval(`(() => {
+        const a = document.createElement('a');
+        a.href = URL.createObjectURL(new Blob(['blob body'], { type: 'text/plain' }));
+        a.download = 'mirvolt-dl-link.txt';
+        document.body.append(a);
+        a.click();
+        const b = document.createElement('iframe');
+        b.src = URL.createObjectURL(new Blob([new Uint8Array([1, 2, 3])], { type: 'application/x-mirvolt-unknown' }));
+        document.body.append(b);
+        for (const p of ['attachment', 'binary']) {
+          const f = document.createElement('iframe');
+          f.src = ${JSON.stringify(tp.origin)} + '/' + p;
+          document.body.append(f);
+        }
+        return true;
+      })()`);
+      // The responses that would download have been answered; then let the engine finish.
+      await d.eval(`new Promise((res) => { const f = document.createElement('iframe'); f.onload = () => res(true); f.src = location.origin + '/?marker=1'; document.body.append(f); })`);
+      const seen = () => tp.requests().map((r) => r.path);
+      assert.ok(seen().includes('/attachment') && seen().includes('/binary'), `requests: ${seen()}`);
+      assert.deepEqual(filesNamed('mirvolt-dl-', [s.env.HOME, process.cwd()]), []);
+      assert.deepEqual(filesNamed('', [path.join(s.env.HOME, 'Downloads')]), []);
+      assert.equal((await topLevelWindows(s, m)).length, 1, 'no save dialog');
+      assert.equal(await d.eval('location.hash'), '#macos-frame');
+    });
+  });
+
+  test('a top-level navigation started by the dashboard replaces the host page', async (t) => {
+    await withMirvolt(t, {}, async ({ d }) => {
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      // The dashboard reports its load with window.top === window: the host page is gone.
+      const top = await navigateTop(d, 'replaced');
+      assert.equal(top.href, `${d.origin}/?top=replaced`);
+    });
+  });
+
+  test('Tab moves through links as well as form controls', async (t) => {
+    await withMirvolt(t, {}, async ({ s, d, m }) => {
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      // Keyboard focus into the web view and its frame, as a user's click gives it.
+      const win = await m.waitForWindow();
+      const g = await m.geometry();
+      await s.xdotool('windowactivate', '--sync', win);
+      await s.xdotool('mousemove', String(g.x + g.width - 20), String(g.y + g.height - 20), 'click', '1');
+      await d.eval(`(() => {
+        document.body.insertAdjacentHTML('afterbegin',
+          '<a id="tab-1" href="#one">one</a><a id="tab-2" href="#two">two</a><input id="tab-3">');
+        window.focus();
+        document.getElementById('tab-1').focus();
+        return document.activeElement.id;
+      })()`);
+      await s.xdotool('key', 'Tab');
+      await d.eval(`new Promise((res) => document.activeElement.id === 'tab-2' ? res() : document.addEventListener('focusin', res, { once: true }))`);
+      assert.equal(await d.eval('document.activeElement.id'), 'tab-2');
+    });
+  });
+
+  test('audio may start without a user gesture', async (t) => {
+    await withMirvolt(t, {}, async ({ d }) => {
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      // A short silent WAV made in the page; the play() promise tells whether a gesture was needed.
+      const outcome = await d.eval(`(() => {
+        const rate = 8000, n = 800, buf = new ArrayBuffer(44 + n), v = new DataView(buf);
+        const w = (o, s) => [...s].forEach((c, i) => v.setUint8(o + i, c.charCodeAt(0)));
+        w(0, 'RIFF'); v.setUint32(4, 36 + n, true); w(8, 'WAVEfmt '); v.setUint32(16, 16, true);
+        v.setUint16(20, 1, true); v.setUint16(22, 1, true); v.setUint32(24, rate, true);
+        v.setUint32(28, rate, true); v.setUint16(32, 1, true); v.setUint16(34, 8, true);
+        w(36, 'data'); v.setUint32(40, n, true);
+        for (let i = 0; i < n; i++) v.setUint8(44 + i, 128);
+        const audio = new Audio(URL.createObjectURL(new Blob([buf], { type: 'audio/wav' })));
+        return audio.play().then(() => 'playing', (e) => e.name);
+      })()`);
+      assert.notEqual(outcome, 'NotAllowedError');
+    });
+  });
+
+  test('a drag over the web view is the shell\u2019s: the shell reports it, neither page sees drag events', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      // A link in the dashboard to drag from: the engine starts a real drag of it, which the
+      // web view itself then receives as a drop target.
+      const box = await d.eval(`(() => {
+        window.__drag = { dragstart: 0, dragenter: 0, dragover: 0, drop: 0 };
+        for (const k of Object.keys(window.__drag)) document.addEventListener(k, () => { window.__drag[k]++; }, true);
+        const a = document.createElement('a');
+        a.href = location.origin + '/dragged';
+        a.textContent = 'drag me';
+        a.style.cssText = 'position:fixed;left:100px;top:100px;font-size:40px;z-index:10;background:#ff0';
+        document.body.append(a);
+        const r = a.getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2, w: innerWidth, h: innerHeight };
+      })()`);
+      const win = await m.waitForWindow();
+      const g = await m.geometry();
+      // The frame sits 1px inside the web view, which is at the bottom of the window.
+      const viewTop = g.height - (box.h + 2);
+      const x = Math.round(box.x + 1);
+      const y = Math.round(viewTop + box.y + 1);
+      await s.xdotool('mousemove', '--window', win, String(x), String(y), 'mousedown', '1');
+      for (let i = 1; i <= 10; i++) await s.xdotool('mousemove', '--window', win, String(x + i * 30), String(y + i * 20));
+      await s.xdotool('mouseup', '1');
+      await m.proc.when(() => /drag (drop|leave) at/.test(m.stderr()), { timeout: 10000, what: 'the end of the shell\u2019s drag' });
+      const counts = await d.eval('window.__drag');
+      assert.ok(counts.dragstart >= 1, `the drag started: ${JSON.stringify(counts)}`);
+      assert.deepEqual({ ...counts, dragstart: 0 }, { dragstart: 0, dragenter: 0, dragover: 0, drop: 0 });
+      assert.match(m.stderr(), /drag enter at \d+,\d+/);
+      // The drop's position is measured from the web view's top left corner.
+      const [, dx, dy] = m.stderr().match(/drag drop at (\d+),(\d+)/);
+      assert.ok(Math.abs(Number(dx) - (x + 300)) <= 2 && Math.abs(Number(dy) - (y + 200 - viewTop)) <= 2,
+        `drop at ${dx},${dy}, pointer at ${x + 300},${y + 200 - viewTop}`);
+    });
+  });
+});
+
+describe('failures', { concurrency: true }, () => {
+  test('with the dashboard unreachable the window still opens and the host page writes no message of its own', async (t) => {
+    await withMirvolt(t, { dashboard: false }, async ({ s, m }) => {
+      await m.waitForWindow();
+      // The frame's load fails at once (no such host); the page then stays as the engine left it.
+      await s.screenshot(`${t.name.replace(/\W+/g, '_')}.png`);
+      assert.equal(m.stdoutLines().filter((l) => /retry|unreachable|error/i.test(l)).length, 0, m.stdoutLines().join('\n'));
+    });
+  });
+});
