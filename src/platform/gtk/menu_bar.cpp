@@ -131,9 +131,9 @@ void perform(MenuState& s, Action action) {
       // The desktop has no "hide the other applications"; the item does nothing.
       break;
     case Action::Quit:
-      // Ends the loop at once: nothing is asked and nothing can hold it back; g_application_run
-      // then returns 0.
-      g_application_quit(G_APPLICATION(s.app));
+      // The application's quit action: ends the loop at once, nothing is asked and nothing can
+      // hold it back; g_application_run then returns 0.
+      g_action_group_activate_action(G_ACTION_GROUP(s.app), "quit", nullptr);
       break;
     case Action::CloseWindow: {
       // The key window; closing the last one ends the application with 0.
@@ -319,6 +319,18 @@ shell::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
     return shell::Error{*failure};
   }
 
+  // The Quit item's action is also the application's "quit" action, which a desktop's dock or
+  // task list calls (org.gtk.Actions on the session bus) to quit an application whose window is
+  // minimised and so has no keyboard focus: the dock quit of a macOS application.
+  if (!g_action_map_lookup_action(G_ACTION_MAP(app), "quit")) {
+    GSimpleAction* quit = g_simple_action_new("quit", nullptr);
+    g_signal_connect(quit, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+                       g_application_quit(G_APPLICATION(data));
+                     }),
+                     app);
+    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit));
+    g_object_unref(quit);
+  }
   gtk_window_add_accel_group(window, accel);
   g_object_unref(accel);
   g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), state.get());
