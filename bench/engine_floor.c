@@ -1,0 +1,92 @@
+/* The engine floor: the least a GTK 3 + WebKitGTK 4.1 program does to show Mirvolt's host page
+ * and its dashboard frame. It reads the host page's files (a built dist folder, given as the
+ * only argument) into memory at start, serves them from the custom scheme mirvolt://localhost/
+ * and opens one 1200x800 window with one web view on the default web context. Nothing else:
+ * no menu, no bridge, no policies, no persistent cookie store. bench/startup.mjs measures it
+ * beside Mirvolt; the distance between the two is Mirvolt's own start-up cost. */
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <string.h>
+
+static GHashTable *files; /* "/index.html" -> GBytes */
+
+static void read_tree(const char *root, const char *rel) {
+  char *dir_path = g_build_filename(root, rel, NULL);
+  GDir *dir = g_dir_open(dir_path, 0, NULL);
+  if (dir) {
+    const char *name;
+    while ((name = g_dir_read_name(dir))) {
+      char *child_rel = g_build_filename(rel, name, NULL);
+      char *child = g_build_filename(root, child_rel, NULL);
+      if (g_file_test(child, G_FILE_TEST_IS_DIR)) {
+        read_tree(root, child_rel);
+      } else {
+        char *data;
+        gsize size;
+        if (g_file_get_contents(child, &data, &size, NULL))
+          g_hash_table_insert(files, g_strconcat("/", child_rel, NULL), g_bytes_new_take(data, size));
+      }
+      g_free(child);
+      g_free(child_rel);
+    }
+    g_dir_close(dir);
+  }
+  g_free(dir_path);
+}
+
+static const char *media_type(const char *path) {
+  if (g_str_has_suffix(path, ".html")) return "text/html";
+  if (g_str_has_suffix(path, ".js")) return "text/javascript";
+  if (g_str_has_suffix(path, ".css")) return "text/css";
+  return "application/octet-stream";
+}
+
+static void on_request(WebKitURISchemeRequest *request, gpointer data) {
+  (void)data;
+  const char *path = webkit_uri_scheme_request_get_path(request);
+  if (!path || !*path || strcmp(path, "/") == 0) path = "/index.html";
+  GBytes *bytes = g_hash_table_lookup(files, path);
+  if (!bytes) {
+    GError *error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "not found: %s", path);
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  GInputStream *stream = g_memory_input_stream_new_from_bytes(bytes);
+  webkit_uri_scheme_request_finish(request, stream, (gint64)g_bytes_get_size(bytes), media_type(path));
+  g_object_unref(stream);
+}
+
+int main(int argc, char **argv) {
+  if (argc != 2) {
+    g_printerr("usage: engine_floor DIST_DIR\n");
+    return 2;
+  }
+  gtk_init(NULL, NULL);
+  files = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, (GDestroyNotify)g_bytes_unref);
+  read_tree(argv[1], "");
+  if (!g_hash_table_contains(files, "/index.html")) {
+    g_printerr("engine_floor: no index.html in %s\n", argv[1]);
+    return 2;
+  }
+
+  WebKitWebContext *context = webkit_web_context_get_default();
+  webkit_web_context_register_uri_scheme(context, "mirvolt", on_request, NULL, NULL);
+  WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "mirvolt");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "mirvolt");
+
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), "Engine floor");
+  gtk_window_set_default_size(GTK_WINDOW(window), 1200, 800);
+  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+
+  GtkWidget *view = webkit_web_view_new_with_context(context);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "mirvolt://localhost/");
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}
