@@ -43,7 +43,7 @@ describe('main window', { concurrency: true }, () => {
     });
   });
 
-  test('the host page frames the sample dashboard, in a 1200×800 web view that stays at 800×600 or more', { skip: 'app-local scheme not served yet' }, async (t) => {
+  test('the host page frames the sample dashboard, in a 1200×800 web view that stays at 800×600 or more', async (t) => {
     await withMirvolt(t, {}, async ({ s, d, m }) => {
       const load = await d.waitFor(FRAME_LOAD, { timeout: 20000 });
       assert.equal(load.href, `${d.origin}/#macos-frame`);
