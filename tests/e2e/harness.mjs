@@ -51,7 +51,7 @@
 //     await m.webViewSize() -> {width, height}   the area the host page sees: measured through the
 //                                       dashboard frame, which fills it less the host page's 1px border
 //     await m.menuBarHeight()           window inner height minus the web view height
-//     await m.key('ctrl+w')             xdotool key --window
+//     await m.key('ctrl+w')             activates the window, types through XTEST
 //     await m.closeByWindowManager()    Alt+F4 under openbox: WM_DELETE_WINDOW, as a user closes it
 //     await m.waitForExit({timeout}) -> {code, signal}
 //     await m.stop()                    always safe
@@ -635,7 +635,10 @@ export async function launchMirvolt(s, d, { bin = BIN, args = [], env = {} } = {
       return g.height - v.height;
     },
     async key(keys) {
-      await s.xdotool('key', '--window', await m.waitForWindow(), keys);
+      // GTK 3 ignores synthetic key events sent to a window (XSendEvent), so the window is
+      // activated and the keys typed through XTEST into it.
+      await s.xdotool('windowactivate', '--sync', await m.waitForWindow());
+      await s.xdotool('key', '--clearmodifiers', keys);
     },
     async closeByWindowManager() {
       // openbox binds Alt+F4 to Close, which sends WM_DELETE_WINDOW to the focused client.
