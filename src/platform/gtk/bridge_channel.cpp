@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "shell/bridge/dispatch.hpp"
 #include "shell/bridge/key.hpp"
@@ -24,33 +25,21 @@ namespace bridge = shell::bridge;
 constexpr const char* kChannelKey = "mirvolt-bridge-channel";
 
 // The application's appearance: one GtkSettings for the whole application, so every window
-// and every web view's prefers-color-scheme follow it.
+// and every web view's prefers-color-scheme follow it. A recorded theme is the application's
+// own choice; System hands the application back to the desktop's preference
+// (desktop_appearance.cpp weighs the two).
 class AppAppearance {
  public:
   void set(bridge::AppTheme theme) {
-    GtkSettings* settings = gtk_settings_get_default();
-    if (!settings) return;
     switch (theme) {
       case bridge::AppTheme::Dark:
-        g_object_set(settings, "gtk-application-prefer-dark-theme", TRUE, nullptr);
-        resetThemeName(settings);
+        setAppearanceOverride(shell::appearance::Override::Dark);
         break;
-      case bridge::AppTheme::Light: {
-        g_object_set(settings, "gtk-application-prefer-dark-theme", FALSE, nullptr);
-        gchar* raw = nullptr;
-        g_object_get(settings, "gtk-theme-name", &raw, nullptr);
-        GCharPtr name(raw);
-        if (auto light = bridge::lightVariantOf(name ? name.get() : "")) {
-          g_object_set(settings, "gtk-theme-name", light->c_str(), nullptr);
-          overrodeThemeName_ = true;
-        }
+      case bridge::AppTheme::Light:
+        setAppearanceOverride(shell::appearance::Override::Light);
         break;
-      }
       case bridge::AppTheme::System:
-        // Back to the session's values (XSETTINGS or the environment), which follow the
-        // desktop from then on.
-        gtk_settings_reset_property(settings, "gtk-application-prefer-dark-theme");
-        resetThemeName(settings);
+        setAppearanceOverride(shell::appearance::Override::None);
         break;
     }
   }
@@ -64,14 +53,6 @@ class AppAppearance {
     GCharPtr owned(name);
     return bridge::effectiveTheme(recorded, preferDark, name ? name : "");
   }
-
- private:
-  void resetThemeName(GtkSettings* settings) {
-    if (!overrodeThemeName_) return;
-    gtk_settings_reset_property(settings, "gtk-theme-name");
-    overrodeThemeName_ = false;
-  }
-  bool overrodeThemeName_ = false;
 };
 
 struct Channel {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/gtk/app_scheme.hpp"
+#include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "shell/backend.hpp"
@@ -118,6 +119,9 @@ RunError run(Builder, AppContext context) {
   // The name the desktop reports for the running application, as a bundle's name is on macOS;
   // the menu's About, Hide and Quit items carry it.
   g_set_application_name(context.config.productName.c_str());
+  // The desktop's dark or light preference, which GTK 3 does not read by itself; it arrives
+  // without holding up start-up.
+  followDesktopAppearance();
 
   // The shell owns the context for the rest of the process.
   auto* owned = new AppContext(std::move(context));

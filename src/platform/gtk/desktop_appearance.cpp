@@ -1,0 +1,204 @@
+// The desktop's colour-scheme preference on GTK 3, which does not follow the settings portal by
+// itself. The portal (org.freedesktop.portal.Settings on the session bus) is asked once at start,
+// asynchronously and with a short timeout, so a missing portal or bus never holds up start-up
+// or shows an error; its SettingChanged signal is followed from then on. The result goes onto
+// GtkSettings "gtk-application-prefer-dark-theme" (and, for "prefer light" over a dark GTK
+// theme, "gtk-theme-name"), which the widgets and WebKit's prefers-color-scheme both read.
+#include "platform/gtk/desktop_appearance.hpp"
+
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/gtk/gobject_ptr.hpp"
+
+namespace mirvolt::gtk {
+namespace {
+
+namespace appearance = shell::appearance;
+
+constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
+constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+constexpr const char* kSettingsInterface = "org.freedesktop.portal.Settings";
+constexpr const char* kNamespace = "org.freedesktop.appearance";
+constexpr const char* kKey = "color-scheme";
+// Long enough for a portal that D-Bus starts on demand, short enough that a hung one is given
+// up soon; a later change still arrives through the signal.
+constexpr int kReadTimeoutMs = 3000;
+
+struct GVariantUnref {
+  void operator()(GVariant* v) const { g_variant_unref(v); }
+};
+using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
+
+// Holds what decides the appearance and what this file changed in GtkSettings, so that a
+// value it no longer wants goes back to the session's own (XSETTINGS, settings.ini, default).
+class Appearance {
+ public:
+  void setDesktop(appearance::ColorScheme scheme) {
+    desktop_ = scheme;
+    apply();
+  }
+  void setOverride(appearance::Override choice) {
+    override_ = choice;
+    apply();
+  }
+
+  void apply() {
+    GtkSettings* settings = gtk_settings_get_default();
+    if (!settings) return;
+    const std::string session = sessionThemeName(settings);
+    const auto want = appearance::decideAppearance(desktop_, override_, session);
+
+    if (want.preferDark) {
+      gboolean current = FALSE;
+      g_object_get(settings, "gtk-application-prefer-dark-theme", &current, nullptr);
+      if (!preferDarkSet_ || (current != FALSE) != *want.preferDark)
+        g_object_set(settings, "gtk-application-prefer-dark-theme", *want.preferDark ? TRUE : FALSE,
+                     nullptr);
+      preferDarkSet_ = true;
+    } else if (preferDarkSet_) {
+      gtk_settings_reset_property(settings, "gtk-application-prefer-dark-theme");
+      preferDarkSet_ = false;
+    }
+
+    if (want.themeName) {
+      if (!themeNameSet_ || appliedThemeName_ != *want.themeName)
+        g_object_set(settings, "gtk-theme-name", want.themeName->c_str(), nullptr);
+      if (!themeNameSet_) sessionThemeName_ = session;
+      appliedThemeName_ = *want.themeName;
+      themeNameSet_ = true;
+    } else if (themeNameSet_) {
+      gtk_settings_reset_property(settings, "gtk-theme-name");
+      themeNameSet_ = false;
+    }
+  }
+
+ private:
+  // While this file holds gtk-theme-name, GtkSettings no longer shows the session's value; the
+  // screen's XSETTINGS still do, and otherwise the value from before the change stands.
+  std::string sessionThemeName(GtkSettings* settings) {
+    if (themeNameSet_) {
+      GValue value = G_VALUE_INIT;
+      g_value_init(&value, G_TYPE_STRING);
+      GdkScreen* screen = gdk_screen_get_default();
+      if (screen && gdk_screen_get_setting(screen, "gtk-theme-name", &value)) {
+        const char* name = g_value_get_string(&value);
+        if (name) sessionThemeName_ = name;
+      }
+      g_value_unset(&value);
+      return sessionThemeName_;
+    }
+    gchar* raw = nullptr;
+    g_object_get(settings, "gtk-theme-name", &raw, nullptr);
+    GCharPtr name(raw);
+    return name ? name.get() : "";
+  }
+
+  appearance::ColorScheme desktop_ = appearance::ColorScheme::NoPreference;
+  appearance::Override override_ = appearance::Override::None;
+  bool preferDarkSet_ = false;
+  bool themeNameSet_ = false;
+  std::string appliedThemeName_;
+  std::string sessionThemeName_;
+};
+
+Appearance& state() {
+  static Appearance instance;
+  return instance;
+}
+
+// The color-scheme value, through however many variant boxes it comes in: the Read method wraps
+// it once more than ReadOne and the signal do.
+std::optional<std::uint32_t> colorSchemeValue(GVariant* boxed) {
+  GVariantPtr value(g_variant_ref(boxed));
+  while (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_VARIANT))
+    value.reset(g_variant_get_variant(value.get()));
+  if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_UINT32))
+    return g_variant_get_uint32(value.get());
+  return std::nullopt;
+}
+
+void on_setting_changed(GDBusConnection*, const char*, const char*, const char*, const char*,
+                        GVariant* parameters, gpointer) {
+  if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
+  const char* ns = nullptr;
+  const char* key = nullptr;
+  GVariant* raw = nullptr;
+  g_variant_get(parameters, "(&s&sv)", &ns, &key, &raw);
+  GVariantPtr value(raw);
+  if (std::strcmp(ns, kNamespace) != 0 || std::strcmp(key, kKey) != 0) return;
+  state().setDesktop(appearance::colorSchemeFromPortal(colorSchemeValue(value.get())));
+}
+
+void read_setting(GDBusConnection* bus, const char* method);
+
+void finish_read(GObject* source, GAsyncResult* result, bool readOne) {
+  auto* bus = G_DBUS_CONNECTION(source);
+  GError* raw = nullptr;
+  GVariantPtr reply(g_dbus_connection_call_finish(bus, result, &raw));
+  GErrorPtr error(raw);
+  if (!reply) {
+    // A portal older than ReadOne still has Read. Every other failure (no portal, no Settings
+    // interface, no such key, a timeout) means no stated preference, which is already in force.
+    if (readOne && g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD))
+      read_setting(bus, "Read");
+    else
+      g_debug("no colour-scheme preference from the settings portal: %s", error->message);
+    return;
+  }
+  GVariantPtr value(g_variant_get_child_value(reply.get(), 0));
+  state().setDesktop(appearance::colorSchemeFromPortal(colorSchemeValue(value.get())));
+}
+
+void read_setting(GDBusConnection* bus, const char* method) {
+  const bool readOne = std::strcmp(method, "ReadOne") == 0;
+  g_dbus_connection_call(
+      bus, kPortalName, kPortalPath, kSettingsInterface, method,
+      g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
+      kReadTimeoutMs, nullptr,
+      readOne ? GAsyncReadyCallback([](GObject* s, GAsyncResult* r, gpointer) { finish_read(s, r, true); })
+              : GAsyncReadyCallback([](GObject* s, GAsyncResult* r, gpointer) { finish_read(s, r, false); }),
+      nullptr);
+}
+
+void on_bus(GObject*, GAsyncResult* result, gpointer) {
+  GError* raw = nullptr;
+  GDBusConnection* bus = g_bus_get_finish(result, &raw);  // kept for the rest of the process
+  GErrorPtr error(raw);
+  if (!bus) {
+    g_debug("no session bus for the settings portal: %s", error->message);
+    return;
+  }
+  // Subscribed before the read is sent, so no change between the two is missed: the bus
+  // handles this connection's match rule before its method call.
+  g_dbus_connection_signal_subscribe(bus, kPortalName, kSettingsInterface, "SettingChanged",
+                                     kPortalPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
+                                     on_setting_changed, nullptr, nullptr);
+  read_setting(bus, "ReadOne");
+}
+
+// GTK 3 lets an application's own gtk-theme-name hide every later XSETTINGS change of it, and
+// has no signal for the screen's settings; this sees the change as GTK does (a GDK_SETTING
+// event), after GTK has handled it, so a new session theme is weighed again.
+void on_gdk_event(GdkEvent* event, gpointer) {
+  gtk_main_do_event(event);
+  if (event->type == GDK_SETTING && event->setting.name &&
+      std::strcmp(event->setting.name, "gtk-theme-name") == 0)
+    state().apply();
+}
+
+}  // namespace
+
+void followDesktopAppearance() {
+  gdk_event_handler_set(on_gdk_event, nullptr, nullptr);
+  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, nullptr);
+}
+
+void setAppearanceOverride(appearance::Override choice) { state().setOverride(choice); }
+
+}  // namespace mirvolt::gtk

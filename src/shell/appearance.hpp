@@ -1,0 +1,43 @@
+// The application's appearance on a desktop that states a colour-scheme preference: the one
+// decision of what the toolkit's settings should hold, given the desktop's preference (the
+// settings portal's org.freedesktop.appearance color-scheme), an application-level choice (a
+// granted set-theme) and the GTK theme the session gives.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mirvolt::shell::appearance {
+
+/// The desktop's colour-scheme preference.
+enum class ColorScheme : std::uint8_t { NoPreference, PreferDark, PreferLight };
+
+/// The portal's color-scheme value as a preference: 1 prefers dark, 2 prefers light; 0, an
+/// absent key and values the portal does not define (yet) state no preference.
+ColorScheme colorSchemeFromPortal(std::optional<std::uint32_t> value);
+
+/// The application's own choice, made by a granted set-theme; None gives the application back
+/// to the desktop.
+enum class Override : std::uint8_t { None, Dark, Light };
+
+/// What the toolkit's settings should hold. An empty field means the session's own value (what
+/// XSETTINGS, the GTK settings file or the toolkit's default give), that is: leave it alone, or
+/// hand it back if it was changed before.
+struct ToolkitAppearance {
+  std::optional<bool> preferDark;
+  std::optional<std::string> themeName;
+  friend bool operator==(const ToolkitAppearance&, const ToolkitAppearance&) = default;
+};
+
+/// The application's choice wins over the desktop's preference; with neither, the session's GTK
+/// theme decides alone and nothing is set. Dark sets the dark preference. Light clears it and,
+/// when the session's theme is itself a dark variant ("Adwaita-dark"), names its light variant
+/// ("Adwaita"): a cleared preference does not make a dark theme light, and the web view's
+/// prefers-color-scheme reads the theme name too. A dark theme without a recognisable light
+/// variant stays.
+ToolkitAppearance decideAppearance(ColorScheme desktop, Override app,
+                                   std::string_view sessionThemeName);
+
+}  // namespace mirvolt::shell::appearance
