@@ -7,8 +7,8 @@
 // signed this server's certificate) and serves until SIGTERM or SIGINT.
 //
 // Test mode (`--ipc`, used by tests/e2e/harness.mjs): stdout carries one JSON object per line
-// ({"event":"ready",...} once, then {"event":"report","report":{...}} for every report of a
-// dashboard page) and stdin takes one JSON object per line ({"command":{...}} is passed to the
+// ({"event":"ready",...} once, then {"event":"report","at":ms,"report":{...}} for every report of
+// a dashboard page) and stdin takes one JSON object per line ({"command":{...}} is passed to the
 // live pages, {"configure":{...}} changes how pages loaded from now on behave). Commands reach
 // the pages only from stdin, that is from the process that started the server; the network side
 // serves the page, the command stream to it and takes its reports, nothing else.
@@ -238,8 +238,10 @@ async function main() {
     port: opts.port,
     certDir: opts.certDir,
     behaviour: opts.behaviour,
+    // `at`: arrival time in milliseconds on CLOCK_MONOTONIC (node's hrtime), a clock every
+    // process on the machine shares, so a starter can set it against its own timestamps.
     onReport: (report) => {
-      if (opts.ipc) out({ event: 'report', report });
+      if (opts.ipc) out({ event: 'report', at: Number(process.hrtime.bigint()) / 1e6, report });
     },
   });
 
