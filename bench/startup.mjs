@@ -1,0 +1,426 @@
+#!/usr/bin/env node
+// Start-up and memory of Mirvolt beside the engine floor and Chromium's app mode, the serving
+// cost of the app-local scheme and the stripped binary's size, printed as one table.
+// bench/run builds everything and calls this; on its own (as root, after the build):
+//   node bench/startup.mjs --build build/bench [--rounds 11]
+//
+// Each round runs the three contenders one after the other (A B C A B C ...); a warm-up round
+// comes first and is not counted. Every run gets an X session of its own (tests/e2e/harness.mjs:
+// Xvfb, dbus, xsettingsd, openbox, a fresh HOME), so no contender finds another's processes,
+// caches or website data; starting the session is not measured. One sample dashboard (and, for
+// Chromium, one loopback server of the host page) serves the whole benchmark, in the dashboard's
+// network namespace, where dashboard.test is 127.0.0.1 and its test CA is trusted.
+//
+// Per run, from the moment the program is spawned (node's hrtime, CLOCK_MONOTONIC):
+//   window   the first top-level window mapped on the session's screen, as bench/map_watch sees
+//            its MapNotify (timestamped in the watcher as the event arrives; the session is
+//            fresh, so the first such window is the contender's);
+//   ready    the sample dashboard's arrival time (CLOCK_MONOTONIC, taken in the server) of the
+//            report of the first {type:'request-theme'} message the framed page received;
+//   PSS      2 s after ready: Pss of /proc/PID/smaps_rollup summed over the program's process
+//            tree (its descendants and its process group: the engine's web and network
+//            processes, or the browser's helpers).
+// Every contender is started the same way, through the harness's launcher (nsenter into the
+// namespace, unshare -m and two bind mounts, then exec), so the wrapper's cost is in all three.
+//
+// The table goes to stdout, progress lines to stderr.
+
+import { execFileSync, spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { launchMirvolt, startDashboard, startSession } from '../tests/e2e/harness.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const REPO = path.resolve(here, '..');
+
+// ---------------------------------------------------------------------------------------------
+// Options and prerequisites
+
+function parseArgs(argv) {
+  const opts = { build: path.join(REPO, 'build/bench'), rounds: 11, chromium: null };
+  for (let i = 0; i < argv.length; i++) {
+    const value = () => {
+      if (i + 1 >= argv.length) fail(`${argv[i]} needs a value`);
+      return argv[++i];
+    };
+    if (argv[i] === '--build') opts.build = path.resolve(value());
+    else if (argv[i] === '--rounds') opts.rounds = Number(value());
+    else if (argv[i] === '--chromium') opts.chromium = value();
+    else fail(`unknown argument ${argv[i]} (use --build DIR, --rounds N, --chromium PATH)`);
+  }
+  if (!Number.isInteger(opts.rounds) || opts.rounds < 1) fail('--rounds needs a whole number above 0');
+  return opts;
+}
+
+function fail(message) {
+  process.stderr.write(`bench: ${message}\n`);
+  process.exit(1);
+}
+
+const progress = (line) => process.stderr.write(`bench: ${line}\n`);
+
+function which(name) {
+  for (const dir of (process.env.PATH || '/usr/bin:/bin').split(':')) {
+    const full = path.join(dir, name);
+    try {
+      fs.accessSync(full, fs.constants.X_OK);
+      return full;
+    } catch {
+      // not in this folder
+    }
+  }
+  return null;
+}
+
+function checkPrerequisites(opts) {
+  if (process.getuid && process.getuid() !== 0) fail('run as root (the harness uses mount and network namespaces)');
+  const tools = [
+    ['Xvfb', 'xvfb'], ['openbox', 'openbox'], ['xsettingsd', 'xsettingsd'], ['dbus-daemon', 'dbus'],
+    ['xprop', 'x11-utils'], ['stdbuf', 'coreutils'], ['nsenter', 'util-linux'], ['unshare', 'util-linux'],
+    ['ip', 'iproute2'], ['openssl', 'openssl'], ['strip', 'binutils'],
+  ];
+  for (const [tool, pkg] of tools) if (!which(tool)) fail(`${tool} not found: apt-get install ${pkg}`);
+  const chromium = opts.chromium || which('chromium');
+  if (!chromium || !fs.existsSync(chromium)) fail('chromium not found: apt-get install chromium');
+  const files = {
+    mirvolt: path.join(opts.build, 'src/mirvolt'),
+    floor: path.join(opts.build, 'bench/engine_floor'),
+    mapWatch: path.join(opts.build, 'bench/map_watch'),
+    serveBench: path.join(opts.build, 'bench/mirvolt_serve_bench'),
+    dist: path.join(opts.build, 'dist'),
+  };
+  for (const [what, file] of Object.entries(files))
+    if (!fs.existsSync(file)) fail(`${what} not found at ${file}: build first (bench/run does)`);
+  return { ...files, chromium };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Processes of the benchmark's own (the harness stops its own)
+
+const mine = new Set();
+process.on('exit', () => {
+  for (const p of mine) {
+    try {
+      process.kill(-p.pid, 'SIGKILL');
+    } catch {
+      // already gone
+    }
+  }
+});
+
+/** A helper process in a group of its own; `lines` collects its stdout. */
+function startHelper(cmd, args, env) {
+  const child = spawn(cmd, args, { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
+  const p = { pid: child.pid, child, lines: [], err: '', exit: null, waiters: new Set() };
+  mine.add(p);
+  const notify = () => {
+    for (const w of [...p.waiters]) w();
+  };
+  let partial = '';
+  child.stdout.setEncoding('utf8');
+  child.stdout.on('data', (chunk) => {
+    partial += chunk;
+    const parts = partial.split('\n');
+    partial = parts.pop();
+    p.lines.push(...parts);
+    notify();
+  });
+  child.stderr.setEncoding('utf8');
+  child.stderr.on('data', (c) => {
+    p.err += c;
+  });
+  p.exited = new Promise((resolve) => child.on('exit', (code, signal) => {
+    p.exit = { code, signal };
+    mine.delete(p);
+    notify();
+    resolve(p.exit);
+  }));
+  p.line = (test, timeout, what) => new Promise((resolve, reject) => {
+    const timer = setTimeout(() => done(new Error(`timed out after ${timeout} ms waiting for ${what}`)), timeout);
+    const check = () => {
+      const found = p.lines.find(test);
+      if (found !== undefined) done(null, found);
+      else if (p.exit) done(new Error(`${cmd} exited (${JSON.stringify(p.exit)}) before ${what}: ${p.err.trim()}`));
+    };
+    const done = (e, v) => {
+      clearTimeout(timer);
+      p.waiters.delete(check);
+      if (e) reject(e);
+      else resolve(v);
+    };
+    p.waiters.add(check);
+    check();
+  });
+  p.stop = async () => {
+    if (!p.exit) {
+      try {
+        process.kill(-p.pid, 'SIGKILL');
+      } catch {
+        // already gone
+      }
+      await p.exited;
+    }
+  };
+  return p;
+}
+
+const nowMs = () => Number(process.hrtime.bigint()) / 1e6;
+const delay = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---------------------------------------------------------------------------------------------
+// Measurements
+
+/** Pss (KiB) summed over pid's descendants and the members of its process group. */
+function treePss(rootPid) {
+  const table = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      // After "(comm)": state ppid pgrp ...; comm itself may hold spaces and parentheses.
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const comm = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      table.set(Number(name), { ppid: Number(fields[1]), pgid: Number(fields[2]), comm });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const members = new Set([rootPid]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, p] of table) {
+      if (!members.has(pid) && (members.has(p.ppid) || p.pgid === rootPid)) {
+        members.add(pid);
+        grew = true;
+      }
+    }
+  }
+  let kib = 0;
+  const names = [];
+  for (const pid of members) {
+    try {
+      const m = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
+      if (m) {
+        kib += Number(m[1]);
+        names.push(table.get(pid)?.comm ?? String(pid));
+      }
+    } catch {
+      // gone meanwhile, or a zombie
+    }
+  }
+  return { kib, names };
+}
+
+/** The dashboard server's arrival time of the first request-theme report after line `from`. */
+function requestThemeAt(d, from) {
+  const lines = d.proc.lines;
+  for (let i = from; i < lines.length; i++) {
+    let ev;
+    try {
+      ev = JSON.parse(lines[i]);
+    } catch {
+      continue;
+    }
+    const r = ev.event === 'report' ? ev.report : null;
+    if (r && r.kind === 'message' && r.data && r.data.type === 'request-theme') {
+      if (typeof ev.at !== 'number') throw new Error('the dashboard server gives reports no arrival time (samples/dashboard/server.mjs too old?)');
+      return ev.at;
+    }
+  }
+  return undefined;
+}
+
+function spkiHash(certFile) {
+  // base64(sha256(SubjectPublicKeyInfo)), the form --ignore-certificate-errors-spki-list takes.
+  return execFileSync('sh', ['-c', 'openssl x509 -in "$1" -noout -pubkey | openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64', 'sh', certFile], { encoding: 'utf8' }).trim();
+}
+
+async function runOnce(contender, d, paths) {
+  const s = await startSession({ theme: 'light' });
+  let m = null;
+  let watch = null;
+  try {
+    watch = startHelper(paths.mapWatch, [], s.env);
+    await watch.line((l) => l === 'ready', 10000, 'map_watch ready');
+    const args = contender.args(s);
+    d.clear();
+    const fromLine = d.proc.lines.length;
+
+    const spawned = nowMs();
+    m = await launchMirvolt(s, d, { bin: contender.bin, args });
+    let stopping = false;
+    const exited = m.proc.exited.then((e) => {
+      if (!stopping) throw new Error(`${contender.name} exited (${JSON.stringify(e)})\n${m.proc.tail()}`);
+    });
+    const mapLine = watch.line((l) => l.startsWith('map '), 60000, `the ${contender.name} window`);
+    const readyAt = d.proc.when(() => requestThemeAt(d, fromLine), { timeout: 60000, what: `request-theme from ${contender.name}` });
+    // Whichever loses the races below may still reject later; that is no news.
+    for (const p of [exited, mapLine, readyAt]) p.catch(() => {});
+    const [mapped, ready] = await Promise.race([Promise.all([mapLine, readyAt]), exited]);
+    const [, , mapNs, size] = mapped.split(' ');
+    const windowMs = Number(mapNs) / 1e6 - spawned;
+    const readyMs = ready - spawned;
+
+    await Promise.race([delay(2000), exited]);
+    const pss = treePss(m.pid);
+    stopping = true;
+    return { windowMs, readyMs, pssKiB: pss.kib, processes: pss.names, size };
+  } finally {
+    if (m) await m.stop();
+    if (watch) await watch.stop();
+    await s.stop();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Serving benchmark and binary size
+
+function serveFigures(paths) {
+  progress('serving benchmark (Google Benchmark, 5 repetitions, medians)');
+  const out = execFileSync(paths.serveBench, ['--benchmark_format=json', '--benchmark_repetitions=5',
+    '--benchmark_report_aggregates_only=true', '--benchmark_min_time=0.3'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'] });
+  const figures = {};
+  for (const b of JSON.parse(out).benchmarks) {
+    if (b.aggregate_name !== 'median') continue;
+    const [family, arg] = b.run_name.split('/');
+    const scale = { ns: 1, us: 1e3, ms: 1e6 }[b.time_unit];
+    figures[`${family}/${arg}`] = { ns: b.real_time * scale, label: b.label };
+  }
+  return figures;
+}
+
+function strippedSize(bin) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mirvolt-bench-strip-'));
+  try {
+    const copy = path.join(dir, 'mirvolt');
+    execFileSync('strip', ['-o', copy, bin]);
+    return { stripped: fs.statSync(copy).size, unstripped: fs.statSync(bin).size };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const n = s.length;
+  return n % 2 ? s[(n - 1) / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
+};
+const stats = (xs) => ({ min: Math.min(...xs), median: median(xs), max: Math.max(...xs) });
+const fmt = (x, digits = 0) => x.toFixed(digits);
+const ratio = (x) => `${x.toFixed(2)}x`;
+
+function renderTable(rows, header) {
+  const widths = header.map((h, i) => Math.max(h.length, ...rows.map((r) => String(r[i]).length)));
+  const line = (cells) => cells.map((c, i) => (i === 0 ? String(c).padEnd(widths[i]) : String(c).padStart(widths[i]))).join('  ');
+  return [line(header), line(widths.map((w) => '-'.repeat(w))), ...rows.map(line)].join('\n');
+}
+
+function report({ opts, contenders, results, serve, size, load }) {
+  const out = [];
+  const base = results.mirvolt;
+  const med = (key, field) => median(results[key].map((r) => r[field]));
+  out.push(`Mirvolt start-up and memory: ${opts.rounds} interleaved rounds after 1 warm-up, a fresh X session per run`);
+  out.push(`(Xvfb 1920x1080x24 + openbox; load average ${load.start.toFixed(1)} at start, ${load.end.toFixed(1)} at end, ${os.cpus().length} CPUs)`);
+  out.push('');
+  const rows = contenders.map((c) => {
+    const w = stats(results[c.key].map((r) => r.windowMs));
+    const rd = stats(results[c.key].map((r) => r.readyMs));
+    const pss = results[c.key].map((r) => r.pssKiB / 1024);
+    return [c.name,
+      fmt(w.min), fmt(w.median), fmt(w.max), ratio(w.median / med('mirvolt', 'windowMs')),
+      fmt(rd.min), fmt(rd.median), fmt(rd.max), ratio(rd.median / med('mirvolt', 'readyMs')),
+      fmt(median(pss), 1), ratio(median(pss) / (med('mirvolt', 'pssKiB') / 1024)),
+      String(median(results[c.key].map((r) => r.processes.length)))];
+  });
+  out.push(renderTable(rows, ['contender', 'window min', 'median', 'max', 'ratio', 'ready min', 'median', 'max', 'ratio', 'PSS MiB', 'ratio', 'procs']));
+  out.push('times in ms from spawn; ratio = median / Mirvolt\'s median; PSS: median, 2 s after ready, whole process tree');
+  out.push('');
+  const vs = (key, field) => med('mirvolt', field) / med(key, field);
+  const target = (value, limit) => `${ratio(value)} (target <= ${limit}: ${value <= limit ? 'met' : 'MISSED'})`;
+  out.push('Mirvolt against the others (Mirvolt median / other median):');
+  out.push(`  ready   / floor     ${target(vs('floor', 'readyMs'), 1.0)}, aim 0.85x`);
+  out.push(`  ready   / Chromium  ${target(vs('chromium', 'readyMs'), 1.0)}`);
+  out.push(`  window  / floor     ${target(vs('floor', 'windowMs'), 1.05)}`);
+  out.push(`  PSS     / floor     ${target(vs('floor', 'pssKiB'), 1.05)}`);
+  out.push(`  PSS     / Chromium  ${target(vs('chromium', 'pssKiB'), 0.8)}`);
+  out.push('');
+  const srows = [];
+  for (const arg of ['0', '1']) {
+    const req = serve[`BM_Request/${arg}`];
+    const dec = serve[`BM_BareDecode/${arg}`];
+    const cp = serve[`BM_Copy/${arg}`];
+    srows.push([req.label, fmt(req.ns), fmt(dec.ns), fmt(cp.ns), `${(req.ns / dec.ns).toFixed(2)}x`,
+      req.ns / dec.ns <= 2 ? 'met' : 'MISSED']);
+  }
+  out.push('Serving one app-local request (ns, medians of 5 repetitions):');
+  out.push(renderTable(srows, ['file', 'request', 'bare decode', 'copy', 'request/decode', 'target <= 2x']));
+  out.push('');
+  out.push(`Release binary: ${(size.stripped / 1024).toFixed(0)} KiB stripped (${(size.unstripped / 1024).toFixed(0)} KiB as built)`);
+  return out.join('\n');
+}
+
+// ---------------------------------------------------------------------------------------------
+
+async function main() {
+  const opts = parseArgs(process.argv.slice(2));
+  const paths = checkPrerequisites(opts);
+  const load = { start: os.loadavg()[0] };
+
+  const serve = serveFigures(paths);
+  const size = strippedSize(paths.mirvolt);
+
+  progress('starting the sample dashboard');
+  const d = await startDashboard({});
+  let host = null;
+  try {
+    const hostPort = 48080;
+    host = startHelper('nsenter', [`--net=/proc/${d.pid}/ns/net`, '--', process.execPath,
+      path.join(here, 'host_server.mjs'), '--root', paths.dist, '--port', String(hostPort)], process.env);
+    await host.line((l) => l === 'ready', 10000, 'the host page server');
+    // Chromium checks certificates against NSS, not the system bundle the harness bind-mounts:
+    // the dashboard's own leaf certificate is named to it by its key's hash, for this run only.
+    const spki = spkiHash(path.join(path.dirname(d.caCert), 'server.crt'));
+
+    const contenders = [
+      { key: 'mirvolt', name: 'Mirvolt', bin: paths.mirvolt, args: () => [] },
+      { key: 'floor', name: 'engine floor', bin: paths.floor, args: () => [paths.dist] },
+      {
+        key: 'chromium', name: 'Chromium --app', bin: paths.chromium,
+        args: (s) => [
+          `--app=http://127.0.0.1:${hostPort}/`, `--user-data-dir=${path.join(s.dir, 'chromium-profile')}`,
+          '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
+          '--disable-component-update', '--disable-sync', '--window-size=1200,800',
+          `--ignore-certificate-errors-spki-list=${spki}`,
+          ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
+        ],
+      },
+    ];
+
+    const results = Object.fromEntries(contenders.map((c) => [c.key, []]));
+    for (let round = 0; round <= opts.rounds; round++) {
+      for (const c of contenders) {
+        const r = await runOnce(c, d, paths);
+        const tag = round === 0 ? 'warm-up' : `round ${round}/${opts.rounds}`;
+        progress(`${tag} ${c.name}: window ${fmt(r.windowMs)} ms (${r.size}), ready ${fmt(r.readyMs)} ms, ` +
+          `PSS ${(r.pssKiB / 1024).toFixed(1)} MiB over ${r.processes.length} processes (${[...new Set(r.processes)].join(', ')})`);
+        if (round > 0) results[c.key].push(r);
+      }
+    }
+    load.end = os.loadavg()[0];
+    process.stdout.write(`${report({ opts, contenders, results, serve, size, load })}\n`);
+  } finally {
+    if (host) await host.stop();
+    await d.stop();
+  }
+}
+
+main().catch((e) => {
+  process.stderr.write(`bench: ${e.stack || e}\n`);
+  process.exit(1);
+});
