@@ -4,6 +4,7 @@
 
 #include "platform/gtk/bridge_channel.hpp"
 #include "platform/gtk/menu_bar.hpp"
+#include "platform/gtk/recovery.hpp"
 #include "platform/gtk/web_policies.hpp"
 #include "shell/app_origin.hpp"
 
@@ -47,6 +48,7 @@ WebKitWebView* create_web_view(WebKitWebContext* webContext, const shell::Window
   installBridge(content, view, context);
   g_object_unref(content);
   installWebPolicies(view, context);
+  installRecovery(view);
   return view;
 }
 

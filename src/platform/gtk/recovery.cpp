@@ -1,0 +1,86 @@
+// The web view's "web-process-terminated" signal, answered by shell::WebProcessRecovery. The
+// engine starts a new web content process for the next load by itself; the load is made from
+// the main loop once the signal has returned, since the view is still tearing down the old
+// process while it emits. Traced with g_debug in the "mirvolt" log domain (standard error, when
+// G_MESSAGES_DEBUG names it).
+#define G_LOG_DOMAIN "mirvolt"
+#include "platform/gtk/recovery.hpp"
+
+#include <string>
+
+#include "shell/app_origin.hpp"
+#include "shell/recovery.hpp"
+
+namespace mirvolt::gtk {
+namespace {
+
+constexpr const char* kRecoveryKey = "mirvolt-recovery";
+
+struct PendingLoad {
+  WebKitWebView* view;  // a reference of its own until the load is made
+  shell::RecoveryAction action;
+};
+
+shell::WebProcessEnd end_of(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED: return shell::WebProcessEnd::Crashed;
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return shell::WebProcessEnd::ExceededMemoryLimit;
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return shell::WebProcessEnd::TerminatedByShell;
+  }
+  return shell::WebProcessEnd::Crashed;
+}
+
+gboolean load_now(gpointer data) {
+  auto* pending = static_cast<PendingLoad*>(data);
+  if (pending->action == shell::RecoveryAction::ReloadHostPage) {
+    webkit_web_view_load_uri(pending->view, std::string(shell::kAppRootUrl).c_str());
+  } else {
+    // A document of its own, not on the app-local origin: no asset, no page script, nothing
+    // that could reach the bridge or fail again.
+    webkit_web_view_load_html(pending->view, shell::stoppedPageHtml().c_str(), nullptr);
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void free_pending(gpointer data) {
+  auto* pending = static_cast<PendingLoad*>(data);
+  g_object_unref(pending->view);
+  delete pending;
+}
+
+void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                               gpointer data) {
+  auto* recovery = static_cast<shell::WebProcessRecovery*>(data);
+  const shell::WebProcessEnd why = end_of(reason);
+  const shell::RecoveryAction action = recovery->onEnded(why);
+  const std::string_view what = shell::webProcessEndName(why);
+  switch (action) {
+    case shell::RecoveryAction::Nothing:
+      g_debug("web process %.*s; nothing to do", static_cast<int>(what.size()), what.data());
+      return;
+    case shell::RecoveryAction::ReloadHostPage:
+      g_debug("web process %.*s; reloading the host page (restart %zu of %zu within %llds)",
+              static_cast<int>(what.size()), what.data(), recovery->recentRestarts(),
+              shell::WebProcessRecovery::kMaxRestarts,
+              static_cast<long long>(shell::WebProcessRecovery::kWindow.count()));
+      break;
+    case shell::RecoveryAction::ShowStopped:
+      g_debug("web process %.*s; showing the stopped page", static_cast<int>(what.size()),
+              what.data());
+      break;
+  }
+  g_idle_add_full(G_PRIORITY_DEFAULT, load_now,
+                  new PendingLoad{WEBKIT_WEB_VIEW(g_object_ref(view)), action}, free_pending);
+}
+
+}  // namespace
+
+void installRecovery(WebKitWebView* webView) {
+  auto* recovery = new shell::WebProcessRecovery();
+  g_object_set_data_full(G_OBJECT(webView), kRecoveryKey, recovery,
+                         [](gpointer d) { delete static_cast<shell::WebProcessRecovery*>(d); });
+  g_signal_connect(webView, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
+                   recovery);
+}
+
+}  // namespace mirvolt::gtk
