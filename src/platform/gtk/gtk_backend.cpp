@@ -111,10 +111,7 @@ namespace mirvolt::shell {
 RunError run(Builder, AppContext context) {
   using namespace mirvolt::gtk;
   // GTK and GApplication are handed no command line, so they parse none.
-  if (!gtk_init_check(nullptr, nullptr)) {
-    const char* display = g_getenv("DISPLAY");
-    return BuildFailed{std::string("cannot open display") + (display ? std::string(" ") + display : "")};
-  }
+  if (!gtk_init_check(nullptr, nullptr)) return BuildFailed{"cannot open the display"};
   if (context.config.app.windows.empty()) return BuildFailed{"the configuration has no window"};
   // The name the desktop reports for the running application, as a bundle's name is on macOS;
   // the menu's About, Hide and Quit items carry it.
