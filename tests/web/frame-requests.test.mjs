@@ -3,7 +3,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { DASHBOARD_ORIGIN, HOST_ORIGIN, launchBrowser, openHost } from './harness.mjs';
+import { DASHBOARD_ORIGIN, HOST_ORIGIN, LIMIT, launchBrowser, openHost } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -12,7 +12,7 @@ after(async () => { await browser?.close(); });
 const LOADED = 'Mirvolt dashboard loaded';
 const REQUEST = { origin: HOST_ORIGIN, kind: 'object', data: { type: 'request-theme' } };
 
-test('the frame loads the dashboard origin with the "macos-frame" fragment', async () => {
+test('the frame loads the dashboard origin with the "macos-frame" fragment', LIMIT, async () => {
   const host = await openHost(browser);
   try {
     assert.equal((await host.dashboard()).url(), `${DASHBOARD_ORIGIN}/#macos-frame`);
@@ -22,7 +22,7 @@ test('the frame loads the dashboard origin with the "macos-frame" fragment', asy
   }
 });
 
-test('every load of the frame logs once and sends exactly one request-theme object', async () => {
+test('every load of the frame logs once and sends exactly one request-theme object', LIMIT, async () => {
   const host = await openHost(browser);
   try {
     const afterStart = host.mark();
@@ -58,7 +58,7 @@ test('every load of the frame logs once and sends exactly one request-theme obje
   }
 });
 
-test('frame loads leave the page theme as it is', async () => {
+test('frame loads leave the page theme as it is', LIMIT, async () => {
   const host = await openHost(browser, { colorScheme: 'dark' });
   try {
     await host.postFromDashboard({ type: 'theme-change', theme: 'light' });
@@ -73,7 +73,7 @@ test('frame loads leave the page theme as it is', async () => {
   }
 });
 
-test('when posting the request throws, the page says so and keeps waiting for a theme', async () => {
+test('when posting the request throws, the page says so and keeps waiting for a theme', LIMIT, async () => {
   const host = await openHost(browser, { colorScheme: 'light' });
   try {
     const logged = host.mark();

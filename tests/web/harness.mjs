@@ -100,7 +100,7 @@ const FAKE_DASHBOARD = `<!DOCTYPE html>
  * an attribute/bridge sequence recorder, a spy on media-query change registrations and,
  * on request, the stand-in bridge and an early theme-change message.
  */
-function hostInitScript({ hostOrigin, dashboardOrigin, darkQuery, shell, earlyMessage }) {
+function hostInitScript({ hostOrigin, dashboardOrigin, darkQuery, shell, windowLabel, earlyMessage }) {
   if (window.location.origin !== hostOrigin) return;
 
   // Probes: arrive after every message that the same window posted before them.
@@ -182,7 +182,7 @@ function hostInitScript({ hostOrigin, dashboardOrigin, darkQuery, shell, earlyMe
           : `Command ${cmd} not found`;
         return Promise.reject(text);
       },
-      metadata: Object.freeze({ currentWindow: Object.freeze({ label: 'main' }) }),
+      metadata: Object.freeze({ currentWindow: Object.freeze({ label: windowLabel }) }),
     });
     Object.defineProperty(window, '__MIRVOLT_INTERNALS__', {
       value: internals,
@@ -191,6 +191,11 @@ function hostInitScript({ hostOrigin, dashboardOrigin, darkQuery, shell, earlyMe
       enumerable: false,
     });
   }
+
+  // The module has run by now (its "load" listener on the frame is in place): the fixture lets
+  // the dashboard's document through only from here on. Otherwise, on a loaded machine, the
+  // frame could finish loading before the script has run, and its one load event would be missed.
+  document.addEventListener('DOMContentLoaded', () => window.__mirvoltScriptRan(), { once: true });
 
   if (earlyMessage !== undefined) {
     // A theme-change message between the script's run and its "DOMContentLoaded" handler. A
@@ -202,6 +207,13 @@ function hostInitScript({ hostOrigin, dashboardOrigin, darkQuery, shell, earlyMe
       window.dispatchEvent(new MessageEvent('message', { origin: dashboardOrigin, data: earlyMessage }));
     }, { once: true });
   }
+}
+
+/** A promise with its resolve function beside it. */
+function opened() {
+  let resolve;
+  const promise = new Promise((done) => { resolve = done; });
+  return { promise, resolve };
 }
 
 let nextId = 0;
@@ -352,12 +364,14 @@ export class Host {
  * Opens the host page in a fresh context and waits until the dashboard frame has loaded.
  *
  * Options: colorScheme ("light", "dark", "no-preference"), shell (install the stand-in bridge),
+ * windowLabel (the label the stand-in bridge publishes),
  * earlyMessage (data of a theme-change dispatched before the page's "DOMContentLoaded" handler),
  * withoutScript (answer the script's request with 404), viewport.
  */
 export async function openHost(browser, {
   colorScheme = 'light',
   shell = true,
+  windowLabel = 'main',
   earlyMessage = undefined,
   withoutScript = false,
   viewport = { width: 1200, height: 800 },
@@ -369,12 +383,17 @@ export async function openHost(browser, {
   page.on('console', (msg) => host.onConsole(msg));
   page.on('pageerror', (error) => host.pageErrors.push(String(error)));
 
-  await context.route('**/*', (route) => {
+  // Opened anew for each host page document; see the init script.
+  let scriptRan = opened();
+  await page.exposeBinding('__mirvoltScriptRan', () => scriptRan.resolve());
+
+  await context.route('**/*', async (route) => {
     const request = route.request();
     const url = new URL(request.url());
     host.requests.push(request.url());
     if (url.origin === HOST_ORIGIN) {
       if (url.pathname === '/' || url.pathname === '/index.html') {
+        if (request.frame() === page.mainFrame()) scriptRan = opened();
         return route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: html });
       }
       if (url.pathname === SCRIPT_PATH && !withoutScript) {
@@ -388,6 +407,7 @@ export async function openHost(browser, {
       return route.fulfill({ status: 404, contentType: 'text/plain', body: 'not found' });
     }
     if (/^(www\.)?dashboard\.test(\.example)?$/.test(url.hostname) && request.resourceType() === 'document') {
+      await scriptRan.promise;
       return route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: FAKE_DASHBOARD });
     }
     return route.abort();
@@ -397,6 +417,7 @@ export async function openHost(browser, {
     dashboardOrigin: DASHBOARD_ORIGIN,
     darkQuery: DARK_QUERY,
     shell,
+    windowLabel,
     earlyMessage,
   });
 
@@ -413,3 +434,6 @@ export async function reloadHost(host) {
   await host.waitForLogs('Mirvolt dashboard loaded', before + 1);
   await host.settle();
 }
+
+/** Per-test limit: a wait that never ends fails its test instead of stalling the run. */
+export const LIMIT = { timeout: 60_000 };

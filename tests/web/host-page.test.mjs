@@ -3,7 +3,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser, openHost } from './harness.mjs';
+import { LIMIT, launchBrowser, openHost } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -35,7 +35,7 @@ describe('page background and border', { concurrency: 3 }, () => {
     ['script missing', { colorScheme: 'dark', withoutScript: true }, null, NONE],
   ];
   for (const [name, options, message, background] of CASES) {
-    test(name, async () => {
+    test(name, LIMIT, async () => {
       const host = await openHost(browser, options);
       try {
         if (message) await host.postFromDashboard(message);
@@ -77,7 +77,7 @@ const expectedLayout = ({ width, height }) => ({
 
 describe('the frame fills the window less the border, with no scroll bars', { concurrency: 2 }, () => {
   for (const viewport of [{ width: 1200, height: 800 }, { width: 800, height: 600 }]) {
-    test(`${viewport.width}×${viewport.height}`, async () => {
+    test(`${viewport.width}×${viewport.height}`, LIMIT, async () => {
       const host = await openHost(browser, { viewport });
       try {
         assert.deepEqual(await host.page.evaluate(readLayout), expectedLayout(viewport));
@@ -87,7 +87,7 @@ describe('the frame fills the window less the border, with no scroll bars', { co
     });
   }
 
-  test('resized from 1200×800 down to 800×600 and back', async () => {
+  test('resized from 1200×800 down to 800×600 and back', LIMIT, async () => {
     const host = await openHost(browser, { viewport: { width: 1200, height: 800 } });
     try {
       for (const viewport of [{ width: 800, height: 600 }, { width: 1200, height: 800 }]) {

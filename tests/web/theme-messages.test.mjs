@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  DASHBOARD_ORIGIN, HOST_ORIGIN, REFUSAL, SET_THEME, launchBrowser, openHost,
+  DASHBOARD_ORIGIN, HOST_ORIGIN, LIMIT, REFUSAL, SET_THEME, launchBrowser, openHost,
 } from './harness.mjs';
 
 let browser;
@@ -34,7 +34,7 @@ const APPLIED = [
 
 describe('a theme-change message from the dashboard is applied', { concurrency: 4 }, () => {
   for (const [name, data, theme] of APPLIED) {
-    test(name, async () => {
+    test(name, LIMIT, async () => {
       // Start from the other theme, so that taking the message shows in data-theme.
       const host = await openHost(browser, { colorScheme: theme === 'dark' ? 'light' : 'dark' });
       try {
@@ -89,7 +89,7 @@ const IGNORED = [
 
 describe('a malformed or foreign-typed message is ignored without a log', { concurrency: 4 }, () => {
   for (const [name, data] of IGNORED) {
-    test(name, async () => {
+    test(name, LIMIT, async () => {
       const host = await openHost(browser, { colorScheme: 'light' });
       try {
         const logged = host.mark();
@@ -119,7 +119,7 @@ const HOSTILE = [
 
 describe('hostile message data never escapes the handler', { concurrency: 4 }, () => {
   for (const [name, source] of HOSTILE) {
-    test(name, async () => {
+    test(name, LIMIT, async () => {
       const host = await openHost(browser, { colorScheme: 'light' });
       try {
         const logged = host.mark();
@@ -151,7 +151,7 @@ const FOREIGN_ORIGINS = [
 
 describe('only the exact dashboard origin is listened to', { concurrency: 4 }, () => {
   for (const [name, origin] of FOREIGN_ORIGINS) {
-    test(`a frame on ${origin} (${name}) is neither asked nor heard`, async () => {
+    test(`a frame on ${origin} (${name}) is neither asked nor heard`, LIMIT, async () => {
       const host = await openHost(browser, { colorScheme: 'light' });
       try {
         const dashboard = await host.dashboard();
@@ -176,7 +176,7 @@ describe('only the exact dashboard origin is listened to', { concurrency: 4 }, (
     });
   }
 
-  test('the host page itself is not the dashboard', async () => {
+  test('the host page itself is not the dashboard', LIMIT, async () => {
     const host = await openHost(browser, { colorScheme: 'light' });
     try {
       const logged = host.mark();
@@ -189,7 +189,7 @@ describe('only the exact dashboard origin is listened to', { concurrency: 4 }, (
     }
   });
 
-  test('after a foreign document, the dashboard back in the frame is asked and heard again', async () => {
+  test('after a foreign document, the dashboard back in the frame is asked and heard again', LIMIT, async () => {
     const host = await openHost(browser, { colorScheme: 'light' });
     try {
       await (await host.dashboard()).goto('https://www.dashboard.test:48443/');

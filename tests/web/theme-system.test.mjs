@@ -4,7 +4,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { DARK_QUERY, REFUSAL, SET_THEME, launchBrowser, openHost, reloadHost } from './harness.mjs';
+import { DARK_QUERY, REFUSAL, SET_THEME, launchBrowser, openHost, reloadHost, LIMIT } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -17,7 +17,7 @@ const refusal = ['Could not update window theme:', REFUSAL];
 describe('at "DOMContentLoaded" the page takes the system appearance', { concurrency: 3 }, () => {
   // [system colour scheme, theme name]
   for (const [colorScheme, theme] of [['dark', 'dark'], ['light', 'light'], ['no-preference', 'light']]) {
-    test(`system ${colorScheme} → ${theme}, one request, its refusal logged`, async () => {
+    test(`system ${colorScheme} → ${theme}, one request, its refusal logged`, LIMIT, async () => {
       const host = await openHost(browser, { colorScheme });
       try {
         assert.deepEqual(await host.attributes(), { theme, website: null });
@@ -31,7 +31,7 @@ describe('at "DOMContentLoaded" the page takes the system appearance', { concurr
   }
 });
 
-test('system switches are followed until the dashboard reports a theme, then ignored', async () => {
+test('system switches are followed until the dashboard reports a theme, then ignored', LIMIT, async () => {
   const host = await openHost(browser, { colorScheme: 'light' });
   try {
     let logged = host.mark();
@@ -82,7 +82,7 @@ describe('a theme-change message before "DOMContentLoaded"', { concurrency: 2 },
     ['as an object', themeChange('light')],
     ['as JSON text', JSON.stringify(themeChange('light'))],
   ]) {
-    test(`${name}: sets both attributes; the start-up sends no request of its own`, async () => {
+    test(`${name}: sets both attributes; the start-up sends no request of its own`, LIMIT, async () => {
       const host = await openHost(browser, { colorScheme: 'dark', earlyMessage });
       try {
         assert.deepEqual(await host.attributes(), { theme: 'light', website: 'true' });
@@ -112,7 +112,7 @@ describe('a theme-change message before "DOMContentLoaded"', { concurrency: 2 },
   }
 });
 
-test('attributes are set before the request that follows them, data-theme first', async () => {
+test('attributes are set before the request that follows them, data-theme first', LIMIT, async () => {
   const host = await openHost(browser, { colorScheme: 'dark' });
   try {
     await host.switchSystem('light');
@@ -131,7 +131,20 @@ test('attributes are set before the request that follows them, data-theme first'
   }
 });
 
-test('opened without the shell, the page themes itself and logs one failure per request', async () => {
+test('each request names the window by the label that the bridge publishes', LIMIT, async () => {
+  const host = await openHost(browser, { colorScheme: 'dark', windowLabel: 'second' });
+  try {
+    await host.postFromDashboard(themeChange('light'));
+    assert.deepEqual(await host.bridgeCalls(), [
+      { cmd: SET_THEME, args: { label: 'second', value: 'dark' } },
+      { cmd: SET_THEME, args: { label: 'second', value: 'light' } },
+    ]);
+  } finally {
+    await host.close();
+  }
+});
+
+test('opened without the shell, the page themes itself and logs one failure per request', LIMIT, async () => {
   const host = await openHost(browser, { colorScheme: 'dark', shell: false });
   try {
     assert.equal(await host.page.evaluate(() => '__MIRVOLT_INTERNALS__' in window), false);
