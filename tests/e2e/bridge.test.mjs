@@ -22,8 +22,8 @@ function assertOnlyHostPageLines(m) {
 async function websiteTheme(m, d, theme) {
   const from = m.stdoutLines().length;
   d.command({ do: 'set-theme', theme, post: true });
-  const updated = await m.waitForLine(`Theme updated from website: ${theme}`, { from });
-  await m.waitForLine(REFUSED, { from: updated + 1 });
+  const updated = await m.waitForLineIndex(`Theme updated from website: ${theme}`, { from });
+  await m.waitForLineIndex(REFUSED, { from: updated + 1 });
 }
 
 describe('command bridge', { concurrency: true }, () => {

@@ -45,6 +45,7 @@
 //     m.pid, m.stdoutLines(), m.stderr()
 //     await m.waitForLine(re|string, {timeout, from})   stdout line (from: index of the first line
 //                                       to look at, default 0)
+//     await m.waitForLineIndex(re|string, {timeout, from})   the same, resolving with the line's index
 //     await m.waitForWindow({timeout}) -> X window id of the visible top-level window "Mirvolt"
 //     await m.title(), m.geometry() -> {x, y, width, height}, m.frameExtents() -> {left, right,
 //       top, bottom}, m.hints() -> {minWidth, minHeight, maxWidth, maxHeight, ...}
@@ -583,8 +584,20 @@ export async function launchMirvolt(s, d, { bin = BIN, args = [], env = {} } = {
     stdoutLines: () => [...proc.lines],
     stderr: () => proc.err,
     waitForLine(pattern, { timeout = 15000, from = 0 } = {}) {
+      return m.waitForLineIndex(pattern, { timeout, from }).then((i) => proc.lines[i]);
+    },
+    waitForLineIndex(pattern, { timeout = 15000, from = 0 } = {}) {
       const test = typeof pattern === 'string' ? (l) => l === pattern : (l) => pattern.test(l);
-      return proc.when(() => proc.lines.slice(from).find(test), { timeout, what: `stdout line ${pattern}` });
+      // Wrapped, as index 0 is a found line too.
+      return proc
+        .when(
+          () => {
+            const i = proc.lines.findIndex((l, index) => index >= from && test(l));
+            return i < 0 ? undefined : { i };
+          },
+          { timeout, what: `stdout line ${pattern}` },
+        )
+        .then(({ i }) => i);
     },
     async waitForWindow({ timeout = 20000 } = {}) {
       if (windowId) return windowId;

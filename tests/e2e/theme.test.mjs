@@ -26,9 +26,8 @@ const EXPECTED_LINE = /^(Mirvolt dashboard loaded|Theme updated from website: (d
 const count = (lines, line) => lines.filter((l) => l === line).length;
 
 /** Waits for `line` at index `from` or later; resolves with its index. */
-async function lineAt(m, line, { from = 0, timeout = 15000 } = {}) {
-  await m.waitForLine(line, { from, timeout });
-  return m.stdoutLines().indexOf(line, from);
+function lineAt(m, line, { from = 0, timeout = 15000 } = {}) {
+  return m.waitForLineIndex(line, { from, timeout });
 }
 const delay = (ms) => new Promise((r) => setTimeout(r, ms));
 
