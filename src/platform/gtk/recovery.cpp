@@ -30,6 +30,14 @@ shell::WebProcessEnd end_of(WebKitWebProcessTerminationReason reason) {
   return shell::WebProcessEnd::Crashed;
 }
 
+// Traces the stopped page once it is on screen, then lets go.
+void on_stopped_page_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_debug("stopped page shown");
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_stopped_page_load),
+                                       nullptr);
+}
+
 gboolean load_now(gpointer data) {
   auto* pending = static_cast<PendingLoad*>(data);
   if (pending->action == shell::RecoveryAction::ReloadHostPage) {
@@ -37,6 +45,7 @@ gboolean load_now(gpointer data) {
   } else {
     // A document of its own, not on the app-local origin: no asset, no page script, nothing
     // that could reach the bridge or fail again.
+    g_signal_connect(pending->view, "load-changed", G_CALLBACK(on_stopped_page_load), nullptr);
     webkit_web_view_load_html(pending->view, shell::stoppedPageHtml().c_str(), nullptr);
   }
   return G_SOURCE_REMOVE;

@@ -1,0 +1,263 @@
+// Helpers for the hardening tests (hostile, faults, recovery, soak) and bench/soak.mjs, on top of
+// harness.mjs: the program's process tree and its memory, the host page's console lines
+// counted as they arrive, frame loads with their theme requests, and the files a session has.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+
+/** Lines the host page writes; anything else on standard output is a leak. */
+export const REFUSED = 'Could not update window theme: Command shell:window|set_theme not allowed by ACL';
+export const LOADED = 'Mirvolt dashboard loaded';
+export const EXPECTED_LINE = /^(Mirvolt dashboard loaded|Theme updated from website: (dark|light)|Could not update window theme: Command shell:window\|set_theme not allowed by ACL)$/;
+export const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
+export const DARK_QUERY = 'matchMedia("(prefers-color-scheme: dark)").matches';
+export const TRACE = { G_MESSAGES_DEBUG: 'mirvolt' };
+
+const delay = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---------------------------------------------------------------------------------------------
+// Process tree
+
+/** Every process on the machine: {pid, comm, ppid}. */
+function processes() {
+  const out = [];
+  for (const e of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(e)) continue;
+    try {
+      // comm may hold spaces and parentheses: it ends at the last ")".
+      const stat = fs.readFileSync(`/proc/${e}/stat`, 'utf8');
+      const close = stat.lastIndexOf(')');
+      const fields = stat.slice(close + 2).split(' ');
+      out.push({ pid: Number(e), comm: stat.slice(stat.indexOf('(') + 1, close), ppid: Number(fields[1]) });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return out;
+}
+
+/** The process and all its descendants (by parent id). */
+export function processTree(rootPid) {
+  const all = processes();
+  const tree = all.filter((p) => p.pid === rootPid);
+  for (let i = 0; i < tree.length; i++) tree.push(...all.filter((p) => p.ppid === tree[i].pid));
+  return tree;
+}
+
+/** The engine's helper process of one kind among the program's children: 'web' or 'network'. */
+export function engineProcesses(rootPid, kind) {
+  const comm = kind === 'web' ? 'WebKitWebProces' : 'WebKitNetworkPr';
+  return processTree(rootPid).filter((p) => p.comm === comm);
+}
+
+/** PSS of the program's process tree in kB, from smaps_rollup. */
+export function treePssKb(rootPid) {
+  let total = 0;
+  for (const p of processTree(rootPid)) {
+    try {
+      const m = fs.readFileSync(`/proc/${p.pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
+      if (m) total += Number(m[1]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return total;
+}
+
+/**
+ * PSS once the tree has settled: the engine frees memory some time after a burst, and its
+ * collector runs on timers. Samples every `interval` ms and returns the lowest of a series once
+ * two consecutive samples differ by less than 2% (or after `samples`).
+ */
+export async function settledPssKb(rootPid, { samples = 8, interval = 500 } = {}) {
+  let low = Infinity;
+  let prev = treePssKb(rootPid);
+  for (let i = 0; i < samples; i++) {
+    await delay(interval);
+    const now = treePssKb(rootPid);
+    low = Math.min(low, now, prev);
+    if (Math.abs(now - prev) < prev * 0.02) break;
+    prev = now;
+  }
+  return low;
+}
+
+export const mb = (kb) => `${(kb / 1024).toFixed(1)} MB`;
+
+/** Waits until `pid` no longer exists. */
+export async function waitGone(pid, timeout = 10000) {
+  const end = Date.now() + timeout;
+  while (fs.existsSync(`/proc/${pid}`)) {
+    if (Date.now() > end) throw new Error(`process ${pid} still there after ${timeout} ms`);
+    await delay(20);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Console lines
+
+/**
+ * Counts the host page's console lines as they arrive (once each, however many there are).
+ * lines.count(text) is the number of lines equal to text (or matching a RegExp given to
+ * track()); lines.waitCount(text, n) waits until there are at least n.
+ */
+export function lineCounter(m) {
+  let seen = 0;
+  const exact = new Map();
+  const patterns = [];
+  let unexpected = [];
+  const last = new Map();
+  const scan = () => {
+    const all = m.proc.lines;
+    for (; seen < all.length; seen++) {
+      const line = all[seen];
+      exact.set(line, (exact.get(line) || 0) + 1);
+      for (const p of patterns) if (p.re.test(line)) { p.n++; last.set(p.re, line); }
+      if (!EXPECTED_LINE.test(line) && unexpected.length < 20) unexpected.push(line);
+    }
+  };
+  const c = {
+    track(re) {
+      patterns.push({ re, n: 0 });
+      scan();
+      return c;
+    },
+    count(key) {
+      scan();
+      if (key instanceof RegExp) return patterns.find((p) => p.re === key).n;
+      return exact.get(key) || 0;
+    },
+    last(re) {
+      scan();
+      return last.get(re);
+    },
+    total() {
+      scan();
+      return seen;
+    },
+    unexpected() {
+      scan();
+      return unexpected;
+    },
+    waitCount(key, n, { timeout = 60000 } = {}) {
+      return m.proc.when(() => c.count(key) >= n, { timeout, what: () => `${n} lines ${key} (have ${c.count(key)})` });
+    },
+  };
+  return c;
+}
+
+/** Nothing but the host page's lines on standard output. */
+export function assertOnlyHostPageLines(lines) {
+  assert.deepEqual(lines.unexpected(), [], 'standard output carries only the host page\u2019s lines');
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dashboard pages
+
+/**
+ * Runs code in the dashboard and returns the value `page` reports. Commands go to every live
+ * page of the server, so code meant for one page only checks where it runs itself.
+ */
+export async function evalOn(d, page, code, { timeout = 30000 } = {}) {
+  const id = d.command({ do: 'eval', code });
+  const r = await d.waitFor((x) => x.kind === 'eval-result' && x.id === id && x.page === page, { timeout });
+  if (r.error !== undefined) throw new Error(`in the dashboard page ${page}: ${r.error}`);
+  return r.value;
+}
+
+/** Request-theme messages that `page` has reported receiving from the host page. */
+export function themeRequestsTo(d, page) {
+  return d.reports().filter((r) => r.kind === 'message' && r.page === page && r.fromParent
+    && r.data && r.data.type === 'request-theme').length;
+}
+
+/**
+ * A fresh load of the dashboard frame (the frame reloads itself), checked: the host page logs
+ * one load line, the new page gets exactly one theme request, and still answers commands.
+ * Returns the new page's id.
+ */
+export async function freshFrameLoad(d, lines, { timeout = 30000 } = {}) {
+  const loadsBefore = lines.count(LOADED);
+  const known = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
+  d.command({ do: 'reload' });
+  const load = await d.waitFor((r) => FRAME_LOAD(r) && !known.has(r.page), { timeout });
+  await d.waitFor((r) => r.kind === 'message' && r.page === load.page && r.data && r.data.type === 'request-theme', { timeout });
+  await lines.waitCount(LOADED, loadsBefore + 1, { timeout });
+  // A round trip through the page after the request: its reports come in order, so a second
+  // request would have been reported by now.
+  await evalOn(d, load.page, 'true', { timeout });
+  assert.equal(themeRequestsTo(d, load.page), 1, `theme requests to the fresh page ${load.page}`);
+  assert.equal(lines.count(LOADED), loadsBefore + 1, 'one load line for the fresh load');
+  return load.page;
+}
+
+/** The current frame page: the last frame load reported. */
+export function currentPage(d) {
+  const loads = d.reports().filter(FRAME_LOAD);
+  return loads.length ? loads[loads.length - 1].page : null;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Files
+
+// The engine's own website data and caches: the persistent store the product keeps on purpose.
+const DATA_STORE = /(^|\/)\.(local\/share|cache)\/co\.mirvolt\.app(\/|$)/;
+
+function walk(dir, base, out) {
+  let entries = [];
+  try {
+    entries = fs.readdirSync(dir, { withFileTypes: true });
+  } catch {
+    return;
+  }
+  for (const e of entries) {
+    const p = path.join(dir, e.name);
+    const rel = path.relative(base, p);
+    if (DATA_STORE.test(rel)) continue;
+    out.add(rel);
+    if (e.isDirectory() && !e.isSymbolicLink()) walk(p, base, out);
+  }
+}
+
+/**
+ * The files a session could be written to: the session's home (its website data store left out)
+ * and the program's working directory (top level only: it is the repository's).
+ */
+export function fileSnapshot(s, m) {
+  const home = new Set();
+  walk(s.env.HOME, s.env.HOME, home);
+  let cwd = process.cwd();
+  try {
+    cwd = fs.readlinkSync(`/proc/${m.pid}/cwd`);
+  } catch {
+    // exited: the test's own directory is the program's
+  }
+  const top = new Set(fs.readdirSync(cwd));
+  return { home, cwd, top };
+}
+
+/** Files that appeared since `before` was taken. */
+export function newFiles(s, m, before) {
+  const now = fileSnapshot(s, m);
+  return [
+    ...[...now.home].filter((f) => !before.home.has(f)).map((f) => path.join(s.env.HOME, f)),
+    ...[...now.top].filter((f) => !before.top.has(f)).map((f) => path.join(before.cwd, f)),
+  ];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screen
+
+/** The lowest and highest grey level (0..255) in a rectangle of the screen. */
+export async function greyRange(s, { x, y, width, height }) {
+  const r = await s.run('import', ['-window', 'root', '-crop', `${width}x${height}+${x}+${y}`, '-colorspace', 'Gray',
+    '-depth', '8', '-format', '%[fx:round(255*minima)] %[fx:round(255*maxima)]', 'info:-']);
+  const [min, max] = r.stdout.trim().split(/\s+/).map(Number);
+  return { min, max };
+}
+
+/** The web view's rectangle on the screen: the bottom of the window, below the menu bar. */
+export async function webViewRect(m, viewSize) {
+  const g = await m.geometry();
+  return { x: g.x, y: g.y + g.height - viewSize.height, width: viewSize.width, height: viewSize.height };
+}

@@ -1,0 +1,115 @@
+// Recovery from the engine's helper processes dying under the main window: the web content
+// process killed from outside brings the host page back (three times within a minute), the
+// fourth time the window shows the stopped line; the network process killed is started again
+// by the engine and the dashboard still loads.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { launchMirvolt, withMirvolt, cleanup } from './harness.mjs';
+import {
+  FRAME_LOAD, LOADED, REFUSED, TRACE, assertOnlyHostPageLines, engineProcesses, freshFrameLoad,
+  greyRange, lineCounter, waitGone, webViewRect,
+} from './hardening.mjs';
+
+function onlyOne(m, kind) {
+  const found = engineProcesses(m.pid, kind);
+  assert.equal(found.length, 1, `one ${kind} process under the program: ${JSON.stringify(found)}`);
+  return found[0].pid;
+}
+
+function traces(m, re) {
+  return m.stderr().split('\n').filter((l) => re.test(l));
+}
+
+describe('recovery', { concurrency: true }, () => {
+  test('a killed web process brings the host page back three times in a minute, then the stopped line', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      await d.waitFor(FRAME_LOAD, { timeout: 30000 });
+      const lines = lineCounter(m);
+      await lines.waitCount(REFUSED, 1, { timeout: 30000 });
+      const viewSize = await m.webViewSize();
+
+      const started = Date.now();
+      let webPid = onlyOne(m, 'web');
+      for (let restart = 1; restart <= 3; restart++) {
+        const loads = lines.count(LOADED);
+        const refusals = lines.count(REFUSED);
+        const pages = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
+        process.kill(webPid, 'SIGKILL');
+        await waitGone(webPid);
+        await m.proc.when(() => traces(m, new RegExp(`web process crashed; reloading the host page \\(restart ${restart} of 3 within 60s\\)`)).length, { timeout: 15000, what: `restart ${restart}` });
+        // The host page is back: it themes itself (its own request, refused), frames the
+        // dashboard, and the new dashboard page gets its theme request.
+        const load = await d.waitFor((r) => FRAME_LOAD(r) && !pages.has(r.page), { timeout: 30000 });
+        await d.waitFor((r) => r.kind === 'message' && r.page === load.page && r.data?.type === 'request-theme', { timeout: 30000 });
+        await lines.waitCount(LOADED, loads + 1, { timeout: 30000 });
+        await lines.waitCount(REFUSED, refusals + 1, { timeout: 30000 });
+        const next = onlyOne(m, 'web');
+        assert.notEqual(next, webPid);
+        t.diagnostic(`kill ${restart}: web process ${webPid} -> ${next}, host page back after ${Date.now() - started} ms from the first kill`);
+        webPid = next;
+      }
+
+      const loads = lines.count(LOADED);
+      const framePagesBefore = d.reports().filter(FRAME_LOAD).length;
+      process.kill(webPid, 'SIGKILL');
+      await waitGone(webPid);
+      await m.proc.when(() => traces(m, /web process crashed; showing the stopped page/).length, {
+        timeout: 15000,
+        what: () => `the stopped page (4 kills in ${Date.now() - started} ms; the limit counts 60 s)`,
+      });
+      await m.proc.when(() => traces(m, /stopped page shown/).length, { timeout: 15000, what: 'the stopped page on screen' });
+      t.diagnostic(`kill 4 after ${Date.now() - started} ms: stopped page shown`);
+      await s.screenshot('recovery-stopped-page.png');
+
+      // The stopped page: white with one dark line of text in the middle, nothing of the
+      // dashboard (whose top bar fills the top left corner), and no new load of the frame.
+      const view = await webViewRect(m, viewSize);
+      const corner = await greyRange(s, { x: view.x + 4, y: view.y + 4, width: 300, height: 80 });
+      assert.deepEqual(corner, { min: 255, max: 255 }, 'the top left corner is plain white');
+      const band = await greyRange(s, { x: view.x + 100, y: view.y + Math.round(view.height / 2) - 20, width: view.width - 200, height: 40 });
+      assert.ok(band.min < 100 && band.max === 255, `a dark line of text across the middle: ${JSON.stringify(band)}`);
+      assert.equal(lines.count(LOADED), loads, 'no host page any more');
+      assert.equal(d.reports().filter(FRAME_LOAD).length, framePagesBefore, 'no dashboard load');
+      assert.equal(traces(m, /reloading the host page/).length, 3);
+      assertOnlyHostPageLines(lines);
+
+      await m.closeByWindowManager();
+      assert.deepEqual(await m.waitForExit(), { code: 0, signal: null });
+    });
+  });
+
+  test('a killed network process is started again and the dashboard frame still loads', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      await d.waitFor(FRAME_LOAD, { timeout: 30000 });
+      const lines = lineCounter(m);
+      await lines.waitCount(REFUSED, 1, { timeout: 30000 });
+      const webPid = onlyOne(m, 'web');
+      const networkPid = onlyOne(m, 'network');
+
+      process.kill(networkPid, 'SIGKILL');
+      await waitGone(networkPid);
+      // The frame reloads itself; its request goes through a network process the engine starts
+      // for it. (Its command stream reconnects first, through the new process as well.)
+      const page = await freshFrameLoad(d, lines, { timeout: 60000 });
+      const next = onlyOne(m, 'network');
+      assert.notEqual(next, networkPid);
+      const webAfter = engineProcesses(m.pid, 'web').map((p) => p.pid);
+      t.diagnostic(`network process ${networkPid} -> ${next}; web process ${webPid} -> ${webAfter.join(',')}; `
+        + `recovery traces: ${traces(m, /web process/).length}; fresh frame page ${page}`);
+      // And the host page still answers: a website theme reaches it and its request is refused.
+      const refusals = lines.count(REFUSED);
+      d.command({ do: 'set-theme', theme: 'dark', post: true });
+      await lines.waitCount('Theme updated from website: dark', 1);
+      await lines.waitCount(REFUSED, refusals + 1);
+      assertOnlyHostPageLines(lines);
+
+      await m.closeByWindowManager();
+      assert.deepEqual(await m.waitForExit(), { code: 0, signal: null });
+    });
+  });
+});
