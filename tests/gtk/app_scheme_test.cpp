@@ -1,0 +1,133 @@
+// The app-local scheme in the real engine: a web view on a web context with the scheme
+// installed opens the root of the origin, and the page itself fetches the two files and reads
+// their status and headers, as the engine hands them to page code.
+#include "platform/gtk/app_scheme.hpp"
+
+#include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/generate_context.hpp"
+
+namespace mirvolt::gtk {
+namespace {
+
+struct Loop {
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  ~Loop() { g_main_loop_unref(loop); }
+  // Runs until quit() or the deadline; false on the deadline.
+  bool run(unsigned seconds) {
+    bool timed_out = false;
+    const guint timer = g_timeout_add_seconds(
+        seconds,
+        [](gpointer data) -> gboolean {
+          auto* self = static_cast<std::pair<Loop*, bool*>*>(data);
+          *self->second = true;
+          g_main_loop_quit(self->first->loop);
+          return G_SOURCE_REMOVE;
+        },
+        new std::pair<Loop*, bool*>(this, &timed_out));
+    g_main_loop_run(loop);
+    if (!timed_out) g_source_remove(timer);
+    return !timed_out;
+  }
+  void quit() { g_main_loop_quit(loop); }
+};
+
+constexpr const char* kProbe = R"JS(
+  const read = async (path) => {
+    const r = await fetch(path);
+    const body = await r.text();
+    return { status: r.status, headers: [...r.headers], length: body.length };
+  };
+  return JSON.stringify({
+    origin: location.origin,
+    secure: window.isSecureContext,
+    contentType: document.contentType,
+    title: document.title,
+    root: await read("/"),
+    script: await read("/assets/index-DSoL-_z9.js"),
+    unknown: await read("/no/such/page?x=1#y"),
+  });
+)JS";
+
+TEST(AppScheme, ServesThePageAndItsScriptWithExactlyTheirHeaders) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display (run-with-xvfb.sh)";
+  static const shell::AppContext context = app::generateContext();
+
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
+  installAppScheme(web_context, context);
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, nullptr));
+  g_object_ref_sink(view);
+  GtkWidget* window = gtk_offscreen_window_new();
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  gtk_widget_show_all(window);
+
+  Loop loop;
+  g_signal_connect(view, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer l) {
+                     if (event == WEBKIT_LOAD_FINISHED) static_cast<Loop*>(l)->quit();
+                   }),
+                   &loop);
+  webkit_web_view_load_uri(view, "mirvolt://localhost");
+  ASSERT_TRUE(loop.run(30)) << "the host page did not finish loading";
+
+  std::string result;
+  struct Probe {
+    Loop* loop;
+    std::string* result;
+  } probe{&loop, &result};
+  webkit_web_view_call_async_javascript_function(
+      view, kProbe, -1, nullptr, nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* res, gpointer p) {
+        auto* pr = static_cast<Probe*>(p);
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), res, &error);
+        if (value) {
+          gchar* text = jsc_value_to_string(value);
+          *pr->result = text;
+          g_free(text);
+          g_object_unref(value);
+        } else {
+          *pr->result = std::string("error: ") + error->message;
+          g_error_free(error);
+        }
+        pr->loop->quit();
+      },
+      &probe);
+  ASSERT_TRUE(loop.run(30)) << "the probe did not answer";
+
+  const auto page = nlohmann::json::parse(result, nullptr, false);
+  ASSERT_FALSE(page.is_discarded()) << result;
+  EXPECT_EQ(page["origin"], "mirvolt://localhost");
+  EXPECT_EQ(page["secure"], true) << "the host page must be a secure context";
+  EXPECT_EQ(page["contentType"], "text/html");
+  EXPECT_EQ(page["title"], "Mirvolt");
+
+  // Headers as page code sees them: lower-case names, sorted, and nothing else (no policy).
+  const auto expect_response = [&](const char* name, const char* type) {
+    const auto& r = page[name];
+    EXPECT_EQ(r["status"], 200) << name;
+    const nlohmann::json headers = nlohmann::json::array(
+        {nlohmann::json::array({"access-control-allow-origin", "mirvolt://localhost"}),
+         nlohmann::json::array({"content-type", type})});
+    EXPECT_EQ(r["headers"], headers) << name << ": " << r["headers"].dump();
+    EXPECT_GT(r["length"].get<int>(), 0) << name;
+  };
+  expect_response("root", "text/html");
+  expect_response("script", "text/javascript");
+  expect_response("unknown", "text/html");
+  EXPECT_EQ(page["unknown"]["length"], page["root"]["length"]) << "an unknown path yields the host page";
+
+  gtk_widget_destroy(window);
+  g_object_unref(view);
+  g_object_unref(web_context);
+  g_object_unref(data);
+}
+
+}  // namespace
+}  // namespace mirvolt::gtk
