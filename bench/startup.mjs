@@ -40,7 +40,7 @@ const REPO = path.resolve(here, '..');
 // Options and prerequisites
 
 function parseArgs(argv) {
-  const opts = { build: path.join(REPO, 'build/bench'), rounds: 11, chromium: null };
+  const opts = { build: path.join(REPO, 'build/bench'), rounds: 11, chromium: null, mirvolt: null, only: null, variants: [] };
   for (let i = 0; i < argv.length; i++) {
     const value = () => {
       if (i + 1 >= argv.length) fail(`${argv[i]} needs a value`);
@@ -49,7 +49,15 @@ function parseArgs(argv) {
     if (argv[i] === '--build') opts.build = path.resolve(value());
     else if (argv[i] === '--rounds') opts.rounds = Number(value());
     else if (argv[i] === '--chromium') opts.chromium = value();
-    else fail(`unknown argument ${argv[i]} (use --build DIR, --rounds N, --chromium PATH)`);
+    else if (argv[i] === '--mirvolt') opts.mirvolt = path.resolve(value());
+    else if (argv[i] === '--only') opts.only = value().split(',');
+    else if (argv[i] === '--variant') {
+      // Another Mirvolt build, run like Mirvolt in the same rounds: LABEL=BINARY.
+      const [label, bin] = value().split('=');
+      if (!label || !bin || !fs.existsSync(bin)) fail(`--variant needs LABEL=BINARY of an existing file`);
+      opts.variants.push({ key: `variant:${label}`, name: label, bin: path.resolve(bin), args: () => [] });
+    }
+    else fail(`unknown argument ${argv[i]} (use --build DIR, --rounds N, --chromium PATH, --mirvolt BIN, --only mirvolt,floor,chromium, --variant LABEL=BIN)`);
   }
   if (!Number.isInteger(opts.rounds) || opts.rounds < 1) fail('--rounds needs a whole number above 0');
   return opts;
@@ -84,9 +92,10 @@ function checkPrerequisites(opts) {
   ];
   for (const [tool, pkg] of tools) if (!which(tool)) fail(`${tool} not found: apt-get install ${pkg}`);
   const chromium = opts.chromium || which('chromium');
-  if (!chromium || !fs.existsSync(chromium)) fail('chromium not found: apt-get install chromium');
+  if ((!opts.only || opts.only.includes('chromium')) && (!chromium || !fs.existsSync(chromium)))
+    fail('chromium not found: apt-get install chromium');
   const files = {
-    mirvolt: path.join(opts.build, 'src/mirvolt'),
+    mirvolt: opts.mirvolt || path.join(opts.build, 'src/mirvolt'),
     floor: path.join(opts.build, 'bench/engine_floor'),
     mapWatch: path.join(opts.build, 'bench/map_watch'),
     serveBench: path.join(opts.build, 'bench/mirvolt_serve_bench'),
@@ -205,7 +214,7 @@ function treePss(rootPid) {
       const m = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
       if (m) {
         kib += Number(m[1]);
-        names.push(table.get(pid)?.comm ?? String(pid));
+        names.push(`${table.get(pid)?.comm ?? pid} ${(Number(m[1]) / 1024).toFixed(0)}`);
       }
     } catch {
       // gone meanwhile, or a zombie
@@ -344,11 +353,15 @@ function report({ opts, contenders, results, serve, size, load }) {
   const vs = (key, field) => med('mirvolt', field) / med(key, field);
   const target = (value, limit) => `${ratio(value)} (target <= ${limit}: ${value <= limit ? 'met' : 'MISSED'})`;
   out.push('Mirvolt against the others (Mirvolt median / other median):');
-  out.push(`  ready   / floor     ${target(vs('floor', 'readyMs'), 1.0)}, aim 0.85x`);
-  out.push(`  ready   / Chromium  ${target(vs('chromium', 'readyMs'), 1.0)}`);
-  out.push(`  window  / floor     ${target(vs('floor', 'windowMs'), 1.05)}`);
-  out.push(`  PSS     / floor     ${target(vs('floor', 'pssKiB'), 1.05)}`);
-  out.push(`  PSS     / Chromium  ${target(vs('chromium', 'pssKiB'), 0.8)}`);
+  if (results.floor) {
+    out.push(`  ready   / floor     ${target(vs('floor', 'readyMs'), 1.0)}, aim 0.85x`);
+    out.push(`  window  / floor     ${target(vs('floor', 'windowMs'), 1.05)}`);
+    out.push(`  PSS     / floor     ${target(vs('floor', 'pssKiB'), 1.05)}`);
+  }
+  if (results.chromium) {
+    out.push(`  ready   / Chromium  ${target(vs('chromium', 'readyMs'), 1.0)}`);
+    out.push(`  PSS     / Chromium  ${target(vs('chromium', 'pssKiB'), 0.8)}`);
+  }
   out.push('');
   const srows = [];
   for (const arg of ['0', '1']) {
@@ -387,7 +400,7 @@ async function main() {
     // the dashboard's own leaf certificate is named to it by its key's hash, for this run only.
     const spki = spkiHash(path.join(path.dirname(d.caCert), 'server.crt'));
 
-    const contenders = [
+    let contenders = [
       { key: 'mirvolt', name: 'Mirvolt', bin: paths.mirvolt, args: () => [] },
       { key: 'floor', name: 'engine floor', bin: paths.floor, args: () => [paths.dist] },
       {
@@ -402,13 +415,16 @@ async function main() {
       },
     ];
 
+    if (opts.only && !opts.only.includes('mirvolt')) fail('--only must name mirvolt: the table sets the others against it');
+    if (opts.only) contenders = contenders.filter((c) => opts.only.includes(c.key));
+    contenders.splice(1, 0, ...opts.variants);
     const results = Object.fromEntries(contenders.map((c) => [c.key, []]));
     for (let round = 0; round <= opts.rounds; round++) {
       for (const c of contenders) {
         const r = await runOnce(c, d, paths);
         const tag = round === 0 ? 'warm-up' : `round ${round}/${opts.rounds}`;
         progress(`${tag} ${c.name}: window ${fmt(r.windowMs)} ms (${r.size}), ready ${fmt(r.readyMs)} ms, ` +
-          `PSS ${(r.pssKiB / 1024).toFixed(1)} MiB over ${r.processes.length} processes (${[...new Set(r.processes)].join(', ')})`);
+          `PSS ${(r.pssKiB / 1024).toFixed(1)} MiB over ${r.processes.length} processes (MiB: ${r.processes.join(', ')})`);
         if (round > 0) results[c.key].push(r);
       }
     }
