@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gtk/committed_uri.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "shell/bridge/dispatch.hpp"
@@ -57,23 +58,14 @@ class AppAppearance {
 
 struct Channel {
   const shell::AppContext* context;
+  WebKitWebView* view;
   std::string windowLabel;
-  // The address of the document the web view last committed: the only top-level document that
-  // can be sending. The "uri" property moves to a new address as soon as a navigation starts,
-  // while the old document still runs, so it is not used.
-  std::string committedUri;
   std::map<std::string, bridge::AppTheme, std::less<>> recordedThemes;
 };
 
 AppAppearance& appearance() {
   static AppAppearance instance;
   return instance;
-}
-
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_COMMITTED) return;
-  const char* uri = webkit_web_view_get_uri(view);
-  static_cast<Channel*>(data)->committedUri = uri ? uri : "";
 }
 
 void reply_with(WebKitScriptMessageReply* reply, JSCValue* message, const std::string* json) {
@@ -115,7 +107,8 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   }
   const bridge::Session session{bridge::bridgeKey(), &ch.context->permissions.table,
                                 ch.windowLabel, ch.windowLabel, {ch.windowLabel}};
-  const bridge::Outcome outcome = bridge::dispatch(session, text, ch.committedUri);
+  // The only top-level document that can be sending is the one the view last committed.
+  const bridge::Outcome outcome = bridge::dispatch(session, text, committedUri(ch.view));
 
   std::optional<std::string> answer;
   if (const auto* line = std::get_if<bridge::WriteLine>(&outcome)) {
@@ -151,16 +144,12 @@ void installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
   const std::string world(bridge::kScriptWorld);
   const std::string handler(bridge::kHandlerName);
   // Lives as long as the web view.
-  auto* channel = new Channel{&context, context.mainWindow().label, {}, {}};
+  auto* channel = new Channel{&context, webView, context.mainWindow().label, {}};
   g_object_set_data_full(G_OBJECT(webView), kChannelKey, channel,
                          [](gpointer d) { delete static_cast<Channel*>(d); });
-  g_signal_connect(webView, "load-changed", G_CALLBACK(on_load_changed), channel);
+  trackCommittedUri(webView);
 
   const std::string signal = "script-message-with-reply-received::" + handler;
-  g_signal_connect_object(manager, signal.c_str(), G_CALLBACK(on_message), nullptr,
-                          G_CONNECT_DEFAULT);
-  g_signal_handlers_disconnect_matched(manager, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                       reinterpret_cast<gpointer>(on_message), nullptr);
   g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), channel);
   webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
                                                                          world.c_str());

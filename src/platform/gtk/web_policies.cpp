@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "platform/gtk/committed_uri.hpp"
 #include "shell/dashboard_origin.hpp"
 #include "shell/web_policy.hpp"
 
@@ -33,11 +34,6 @@ const char* answer_name(PermissionAnswer answer) {
   return "?";
 }
 
-const char* uri_of(WebKitWebView* view) {
-  const char* uri = webkit_web_view_get_uri(view);
-  return uri ? uri : "";
-}
-
 // --- permissions --------------------------------------------------------------------------
 
 PermissionKind kind_of(WebKitPermissionRequest* request) {
@@ -53,14 +49,15 @@ PermissionKind kind_of(WebKitPermissionRequest* request) {
 }
 
 // Camera, microphone and the device list are granted only while the top-level document is the
-// host page (the engine names no origin for them, so the web view's current address is what
-// can be trusted); this is narrower than a grant to every frame and origin on purpose: after a
+// host page (the engine names no origin for them, so the web view's committed address is what
+// can be trusted: the "uri" property already names a navigation's target while the old
+// document still runs); this is narrower than a grant to every frame and origin on purpose: after a
 // top-level navigation the site that replaced the host page gets no camera. Storage access goes
 // to the dashboard's site only. Everything else returns FALSE: the engine's default applies.
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
   shell::PermissionRequest facts;
   facts.kind = kind_of(request);
-  facts.topLevelUri = uri_of(view);
+  facts.topLevelUri = committedUri(view);
   if (facts.kind == PermissionKind::WebsiteDataAccess) {
     auto* access = WEBKIT_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request);
     const char* requesting = webkit_website_data_access_permission_request_get_requesting_domain(access);
@@ -304,6 +301,7 @@ void applyWebSettings(WebKitSettings* settings) {
 }
 
 void installWebPolicies(WebKitWebView* webView, const shell::AppContext&) {
+  trackCommittedUri(webView);
   g_log_set_handler(G_LOG_DOMAIN, G_LOG_LEVEL_DEBUG, trace_to_stderr, nullptr);
   g_signal_connect(webView, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(webView, "create", G_CALLBACK(on_create), nullptr);
