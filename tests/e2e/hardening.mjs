@@ -65,21 +65,33 @@ export function treePssKb(rootPid) {
 }
 
 /**
- * PSS once the tree has settled: the engine frees memory some time after a burst, and its
- * collector runs on timers. Samples every `interval` ms and returns the lowest of a series once
- * two consecutive samples differ by less than 2% (or after `samples`).
+ * PSS once the tree has settled: the engine gives memory back some seconds after a burst (its
+ * collector and allocator work on timers). Samples every `interval` ms until two samples in a
+ * row differ by less than 2%, and returns the lower.
  */
-export async function settledPssKb(rootPid, { samples = 8, interval = 500 } = {}) {
-  let low = Infinity;
+export async function settledPssKb(rootPid, { samples = 10, interval = 500 } = {}) {
   let prev = treePssKb(rootPid);
   for (let i = 0; i < samples; i++) {
     await delay(interval);
     const now = treePssKb(rootPid);
-    low = Math.min(low, now, prev);
-    if (Math.abs(now - prev) < prev * 0.02) break;
+    if (Math.abs(now - prev) < prev * 0.02) return Math.min(now, prev);
     prev = now;
   }
-  return low;
+  return prev;
+}
+
+/**
+ * Waits (up to `timeout` ms) for the tree's PSS to come down to `limitKb` and returns the
+ * lowest figure seen, with the time it took.
+ */
+export async function pssBackTo(rootPid, limitKb, { timeout = 60000, interval = 500 } = {}) {
+  const start = Date.now();
+  let low = Infinity;
+  for (;;) {
+    low = Math.min(low, treePssKb(rootPid));
+    if (low <= limitKb || Date.now() - start > timeout) return { kb: low, ms: Date.now() - start };
+    await delay(interval);
+  }
 }
 
 export const mb = (kb) => `${(kb / 1024).toFixed(1)} MB`;
@@ -139,6 +151,9 @@ export function lineCounter(m) {
       scan();
       return unexpected;
     },
+    when(check, opts) {
+      return m.proc.when(check, opts);
+    },
     waitCount(key, n, { timeout = 60000 } = {}) {
       return m.proc.when(() => c.count(key) >= n, { timeout, what: () => `${n} lines ${key} (have ${c.count(key)})` });
     },
@@ -173,16 +188,26 @@ export function themeRequestsTo(d, page) {
 
 /**
  * A fresh load of the dashboard frame (the frame reloads itself), checked: the host page logs
- * one load line, the new page gets exactly one theme request, and still answers commands.
- * Returns the new page's id.
+ * one load line, the new page gets exactly one theme request, and still answers commands. When
+ * the page answers the request (`answers`, the sample's default), the host page's line for the
+ * answer and its refused request are waited for too, so that nothing of this load is still on
+ * its way afterwards. Returns the new page's id.
  */
-export async function freshFrameLoad(d, lines, { timeout = 30000 } = {}) {
+export async function freshFrameLoad(d, lines, { timeout = 30000, answers = true } = {}) {
   const loadsBefore = lines.count(LOADED);
+  const themes = () => lines.count('Theme updated from website: dark') + lines.count('Theme updated from website: light');
+  const themesBefore = themes();
+  const refusalsBefore = lines.count(REFUSED);
   const known = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
   d.command({ do: 'reload' });
   const load = await d.waitFor((r) => FRAME_LOAD(r) && !known.has(r.page), { timeout });
   await d.waitFor((r) => r.kind === 'message' && r.page === load.page && r.data && r.data.type === 'request-theme', { timeout });
   await lines.waitCount(LOADED, loadsBefore + 1, { timeout });
+  if (answers) {
+    await d.waitFor((r) => r.kind === 'answered' && r.page === load.page, { timeout });
+    await lines.when(() => themes() >= themesBefore + 1, { timeout, what: 'the host page\u2019s line for the answer' });
+    await lines.waitCount(REFUSED, refusalsBefore + 1, { timeout });
+  }
   // A round trip through the page after the request: its reports come in order, so a second
   // request would have been reported by now.
   await evalOn(d, load.page, 'true', { timeout });
@@ -201,7 +226,9 @@ export function currentPage(d) {
 // Files
 
 // The engine's own website data and caches: the persistent store the product keeps on purpose.
-const DATA_STORE = /(^|\/)\.(local\/share|cache)\/co\.mirvolt\.app(\/|$)/;
+// Beside it, the caches that system libraries keep for any program that uses them: Mesa's
+// shader cache (GL drawing) and GStreamer's plug-in registry (media).
+const DATA_STORE = /^\.(local\/share|cache)\/co\.mirvolt\.app(\/|$)|^\.cache\/(mesa_shader_cache|gstreamer-1\.0)(\/|$)/;
 
 function walk(dir, base, out) {
   let entries = [];
@@ -214,8 +241,8 @@ function walk(dir, base, out) {
     const p = path.join(dir, e.name);
     const rel = path.relative(base, p);
     if (DATA_STORE.test(rel)) continue;
-    out.add(rel);
     if (e.isDirectory() && !e.isSymbolicLink()) walk(p, base, out);
+    else out.add(rel);
   }
 }
 
