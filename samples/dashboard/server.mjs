@@ -15,7 +15,10 @@
 //
 // Page behaviour options (flags or "configure"): theme light|dark (the page's initial theme),
 // answer object|string|none (how it answers the host page's {type:'request-theme'}),
-// transparent (transparent page background).
+// transparent (transparent page background). Faults, for the tests of a dashboard that fails:
+// delay MS (the page document is answered MS milliseconds late), drop (the page document is cut
+// off halfway and the connection closed). In test mode the server also reports each request
+// ({"event":"request","method","path"}) and each failed TLS handshake ({"event":"tls-error"}).
 //
 // The server listens on 127.0.0.1 only, whatever host name it serves under.
 
@@ -92,7 +95,7 @@ const STATIC = {
   '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, delay: 0, drop: false };
 
 /** Keeps only known behaviour keys with valid values. */
 function checkBehaviour(input) {
@@ -106,6 +109,12 @@ function checkBehaviour(input) {
     out.answer = input.answer;
   }
   if (input.transparent !== undefined) out.transparent = Boolean(input.transparent);
+  if (input.delay !== undefined) {
+    const delay = Number(input.delay);
+    if (!Number.isInteger(delay) || delay < 0 || delay > 600000) throw new Error(`bad delay ${input.delay}`);
+    out.delay = delay;
+  }
+  if (input.drop !== undefined) out.drop = Boolean(input.drop);
   return out;
 }
 
@@ -113,7 +122,7 @@ function checkBehaviour(input) {
  * Starts the dashboard server. `onReport(report)` gets every report a page posts.
  * Returns {origin, caBundle, server, command(obj), configure(obj), close()}.
  */
-export async function startServer({ host, port, certDir, behaviour = {}, onReport = () => {} }) {
+export async function startServer({ host, port, certDir, behaviour = {}, onReport = () => {}, onRequest = () => {}, onTlsError = () => {} }) {
   const certs = makeCertificates(certDir, host);
   let current = { ...DEFAULT_BEHAVIOUR, ...checkBehaviour(behaviour) };
   const clients = new Set();
@@ -125,10 +134,23 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
   const handler = (req, res) => {
     const url = new URL(req.url, 'https://dashboard.invalid');
     const headers = { 'Cache-Control': 'no-store' };
+    onRequest({ method: req.method, path: url.pathname });
     if (req.method === 'GET' && STATIC[url.pathname]) {
       const [file, type] = STATIC[url.pathname];
-      res.writeHead(200, { ...headers, 'Content-Type': type });
-      res.end(fs.readFileSync(path.join(here, file)));
+      const body = fs.readFileSync(path.join(here, file));
+      const { delay, drop } = current;
+      const isPage = type.startsWith('text/html');
+      const answer = () => {
+        res.writeHead(200, { ...headers, 'Content-Type': type });
+        if (isPage && drop) {
+          // Half the document, then the connection goes: the response never completes.
+          res.write(body.subarray(0, body.length >> 1), () => req.socket.destroy());
+          return;
+        }
+        res.end(body);
+      };
+      if (isPage && delay > 0) setTimeout(answer, delay);
+      else answer();
       return;
     }
     if (req.method === 'GET' && url.pathname === '/__control/config.js') {
@@ -175,6 +197,7 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
   };
 
   const server = https.createServer({ key: fs.readFileSync(certs.key), cert: fs.readFileSync(certs.cert) }, handler);
+  server.on('tlsClientError', (e) => onTlsError(String(e.message ?? e)));
   await new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', resolve);
@@ -242,6 +265,12 @@ async function main() {
     // process on the machine shares, so a starter can set it against its own timestamps.
     onReport: (report) => {
       if (opts.ipc) out({ event: 'report', at: Number(process.hrtime.bigint()) / 1e6, report });
+    },
+    onRequest: (request) => {
+      if (opts.ipc) out({ event: 'request', ...request });
+    },
+    onTlsError: (message) => {
+      if (opts.ipc) out({ event: 'tls-error', message });
     },
   });
 

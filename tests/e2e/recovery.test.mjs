@@ -78,6 +78,7 @@ describe('recovery', { concurrency: true }, () => {
 
       await m.closeByWindowManager();
       assert.deepEqual(await m.waitForExit(), { code: 0, signal: null });
+      await m.stop();
     });
   });
 
@@ -110,6 +111,7 @@ describe('recovery', { concurrency: true }, () => {
 
       await m.closeByWindowManager();
       assert.deepEqual(await m.waitForExit(), { code: 0, signal: null });
+      await m.stop();
     });
   });
 });
