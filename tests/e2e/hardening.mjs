@@ -139,9 +139,13 @@ export function lineCounter(m) {
       if (key instanceof RegExp) return patterns.find((p) => p.re === key).n;
       return exact.get(key) || 0;
     },
+    /** The last line matching re (kept as they come for a tracked pattern, else searched). */
     last(re) {
       scan();
-      return last.get(re);
+      if (last.has(re) || patterns.some((p) => p.re === re)) return last.get(re);
+      const all = m.proc.lines;
+      for (let i = all.length - 1; i >= 0; i--) if (re.test(all[i])) return all[i];
+      return undefined;
     },
     total() {
       scan();
@@ -287,4 +291,60 @@ export async function greyRange(s, { x, y, width, height }) {
 export async function webViewRect(m, viewSize) {
   const g = await m.geometry();
   return { x: g.x, y: g.y + g.height - viewSize.height, width: viewSize.width, height: viewSize.height };
+}
+
+// ---------------------------------------------------------------------------------------------
+// Soak
+
+/**
+ * Frame reloads and theme-change messages against one running program (`m`, framing `d`,
+ * session `s`): `reloads` fresh frame loads, each checked for one load line and exactly one
+ * theme request, each followed by a burst of theme-change messages (`messages` in all, the last
+ * of every burst "dark"), waited for until the host page has logged each one and its refused
+ * request. Memory is measured (lowest PSS over `quietMs` of quiet) after `markAt` reloads and at
+ * the end. `progress(figures)` is called every `every` reloads. Returns the figures.
+ */
+export async function soak({ s, d, m, lines, reloads, messages, markAt = 100, quietMs = 5000, every = 100, progress = () => {} }) {
+  const start = Date.now();
+  const themes = () => lines.count('Theme updated from website: dark') + lines.count('Theme updated from website: light');
+  const quietPss = async () => {
+    let low = treePssKb(m.pid);
+    const end = Date.now() + quietMs;
+    while (Date.now() < end) {
+      await delay(250);
+      low = Math.min(low, treePssKb(m.pid));
+    }
+    return low;
+  };
+  const figures = { reloads: 0, messages: 0, startPssKb: await quietPss(), markPssKb: null, endPssKb: null, loadLines: 0, themeLines: 0 };
+  const loadsAtStart = lines.count(LOADED);
+  const themesAtStart = themes();
+  let sent = 0;
+  for (let i = 1; i <= reloads; i++) {
+    const page = await freshFrameLoad(d, lines, { timeout: 60000 });
+    const burst = Math.floor((messages * i) / reloads) - sent;
+    if (burst > 0) {
+      const expected = themes() + burst;
+      await evalOn(d, page, `(() => {
+        for (let k = ${burst} - 1; k >= 0; k--) parent.postMessage({ type: 'theme-change', theme: k % 2 ? 'light' : 'dark' }, '*');
+        return true;
+      })()`, { timeout: 60000 });
+      await lines.when(() => themes() >= expected, { timeout: 120000, what: `${expected} theme lines` });
+      sent += burst;
+    }
+    figures.reloads = i;
+    figures.messages = sent;
+    if (i === markAt) figures.markPssKb = await quietPss();
+    if (i % every === 0 || i === reloads) progress({ ...figures, elapsedMs: Date.now() - start, pssKb: treePssKb(m.pid) });
+  }
+  // Every window-theme request of the host page answered (its first, and one a theme line)
+  // before the figures are taken.
+  await lines.waitCount(REFUSED, 1 + themes(), { timeout: 120000 });
+  figures.endPssKb = await quietPss();
+  if (figures.markPssKb === null) figures.markPssKb = figures.startPssKb;
+  figures.loadLines = lines.count(LOADED) - loadsAtStart;
+  figures.themeLines = themes() - themesAtStart;
+  figures.lastTheme = lines.last(/^Theme updated from website: /) ?? null;
+  figures.elapsedMs = Date.now() - start;
+  return figures;
 }
