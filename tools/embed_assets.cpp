@@ -3,8 +3,8 @@
 // Generates the asset table: each page file ROOT+KEY compressed into one complete brotli
 // stream, kept in read-only data in the order the keys are given, plus the common list of
 // content-security-policy hashes ('sha256-' + base64 of the SHA-256 of each script's exact
-// bytes) and an empty per-page table. Writes OUT.cpp only when its content changes, so an
-// unchanged page does not relink the program.
+// bytes) and an empty per-page table. Leaves OUT.cpp untouched when its content is the same, so
+// that a page change that compresses to the same bytes recompiles nothing.
 #include <brotli/encode.h>
 #include <glib.h>
 

@@ -1,6 +1,6 @@
 // mirvolt-icon-pixels IN.png OUT.cpp
 // Decodes the window icon's PNG into raw 8-bit RGBA pixels and writes them as a C++ array with
-// shell::Icon windowIconPixels(). Fails unless the image is exactly 32 by 32.
+// shell::Icon generated::windowIcon(). Fails unless the image is exactly 32 by 32.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <fstream>
@@ -25,6 +25,10 @@ int main(int argc, char** argv) {
   GdkPixbuf* pixbuf = gdk_pixbuf_get_has_alpha(loaded) ? g_object_ref(loaded)
                                                         : gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0);
   g_object_unref(loaded);
+  if (!pixbuf) {
+    std::cerr << "mirvolt-icon-pixels: " << argv[1] << ": cannot add an alpha channel\n";
+    return 1;
+  }
   const int width = gdk_pixbuf_get_width(pixbuf), height = gdk_pixbuf_get_height(pixbuf);
   if (width != 32 || height != 32 || gdk_pixbuf_get_bits_per_sample(pixbuf) != 8) {
     std::cerr << "mirvolt-icon-pixels: " << argv[1] << " must be 32x32 with 8 bits per sample\n";

@@ -4,34 +4,10 @@
 
 #include "shell/app_origin.hpp"
 #include "shell/media_type.hpp"
+#include "shell/text.hpp"
 
 namespace mirvolt::shell {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "%XX" with two hex digits becomes that byte; any other "%" stays as it is.
-std::string percent_decode(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int hi = hex_value(text[i + 1]), lo = hex_value(text[i + 2]);
-      if (hi >= 0 && lo >= 0) {
-        out.push_back(static_cast<char>(hi * 16 + lo));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
 
 // Valid UTF-8 is kept; each maximal ill-formed subsequence becomes one U+FFFD, as the WHATWG
 // encoding standard's UTF-8 decoder does it.
@@ -106,13 +82,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-std::string lower_ascii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-  return out;
-}
-
 }  // namespace
 
 std::string requestPagePath(std::string_view url) {
@@ -125,7 +94,7 @@ std::string requestPagePath(std::string_view url) {
     path = url.substr(kAppOrigin.size());
 
   if (path.ends_with('/')) path.remove_suffix(1);
-  std::string decoded = replace_invalid_utf8(percent_decode(path));
+  std::string decoded = replace_invalid_utf8(percentDecode(path));
   if (decoded.empty()) return "index.html";
   if (decoded.front() == '/') decoded.erase(0, 1);
   return decoded;
@@ -182,7 +151,7 @@ std::string addCspHashes(std::string_view policy, const std::vector<CspHash>& ha
     policy = end == std::string_view::npos ? std::string_view{} : policy.substr(end + 1);
     if (part.empty()) continue;
     const std::string_view name = part.substr(0, part.find_first_of(" \t\n\r\f"));
-    directives.push_back({lower_ascii(name), std::string(part)});
+    directives.push_back({asciiLower(name), std::string(part)});
   }
   const auto find = [&](std::string_view name) -> Directive* {
     for (Directive& d : directives)

@@ -1,17 +1,12 @@
 #include "shell/url.hpp"
 
+#include "shell/text.hpp"
+
 #include <algorithm>
 #include <cctype>
 
 namespace mirvolt::shell {
 namespace {
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 std::optional<std::uint16_t> default_port(std::string_view scheme) {
   if (scheme == "http" || scheme == "ws") return 80;
@@ -41,7 +36,7 @@ Result<Url> Url::parse(std::string_view text) {
   const auto colon = text.find("://");
   if (colon == std::string_view::npos || !valid_scheme(text.substr(0, colon)))
     return Error{"not an absolute URL: \"" + std::string(text) + "\""};
-  url.scheme = lower(text.substr(0, colon));
+  url.scheme = asciiLower(text.substr(0, colon));
   std::string_view rest = text.substr(colon + 3);
 
   if (const auto hash = rest.find('#'); hash != std::string_view::npos) {
@@ -73,21 +68,24 @@ Result<Url> Url::parse(std::string_view text) {
     url.port = static_cast<std::uint16_t>(value);
   }
   if (!valid_host(host)) return Error{"invalid host in URL: \"" + std::string(text) + "\""};
-  url.host = lower(host);
+  url.host = asciiLower(host);
   if (url.port && url.port == default_port(url.scheme)) url.port.reset();
   return url;
 }
 
 std::string Url::origin() const {
-  std::string out = scheme + "://" + host;
-  if (port) out += ":" + std::to_string(*port);
+  std::string out = scheme;
+  out.append("://").append(host);
+  if (port) out.append(":").append(std::to_string(*port));
   return out;
 }
 
 std::string Url::str() const {
-  std::string out = origin() + path;
-  if (!query.empty()) out += "?" + query;
-  if (!fragment.empty()) out += "#" + fragment;
+  // Appended piece by piece (GCC 12 warns falsely about chains of + on strings at -O3).
+  std::string out = origin();
+  out.append(path);
+  if (!query.empty()) out.append("?").append(query);
+  if (!fragment.empty()) out.append("#").append(fragment);
   return out;
 }
 

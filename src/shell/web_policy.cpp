@@ -4,17 +4,11 @@
 #include <cctype>
 
 #include "shell/app_origin.hpp"
+#include "shell/text.hpp"
 #include "shell/url.hpp"
 
 namespace mirvolt::shell {
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // Whether host belongs to the site named by domain: the host itself, or a registrable domain
 // that the host is a subdomain of ("example.com" for "dash.example.com"). A domain of one
@@ -27,41 +21,19 @@ bool host_in_site(std::string_view host, std::string_view domain) {
          host[host.size() - domain.size() - 1] == '.';
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The path of a file: URI on the local host, percent-decoded; nothing for anything else.
 std::optional<std::string> file_uri_path(std::string_view uri) {
   constexpr std::string_view scheme = "file://";
-  if (uri.size() < scheme.size() || lower(uri.substr(0, scheme.size())) != scheme)
+  if (uri.size() < scheme.size() || asciiLower(uri.substr(0, scheme.size())) != scheme)
     return std::nullopt;
   std::string_view rest = uri.substr(scheme.size());
   const auto slash = rest.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
-  const std::string host = lower(rest.substr(0, slash));
+  const std::string host = asciiLower(rest.substr(0, slash));
   if (!host.empty() && host != "localhost") return std::nullopt;
   rest = rest.substr(slash);
   if (rest.find_first_of("?#") != std::string_view::npos) return std::nullopt;
-  std::string path;
-  path.reserve(rest.size());
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    if (rest[i] != '%') {
-      path += rest[i];
-      continue;
-    }
-    if (i + 2 >= rest.size()) return std::nullopt;
-    const int hi = hex_value(rest[i + 1]), lo = hex_value(rest[i + 2]);
-    if (hi < 0 || lo < 0) return std::nullopt;
-    const char c = static_cast<char>(hi * 16 + lo);
-    if (c == '\0') return std::nullopt;
-    path += c;
-    i += 2;
-  }
-  return path;
+  return percentDecodeStrict(rest);
 }
 
 }  // namespace
@@ -81,10 +53,10 @@ PermissionAnswer decideWebsiteDataAccess(std::string_view requestingDomain,
                                          std::string_view topLevelUri,
                                          std::string_view dashboardOrigin) {
   if (!isAppLocalUrl(topLevelUri)) return PermissionAnswer::Deny;
-  if (lower(currentDomain) != kAppHost) return PermissionAnswer::Deny;
+  if (asciiLower(currentDomain) != kAppHost) return PermissionAnswer::Deny;
   const auto dashboard = Url::parse(dashboardOrigin);
   if (!dashboard) return PermissionAnswer::Deny;
-  return host_in_site(dashboard.value().host, lower(requestingDomain)) ? PermissionAnswer::Allow
+  return host_in_site(dashboard.value().host, asciiLower(requestingDomain)) ? PermissionAnswer::Allow
                                                                         : PermissionAnswer::Deny;
 }
 

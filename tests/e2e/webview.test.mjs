@@ -117,7 +117,7 @@ describe('web view behaviour towards the dashboard', { concurrency: true }, () =
       // no capture device in the test session the engine may answer without asking the shell;
       // the decision itself is covered by the unit tests' permission table.)
       for (const line of m.stderr().split('\n').filter((l) => /^mirvolt: permission /.test(l))) {
-        if (/ allowed /.test(line)) assert.match(line, / under mirvolt:\/\/localhost\//);
+        if (/ allowed /.test(line)) assert.match(line, / under mirvolt:\/\/localhost$/);
         else assert.match(line, / denied under https:/);
       }
     });

@@ -1,5 +1,5 @@
-// The bridge on WebKitGTK. Three user scripts go into every top-level document of the web view
-// at document start (top frame only): the main-world bridge, the global API scripts, and the
+// The bridge on WebKitGTK. User scripts go into every top-level document of the web view at
+// document start (top frame only): the main-world bridge, the global API scripts, and the
 // relay in the bridge's own script world. The one message handler is registered for that world
 // alone, so neither page code nor any frame can post to it. Every decision is the core's
 // (shell/bridge/dispatch.hpp); this file converts the message, reports which document sent it,
@@ -22,8 +22,6 @@ namespace mirvolt::gtk {
 namespace {
 
 namespace bridge = shell::bridge;
-
-constexpr const char* kChannelKey = "mirvolt-bridge-channel";
 
 // The application's appearance: one GtkSettings for the whole application, so every window
 // and every web view's prefers-color-scheme follow it. A recorded theme is the application's
@@ -139,26 +137,30 @@ void add_script(WebKitUserContentManager* manager, const std::string& source,
 
 }  // namespace
 
-void installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
-                   const shell::AppContext& context) {
+std::optional<std::string> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
+                                         const shell::AppContext& context) {
   const std::string world(bridge::kScriptWorld);
   const std::string handler(bridge::kHandlerName);
-  // Lives as long as the web view.
-  auto* channel = new Channel{&context, webView, context.mainWindow().label, {}};
-  g_object_set_data_full(G_OBJECT(webView), kChannelKey, channel,
-                         [](gpointer d) { delete static_cast<Channel*>(d); });
-  trackCommittedUri(webView);
+  if (!webkit_user_content_manager_register_script_message_handler_with_reply(
+          manager, handler.c_str(), world.c_str()))
+    return "the command bridge's message handler could not be registered";
 
+  // The channel lives as long as the handler can fire: it is freed with the signal connection
+  // on the content manager, the object that emits it.
+  auto* channel = new Channel{&context, webView, context.mainWindow().label, {}};
+  trackCommittedUri(webView);
   const std::string signal = "script-message-with-reply-received::" + handler;
-  g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_message), channel);
-  webkit_user_content_manager_register_script_message_handler_with_reply(manager, handler.c_str(),
-                                                                         world.c_str());
+  g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message), channel,
+                        [](gpointer d, GClosure*) { delete static_cast<Channel*>(d); },
+                        G_CONNECT_DEFAULT);
 
   // The relay first, so that it usually listens before the main-world part says hello; the
   // two scripts complete the exchange in either order.
   add_script(manager, bridge::relayScript(bridge::bridgeKey()), world.c_str());
   add_script(manager, bridge::mainWorldScript(channel->windowLabel), nullptr);
-  for (std::string_view api : context.globalApiScripts) add_script(manager, std::string(api), nullptr);
+  if (context.config.app.withGlobalApi)
+    for (std::string_view api : context.globalApiScripts) add_script(manager, std::string(api), nullptr);
+  return std::nullopt;
 }
 
 }  // namespace mirvolt::gtk

@@ -4,12 +4,16 @@
 
 #include <webkit2/webkit2.h>
 
+#include <optional>
+#include <string>
+
 #include "shell/context.hpp"
 
 namespace mirvolt::gtk {
 
-/// Injects the bridge and the global API scripts and registers the message channel.
-void installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
-                   const shell::AppContext& context);
+/// Injects the bridge and the global API scripts and registers the message channel. Returns a
+/// description of what failed, or nothing.
+std::optional<std::string> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
+                                         const shell::AppContext& context);
 
 }  // namespace mirvolt::gtk

@@ -5,7 +5,9 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -70,22 +72,24 @@ void on_activate(GtkApplication* app, gpointer data) {
     if (gtk_widget_get_visible(GTK_WIDGET(window)) && !minimised) gtk_window_present(window);
     return;
   }
-  try {
-    const auto failure = shell::runSetup(
-        shell->context->config,
-        [&](const shell::WindowConfig& record) -> std::optional<std::string> {
+  // Made here rather than before the loop: a second launch, which only hands its activation
+  // to the first instance, never opens the website-data store.
+  if (!shell->webContext) shell->webContext = create_web_context(*shell->context);
+  const auto failure = shell::runSetup(
+      shell->context->config,
+      [&](const shell::WindowConfig& record) -> std::optional<std::string> {
+        try {
           auto made = createMainWindow(app, shell->webContext, record, *shell->context);
           if (!made) return made.error();
           shell->mainWindow = made.value();
           return std::nullopt;
-        },
-        std::cerr);
-    if (failure) {
-      shell->failure = *failure;
-      g_application_quit(G_APPLICATION(app));
-    }
-  } catch (const std::exception& e) {
-    shell->failure = shell::LoopFailed{std::string("unexpected error during set-up: ") + e.what()};
+        } catch (const std::exception& e) {
+          return std::string(e.what());
+        }
+      },
+      std::cerr);
+  if (failure) {
+    shell->failure = *failure;
     g_application_quit(G_APPLICATION(app));
   }
 }
@@ -125,12 +129,14 @@ RunError run(Builder, AppContext context) {
   auto* state = new Shell{};
   state->context = owned;
   state->app = create_application(owned->config.identifier);
-  state->webContext = create_web_context(*owned);
   g_signal_connect(state->app, "activate", G_CALLBACK(on_activate), state);
 
   const int status = g_application_run(G_APPLICATION(state->app), 0, nullptr);
   if (state->failure) return *state->failure;
-  std::exit(status);
+  // The loop has ended: the process ends here with the loop's status, without running static
+  // destructors or exit handlers while the engine's threads may still be about.
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 }  // namespace mirvolt::shell

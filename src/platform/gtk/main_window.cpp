@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gtk/bridge_channel.hpp"
+#include "platform/gtk/icon.hpp"
 #include "platform/gtk/menu_bar.hpp"
 #include "platform/gtk/recovery.hpp"
 #include "platform/gtk/web_policies.hpp"
@@ -14,18 +15,15 @@ namespace {
 int to_pixels(double logical) { return static_cast<int>(logical + 0.5); }
 
 void set_window_icon(GtkWindow* window, const shell::Icon& icon) {
-  if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4) return;
-  // The pixels are static data of the program: the pixbuf refers to them, never frees them.
-  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                               static_cast<int>(icon.width),
-                                               static_cast<int>(icon.height),
-                                               static_cast<int>(icon.width * 4), nullptr, nullptr);
-  gtk_window_set_icon(window, pixbuf);
-  g_object_unref(pixbuf);
+  if (GdkPixbuf* pixbuf = pixbufFromIcon(icon)) {
+    gtk_window_set_icon(window, pixbuf);
+    g_object_unref(pixbuf);
+  }
 }
 
-WebKitWebView* create_web_view(WebKitWebContext* webContext, const shell::WindowConfig& record,
-                               const shell::AppContext& context) {
+shell::Result<WebKitWebView*> create_web_view(WebKitWebContext* webContext,
+                                              const shell::WindowConfig& record,
+                                              const shell::AppContext& context) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitSettings* settings = webkit_settings_new();
   // No inspector: the program carries no inspector support.
@@ -45,8 +43,13 @@ WebKitWebView* create_web_view(WebKitWebContext* webContext, const shell::Window
                                             nullptr));
   g_object_unref(policies);
   g_object_unref(settings);
-  installBridge(content, view, context);
+  g_object_ref_sink(view);
+  const auto bridge_failure = installBridge(content, view, context);
   g_object_unref(content);
+  if (bridge_failure) {
+    g_object_unref(view);
+    return shell::Error{*bridge_failure};
+  }
   installWebPolicies(view, context);
   installRecovery(view);
   return view;
@@ -80,7 +83,12 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
   if (record.center) gtk_window_set_position(gwindow, GTK_WIN_POS_CENTER);
   set_window_icon(gwindow, context.defaultWindowIcon);
 
-  WebKitWebView* view = create_web_view(webContext, record, context);
+  auto made = create_web_view(webContext, record, context);
+  if (!made) {
+    gtk_widget_destroy(window);
+    return shell::Error{"creating the web view failed: " + made.error()};
+  }
+  WebKitWebView* view = made.value();
   GtkWidget* view_widget = GTK_WIDGET(view);
   // The minimum belongs to the web view, the area the page sees as its viewport; the menu bar
   // comes on top of it, so the window's own minimum is the web view's plus the bar.
@@ -93,6 +101,7 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
   auto menu = buildMenuBar(app, gwindow, view, context);
   if (!menu) {
     gtk_widget_destroy(view_widget);
+    g_object_unref(view);
     gtk_widget_destroy(window);
     return shell::Error{"building the application menu failed: " + menu.error()};
   }
@@ -100,6 +109,7 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(box), menu.value(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), view_widget, TRUE, TRUE, 0);
+  g_object_unref(view);  // the box holds it now
   gtk_container_add(GTK_CONTAINER(window), box);
 
   gtk_widget_show_all(menu.value());
@@ -110,6 +120,8 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
   if (record.maximized) gtk_window_maximize(gwindow);
   if (record.fullscreen) gtk_window_fullscreen(gwindow);
 
+  // The record's page ("index.html") is the root of the app-local origin, which the asset table
+  // answers with the host page.
   webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
   if (record.visible) {
     gtk_widget_show_all(window);

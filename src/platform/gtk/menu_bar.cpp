@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/icon.hpp"
 #include "shell/menu_model.hpp"
 
 namespace mirvolt::gtk {
@@ -58,13 +59,6 @@ struct ItemData {
   Action action;
 };
 
-GdkPixbuf* pixbuf_from_icon(const shell::Icon& icon) {
-  if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4) return nullptr;
-  return gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                  static_cast<int>(icon.width), static_cast<int>(icon.height),
-                                  static_cast<int>(icon.width * 4), nullptr, nullptr);
-}
-
 // The standard About dialog with the About record's given fields only. Where the record has no
 // icon the window icon stands in, as a macOS panel falls back to the application's icon.
 void show_about(MenuState& s) {
@@ -89,7 +83,7 @@ void show_about(MenuState& s) {
     gtk_about_dialog_set_authors(about, names.data());
   }
   if (r.icon) {
-    if (GdkPixbuf* logo = pixbuf_from_icon(*r.icon)) {
+    if (GdkPixbuf* logo = pixbufFromIcon(*r.icon)) {
       gtk_about_dialog_set_logo(about, logo);
       g_object_unref(logo);
     }

@@ -43,8 +43,9 @@ gboolean load_now(gpointer data) {
   if (pending->action == shell::RecoveryAction::ReloadHostPage) {
     webkit_web_view_load_uri(pending->view, std::string(shell::kAppRootUrl).c_str());
   } else {
-    // A document of its own, not on the app-local origin: no asset, no page script, nothing
-    // that could reach the bridge or fail again.
+    // A document of its own, not on the app-local origin: no asset and no page script, so
+    // nothing that could fail again; the bridge's scripts are injected as into any top-level
+    // document, and its requests are classed as remote and refused.
     g_signal_connect(pending->view, "load-changed", G_CALLBACK(on_stopped_page_load), nullptr);
     webkit_web_view_load_html(pending->view, shell::stoppedPageHtml().c_str(), nullptr);
   }

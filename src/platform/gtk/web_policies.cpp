@@ -12,6 +12,7 @@
 
 #include "platform/gtk/committed_uri.hpp"
 #include "shell/dashboard_origin.hpp"
+#include "shell/url.hpp"
 #include "shell/web_policy.hpp"
 
 namespace mirvolt::gtk {
@@ -66,8 +67,10 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
     facts.currentDomain = current ? current : "";
   }
   const PermissionAnswer answer = shell::decidePermission(facts, shell::kDashboardOrigin);
+  // The trace names the top-level origin only: an address's path and query may carry tokens.
+  const auto top = shell::Url::parse(facts.topLevelUri);
   g_debug("permission %s %s under %s", G_OBJECT_TYPE_NAME(request), answer_name(answer),
-          facts.topLevelUri.data());
+          top ? top.value().origin().c_str() : "another document");
   switch (answer) {
     case PermissionAnswer::Allow:
       webkit_permission_request_allow(request);

@@ -47,7 +47,7 @@ Result<Request> parseRequest(std::string_view text, std::string_view expectedKey
   if (kind == doc.end() || !kind->is_string()) return Error{"request has no kind"};
   const auto key = doc.find("key");
   if (key == doc.end() || !key->is_string()) return Error{"request has no key"};
-  // The key is checked before anything else of the request is looked at.
+  // The key is checked before anything but the two fields it needs is looked at.
   if (!keysEqual(key->get_ref<const std::string&>(), expectedKey))
     return Error{"request has a wrong key"};
 
