@@ -62,6 +62,12 @@ try {
   say(`duration ${(f.elapsedMs / 1000).toFixed(1)} s for ${f.reloads} reloads and ${f.messages} messages`);
   say(`PSS (lowest over 20 s of quiet): ${mb(f.startPssKb)} at the start, ${mb(f.markPssKb)} after ${mark} reloads, `
     + `${mb(f.endPssKb)} at the end: ${(growth * 100).toFixed(1)}% over the mark`);
+  for (const [name, mark] of Object.entries(f.byProcess.mark)) {
+    const start = f.byProcess.start[name];
+    const end = f.byProcess.end[name];
+    say(`  ${name.padEnd(16)} ${start === undefined ? '-' : mb(start)} at the start, ${mb(mark)} at the mark, `
+      + `${end === undefined ? 'gone' : mb(end)} at the end (${end === undefined ? '-' : `${(((end - mark) / mark) * 100).toFixed(1)}%`})`);
+  }
   check(f.loadLines === reloads, `one load line per reload (${f.loadLines} for ${reloads}); each load checked for exactly one theme request`);
   check(f.themeLines === reloads + messages, `a theme line per message and per load's answer (${f.themeLines} for ${reloads + messages})`);
   check(f.lastTheme === 'Theme updated from website: dark', `the page ends on the last message's theme (${f.lastTheme})`);

@@ -50,18 +50,19 @@ export function engineProcesses(rootPid, kind) {
   return processTree(rootPid).filter((p) => p.comm === comm);
 }
 
-/** PSS of the program's process tree in kB, from smaps_rollup. */
-export function treePssKb(rootPid) {
-  let total = 0;
-  for (const p of processTree(rootPid)) {
-    try {
-      const m = fs.readFileSync(`/proc/${p.pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
-      if (m) total += Number(m[1]);
-    } catch {
-      // gone meanwhile
-    }
+/** PSS of one process in kB, from smaps_rollup (0 when it is gone). */
+export function pssOf(pid) {
+  try {
+    const m = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
+    return m ? Number(m[1]) : 0;
+  } catch {
+    return 0;
   }
-  return total;
+}
+
+/** PSS of the program's process tree in kB. */
+export function treePssKb(rootPid) {
+  return processTree(rootPid).reduce((sum, p) => sum + pssOf(p.pid), 0);
 }
 
 /**
@@ -307,16 +308,23 @@ export async function webViewRect(m, viewSize) {
 export async function soak({ s, d, m, lines, reloads, messages, markAt = 100, quietMs = 5000, every = 100, progress = () => {} }) {
   const start = Date.now();
   const themes = () => lines.count('Theme updated from website: dark') + lines.count('Theme updated from website: light');
-  const quietPss = async () => {
+  // The lowest PSS over a quiet spell, of the tree and of each process by name (the program,
+  // the engine's web and network processes), so that growth can be told apart.
+  const byProcess = {};
+  const quietPss = async (label) => {
     let low = treePssKb(m.pid);
+    const lows = {};
     const end = Date.now() + quietMs;
-    while (Date.now() < end) {
+    for (;;) {
+      for (const p of processTree(m.pid)) lows[p.comm] = Math.min(lows[p.comm] ?? Infinity, pssOf(p.pid));
+      if (Date.now() >= end) break;
       await delay(250);
       low = Math.min(low, treePssKb(m.pid));
     }
+    byProcess[label] = lows;
     return low;
   };
-  const figures = { reloads: 0, messages: 0, startPssKb: await quietPss(), markPssKb: null, endPssKb: null, loadLines: 0, themeLines: 0 };
+  const figures = { reloads: 0, messages: 0, startPssKb: await quietPss('start'), markPssKb: null, endPssKb: null, loadLines: 0, themeLines: 0, byProcess };
   const loadsAtStart = lines.count(LOADED);
   const themesAtStart = themes();
   let sent = 0;
@@ -334,14 +342,17 @@ export async function soak({ s, d, m, lines, reloads, messages, markAt = 100, qu
     }
     figures.reloads = i;
     figures.messages = sent;
-    if (i === markAt) figures.markPssKb = await quietPss();
+    if (i === markAt) figures.markPssKb = await quietPss('mark');
     if (i % every === 0 || i === reloads) progress({ ...figures, elapsedMs: Date.now() - start, pssKb: treePssKb(m.pid) });
   }
   // Every window-theme request of the host page answered (its first, and one a theme line)
   // before the figures are taken.
   await lines.waitCount(REFUSED, 1 + themes(), { timeout: 120000 });
-  figures.endPssKb = await quietPss();
-  if (figures.markPssKb === null) figures.markPssKb = figures.startPssKb;
+  figures.endPssKb = await quietPss('end');
+  if (figures.markPssKb === null) {
+    figures.markPssKb = figures.startPssKb;
+    byProcess.mark = byProcess.start;
+  }
   figures.loadLines = lines.count(LOADED) - loadsAtStart;
   figures.themeLines = themes() - themesAtStart;
   figures.lastTheme = lines.last(/^Theme updated from website: /) ?? null;

@@ -101,7 +101,11 @@ describe('hostile dashboard', { concurrency: false }, () => {
 
   after(async () => {
     if (results.length && m && !m.proc.exit) {
-      console.log(`hostile: ${results.length} attacks survived; PSS ${mb(treePssKb(m.pid))} at the end, ${mb(baselinePss)} at the start; artifacts in ${artifactsDir()}`);
+      // The drift over the whole suite, once the engine has had a while to give memory back.
+      const end = treePssKb(m.pid);
+      const { kb, ms } = await pssBackTo(m.pid, baselinePss * 1.1, { timeout: 20000 });
+      console.log(`hostile: ${results.length} attacks survived; PSS ${mb(end)} after the last, ${mb(kb)} `
+        + `${(ms / 1000).toFixed(1)} s later, ${mb(baselinePss)} at the start; artifacts in ${artifactsDir()}`);
     }
     if (m) await m.stop();
     if (d) await d.stop();

@@ -92,10 +92,16 @@ describe('recovery', { concurrency: true }, () => {
       const webPid = onlyOne(m, 'web');
       const networkPid = onlyOne(m, 'network');
 
+      // The page settled: its command stream open, its theme request answered.
+      const first = d.reports().find(FRAME_LOAD);
+      await d.waitFor((r) => r.kind === 'answered' && r.page === first.page, { timeout: 30000 });
+      const opened = await d.waitFor((r) => r.kind === 'control-open' && r.page === first.page, { timeout: 30000 });
+
       process.kill(networkPid, 'SIGKILL');
       await waitGone(networkPid);
-      // The frame reloads itself; its request goes through a network process the engine starts
-      // for it. (Its command stream reconnects first, through the new process as well.)
+      // The page's command stream died with the process and reconnects through a new one.
+      await d.waitFor((r) => r.kind === 'control-open' && r.page === first.page && r.seq > opened.seq, { timeout: 60000 });
+      // The frame reloads itself; the load goes through the new network process.
       const page = await freshFrameLoad(d, lines, { timeout: 60000 });
       const next = onlyOne(m, 'network');
       assert.notEqual(next, networkPid);
