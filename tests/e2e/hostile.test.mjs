@@ -11,7 +11,8 @@ import { after, before, describe, test } from 'node:test';
 import { artifactsDir, launchMirvolt, startDashboard, startSession } from './harness.mjs';
 import {
   DARK_QUERY, FRAME_LOAD, LOADED, REFUSED, assertOnlyHostPageLines, currentPage, evalOn,
-  fileSnapshot, freshFrameLoad, lineCounter, mb, newFiles, pssBackTo, settledPssKb, treePssKb, webViewRect,
+  fileSnapshot, freshFrameLoad, lineCounter, mb, newFiles, processTree, pssBackTo, pssOf, settledPssKb, treePssKb,
+  webViewRect,
 } from './hardening.mjs';
 
 const THEME_LINE = /^Theme updated from website: /;
@@ -26,7 +27,9 @@ let m;
 let lines;
 let files;
 let baselinePss;
+let baselineByProcess;
 let lastPss;
+const byProcess = () => processTree(m.pid).map((p) => `${p.comm} ${mb(pssOf(p.pid))}`).join(', ');
 let viewSize;
 const results = [];
 
@@ -96,6 +99,7 @@ describe('hostile dashboard', { concurrency: false }, () => {
     await freshFrameLoad(d, lines);
     await closingTheme(counts(), 1);
     baselinePss = await settledPssKb(m.pid);
+    baselineByProcess = byProcess();
     lastPss = baselinePss;
   });
 
@@ -105,7 +109,8 @@ describe('hostile dashboard', { concurrency: false }, () => {
       const end = treePssKb(m.pid);
       const { kb, ms } = await pssBackTo(m.pid, baselinePss * 1.1, { timeout: 20000 });
       console.log(`hostile: ${results.length} attacks survived; PSS ${mb(end)} after the last, ${mb(kb)} `
-        + `${(ms / 1000).toFixed(1)} s later, ${mb(baselinePss)} at the start; artifacts in ${artifactsDir()}`);
+        + `${(ms / 1000).toFixed(1)} s later (${byProcess()}), ${mb(baselinePss)} at the start (${baselineByProcess}); `
+        + `artifacts in ${artifactsDir()}`);
     }
     if (m) await m.stop();
     if (d) await d.stop();
