@@ -108,8 +108,10 @@ function makeTempDir(prefix) {
   return dir;
 }
 
+// The engine's helper processes end a moment after the program they serve and may still be
+// writing (a shader cache, say) while the folder goes: removal retries until they are done.
 function removeTempDir(dir) {
-  fs.rmSync(dir, { recursive: true, force: true });
+  fs.rmSync(dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
   tempDirs.delete(dir);
 }
 
