@@ -9,15 +9,13 @@
 
 #include "shell/app_origin.hpp"
 #include "shell/dashboard_origin.hpp"
+#include "shell/recovery.hpp"
 #include "shell/web_policy.hpp"
 
 namespace {
 
 using namespace mirvolt;
 
-std::string topLevelAddress(WKWebView* webView) {
-  return cocoa::fromNSString([[webView URL] absoluteString]);
-}
 
 // Content-Disposition names an attachment when its disposition type (the text before the first
 // ";", without surrounding white space, in any letter case) is "attachment".
@@ -45,7 +43,33 @@ bool isAttachment(NSURLResponse* response) {
 
 }  // namespace
 
-@implementation MirvoltWebPolicies
+@implementation MirvoltWebPolicies {
+  // The address of the document the web view last committed. The view's URL already names a
+  // navigation's target while the old document still runs, so grants are decided on this.
+  std::string _committedAddress;
+  mirvolt::shell::WebProcessRecovery _recovery;
+}
+
+- (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
+  (void)navigation;
+  _committedAddress = cocoa::fromNSString([[webView URL] absoluteString]);
+}
+
+// The web content process ended while the window still shows the page: load the host page
+// again a few times, then show the stopped line (the core's recovery rule).
+- (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
+  switch (_recovery.onEnded(shell::WebProcessEnd::Crashed)) {
+    case shell::RecoveryAction::ReloadHostPage:
+      [webView loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:cocoa::toNSString(
+                                                             shell::kAppRootUrl)]]];
+      break;
+    case shell::RecoveryAction::ShowStopped:
+      [webView loadHTMLString:cocoa::toNSString(shell::stoppedPageHtml()) baseURL:nil];
+      break;
+    case shell::RecoveryAction::Nothing:
+      break;
+  }
+}
 
 // --- navigation, responses, downloads -----------------------------------------------------
 
@@ -196,10 +220,11 @@ bool isAttachment(NSURLResponse* response) {
                                   type:(WKMediaCaptureType)type
                        decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
     API_AVAILABLE(macos(12.0)) {
+  (void)webView;
   (void)frame;
   (void)type;
   const bool hostPage =
-      shell::decideMediaCapture(topLevelAddress(webView)) == shell::PermissionAnswer::Allow;
+      shell::decideMediaCapture(_committedAddress) == shell::PermissionAnswer::Allow;
   const bool fromDashboard = cocoa::serialisedOrigin(origin) == shell::kDashboardOrigin;
   decisionHandler(hostPage && fromDashboard ? WKPermissionDecisionGrant
                                             : WKPermissionDecisionDeny);

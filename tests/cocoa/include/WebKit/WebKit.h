@@ -240,6 +240,7 @@ MIRVOLT_WK_MACOS(11.3)
 - (void)webView:(WKWebView*)webView
     navigationResponse:(WKNavigationResponse*)navigationResponse
      didBecomeDownload:(WKDownload*)download MIRVOLT_WK_MACOS(11.3);
+- (void)webView:(WKWebView*)webView didCommitNavigation:(null_unspecified WKNavigation*)navigation;
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView MIRVOLT_WK_MACOS(10.11);
 @end
 
@@ -290,6 +291,7 @@ MIRVOLT_WK_MACOS(10.10)
 - (instancetype)initWithFrame:(NSRect)frame
                 configuration:(WKWebViewConfiguration*)configuration NS_DESIGNATED_INITIALIZER;
 - (nullable WKNavigation*)loadRequest:(NSURLRequest*)request;
+- (nullable WKNavigation*)loadHTMLString:(NSString*)string baseURL:(nullable NSURL*)baseURL;
 @end
 
 NS_ASSUME_NONNULL_END
