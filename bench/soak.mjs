@@ -62,6 +62,9 @@ try {
   say(`duration ${(f.elapsedMs / 1000).toFixed(1)} s for ${f.reloads} reloads and ${f.messages} messages`);
   say(`PSS (lowest over 20 s of quiet): ${mb(f.startPssKb)} at the start, ${mb(f.markPssKb)} after ${mark} reloads, `
     + `${mb(f.endPssKb)} at the end: ${(growth * 100).toFixed(1)}% over the mark`);
+  const anonGrowth = (f.anonPssKb.end - f.anonPssKb.mark) / f.anonPssKb.mark;
+  say(`anonymous PSS (the tree's own memory, without its share of library pages): ${mb(f.anonPssKb.start)} at the start, `
+    + `${mb(f.anonPssKb.mark)} after ${mark} reloads, ${mb(f.anonPssKb.end)} at the end: ${(anonGrowth * 100).toFixed(1)}% over the mark`);
   for (const [name, mark] of Object.entries(f.byProcess.mark)) {
     const start = f.byProcess.start[name];
     const end = f.byProcess.end[name];
@@ -74,7 +77,10 @@ try {
   check(background === '#1e1e1e', `the uncovered host page background is the dark theme's (${background})`);
   const foreign = m.stdoutLines().filter((l) => !EXPECTED_LINE.test(l));
   check(foreign.length === 0, `nothing but the host page's lines on standard output (${foreign.length} other)`);
+  // PSS counts a share of every library page, which moves with whatever other processes map
+  // the same libraries: on a busy machine read the anonymous figure above, on an idle one both.
   check(growth <= 0.1, 'PSS at the end within 10% of its value at the mark');
+  check(anonGrowth <= 0.1, 'anonymous PSS at the end within 10% of its value at the mark');
   check(m.proc.exit === null, 'the program still runs');
 } catch (e) {
   failures.push(String(e.message ?? e));

@@ -50,14 +50,29 @@ export function engineProcesses(rootPid, kind) {
   return processTree(rootPid).filter((p) => p.comm === comm);
 }
 
-/** PSS of one process in kB, from smaps_rollup (0 when it is gone). */
-export function pssOf(pid) {
+function rollupKb(pid, field) {
   try {
-    const m = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(/^Pss:\s+(\d+) kB/m);
+    const m = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8').match(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm'));
     return m ? Number(m[1]) : 0;
   } catch {
     return 0;
   }
+}
+
+/** PSS of one process in kB, from smaps_rollup (0 when it is gone). */
+export const pssOf = (pid) => rollupKb(pid, 'Pss');
+
+/**
+ * The anonymous part of one process's PSS in kB (heaps, the JS heap, the engine's own
+ * allocator): what the process itself holds. PSS also counts a share of every library page,
+ * and that share moves whenever other processes on the machine map or drop the same libraries,
+ * so growth of the process's own memory is read from this figure.
+ */
+export const anonPssOf = (pid) => rollupKb(pid, 'Pss_Anon');
+
+/** The anonymous PSS of the program's process tree in kB. */
+export function treeAnonPssKb(rootPid) {
+  return processTree(rootPid).reduce((sum, p) => sum + anonPssOf(p.pid), 0);
 }
 
 /** PSS of the program's process tree in kB. */
@@ -311,8 +326,10 @@ export async function soak({ s, d, m, lines, reloads, messages, markAt = 100, qu
   // The lowest PSS over a quiet spell, of the tree and of each process by name (the program,
   // the engine's web and network processes), so that growth can be told apart.
   const byProcess = {};
+  const anon = {};
   const quietPss = async (label) => {
     let low = treePssKb(m.pid);
+    let lowAnon = treeAnonPssKb(m.pid);
     const lows = {};
     const end = Date.now() + quietMs;
     for (;;) {
@@ -320,11 +337,13 @@ export async function soak({ s, d, m, lines, reloads, messages, markAt = 100, qu
       if (Date.now() >= end) break;
       await delay(250);
       low = Math.min(low, treePssKb(m.pid));
+      lowAnon = Math.min(lowAnon, treeAnonPssKb(m.pid));
     }
     byProcess[label] = lows;
+    anon[label] = lowAnon;
     return low;
   };
-  const figures = { reloads: 0, messages: 0, startPssKb: await quietPss('start'), markPssKb: null, endPssKb: null, loadLines: 0, themeLines: 0, byProcess };
+  const figures = { reloads: 0, messages: 0, startPssKb: await quietPss('start'), markPssKb: null, endPssKb: null, loadLines: 0, themeLines: 0, byProcess, anonPssKb: anon };
   const loadsAtStart = lines.count(LOADED);
   const themesAtStart = themes();
   let sent = 0;
@@ -352,6 +371,7 @@ export async function soak({ s, d, m, lines, reloads, messages, markAt = 100, qu
   if (figures.markPssKb === null) {
     figures.markPssKb = figures.startPssKb;
     byProcess.mark = byProcess.start;
+    anon.mark = anon.start;
   }
   figures.loadLines = lines.count(LOADED) - loadsAtStart;
   figures.themeLines = themes() - themesAtStart;

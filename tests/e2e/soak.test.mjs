@@ -35,7 +35,8 @@ test(`soak: ${RELOADS} frame reloads and ${MESSAGES} theme-change messages`, asy
 
     const line = `soak: ${f.reloads} reloads and ${f.messages} messages in ${(f.elapsedMs / 1000).toFixed(1)} s; `
       + `PSS ${mb(f.startPssKb)} at the start, ${mb(f.markPssKb)} after 10 reloads, ${mb(f.endPssKb)} at the end `
-      + `(${(((f.endPssKb - f.markPssKb) / f.markPssKb) * 100).toFixed(1)}% over the mark)`;
+      + `(${(((f.endPssKb - f.markPssKb) / f.markPssKb) * 100).toFixed(1)}% over the mark); anonymous PSS `
+      + `${mb(f.anonPssKb.mark)} after 10 reloads, ${mb(f.anonPssKb.end)} at the end`;
     t.diagnostic(line);
     console.log(line);
   });
