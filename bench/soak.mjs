@@ -13,7 +13,7 @@
 // Needs root (the harness's namespaces), like the end-to-end tests.
 import { launchMirvolt, startDashboard, startSession, BIN } from '../tests/e2e/harness.mjs';
 import {
-  EXPECTED_LINE, FRAME_LOAD, REFUSED, currentPage, evalOn, lineCounter, mb, soak, webViewRect,
+  EXPECTED_LINE, FRAME_LOAD, REFUSED, currentPage, evalOn, lineCounter, mb, soak, webViewRect, settled,
 } from '../tests/e2e/hardening.mjs';
 
 function option(name, fallback) {
@@ -56,7 +56,7 @@ try {
 
   await evalOn(d, currentPage(d), `document.documentElement.classList.add('transparent'), true`);
   const view = await webViewRect(m, viewSize);
-  const background = await s.pixel(view.x + view.width - 12, view.y + view.height - 12);
+  const background = await settled(() => s.pixel(view.x + view.width - 12, view.y + view.height - 12), (p) => p === '#1e1e1e');
   const growth = (f.endPssKb - f.markPssKb) / f.markPssKb;
 
   say(`duration ${(f.elapsedMs / 1000).toFixed(1)} s for ${f.reloads} reloads and ${f.messages} messages`);

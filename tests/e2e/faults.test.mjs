@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { cleanup, launchMirvolt, withMirvolt } from './harness.mjs';
-import { FRAME_LOAD, LOADED, REFUSED, assertOnlyHostPageLines, lineCounter, webViewRect } from './hardening.mjs';
+import { FRAME_LOAD, LOADED, REFUSED, assertOnlyHostPageLines, lineCounter, webViewRect, settled } from './hardening.mjs';
 
 const SYSTEM_BUNDLE = '/etc/ssl/certs/ca-certificates.crt';
 
@@ -39,12 +39,7 @@ async function hostPageThemed(m, lines) {
  */
 async function middlePixel(s, m, expected, timeout = 15000) {
   const view = await webViewRect(m, { width: 1200, height: 800 });
-  const end = Date.now() + timeout;
-  for (;;) {
-    const pixel = await s.pixel(view.x + view.width / 2, view.y + view.height / 2);
-    if (pixel === expected || Date.now() > end) return pixel;
-    await new Promise((r) => setTimeout(r, 200));
-  }
+  return settled(() => s.pixel(view.x + view.width / 2, view.y + view.height / 2), (p) => p === expected, { timeout });
 }
 
 async function closeWithStatusZero(m) {

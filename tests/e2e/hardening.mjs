@@ -112,6 +112,20 @@ export async function pssBackTo(rootPid, limitKb, { timeout = 60000, interval = 
 
 export const mb = (kb) => `${(kb / 1024).toFixed(1)} MB`;
 
+/**
+ * Reads `read()` until `ok(value)` holds or `timeout` ms have passed, and returns the last value:
+ * what the screen shows settles a few frames after the page has changed, later on a loaded
+ * machine.
+ */
+export async function settled(read, ok, { timeout = 15000, interval = 200 } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await read();
+    if (ok(value) || Date.now() > end) return value;
+    await delay(interval);
+  }
+}
+
 /** Waits until `pid` no longer exists. */
 export async function waitGone(pid, timeout = 10000) {
   const end = Date.now() + timeout;

@@ -12,7 +12,7 @@ import { artifactsDir, launchMirvolt, startDashboard, startSession } from './har
 import {
   DARK_QUERY, FRAME_LOAD, LOADED, REFUSED, assertOnlyHostPageLines, currentPage, evalOn,
   fileSnapshot, freshFrameLoad, lineCounter, mb, newFiles, processTree, pssBackTo, pssOf, settledPssKb, treePssKb,
-  webViewRect,
+  webViewRect, settled,
 } from './hardening.mjs';
 
 const THEME_LINE = /^Theme updated from website: /;
@@ -151,7 +151,7 @@ describe('hostile dashboard', { concurrency: false }, () => {
     // The host page's background shows through the dashboard made transparent: dark.
     await evalOn(d, currentPage(d), `document.documentElement.classList.add('transparent'), true`);
     const view = await webViewRect(m, viewSize);
-    const background = await s.pixel(view.x + view.width - 12, view.y + view.height - 12);
+    const background = await settled(() => s.pixel(view.x + view.width - 12, view.y + view.height - 12), (p) => p === '#1e1e1e');
     await evalOn(d, currentPage(d), `document.documentElement.classList.remove('transparent'), true`);
     assert.equal(background, '#1e1e1e', 'the host page shows the dark theme');
     await aftermath(t, 'flood', started, {

@@ -8,7 +8,7 @@ import { describe, test } from 'node:test';
 import { launchMirvolt, withMirvolt, cleanup } from './harness.mjs';
 import {
   FRAME_LOAD, LOADED, REFUSED, TRACE, assertOnlyHostPageLines, engineProcesses, freshFrameLoad,
-  greyRange, lineCounter, waitGone, webViewRect,
+  greyRange, lineCounter, waitGone, webViewRect, settled,
 } from './hardening.mjs';
 
 function onlyOne(m, kind) {
@@ -67,7 +67,8 @@ describe('recovery', { concurrency: true }, () => {
       // The stopped page: white with one dark line of text in the middle, nothing of the
       // dashboard (whose top bar fills the top left corner), and no new load of the frame.
       const view = await webViewRect(m, viewSize);
-      const corner = await greyRange(s, { x: view.x + 4, y: view.y + 4, width: 300, height: 80 });
+      const corner = await settled(() => greyRange(s, { x: view.x + 4, y: view.y + 4, width: 300, height: 80 }),
+        (c) => c.min === 255 && c.max === 255);
       assert.deepEqual(corner, { min: 255, max: 255 }, 'the top left corner is plain white');
       const band = await greyRange(s, { x: view.x + 100, y: view.y + Math.round(view.height / 2) - 20, width: view.width - 200, height: 40 });
       assert.ok(band.min < 100 && band.max === 255, `a dark line of text across the middle: ${JSON.stringify(band)}`);

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 
 import { withMirvolt } from './harness.mjs';
 import {
-  FRAME_LOAD, REFUSED, assertOnlyHostPageLines, currentPage, evalOn, lineCounter, mb, soak, webViewRect,
+  FRAME_LOAD, REFUSED, assertOnlyHostPageLines, currentPage, evalOn, lineCounter, mb, soak, webViewRect, settled,
 } from './hardening.mjs';
 
 const RELOADS = 60;
@@ -31,7 +31,7 @@ test(`soak: ${RELOADS} frame reloads and ${MESSAGES} theme-change messages`, asy
     // The page's theme as it shows: the dashboard made transparent uncovers the host page's dark.
     await evalOn(d, currentPage(d), `document.documentElement.classList.add('transparent'), true`);
     const view = await webViewRect(m, viewSize);
-    assert.equal(await s.pixel(view.x + view.width - 12, view.y + view.height - 12), '#1e1e1e');
+    assert.equal(await settled(() => s.pixel(view.x + view.width - 12, view.y + view.height - 12), (p) => p === '#1e1e1e'), '#1e1e1e');
 
     const line = `soak: ${f.reloads} reloads and ${f.messages} messages in ${(f.elapsedMs / 1000).toFixed(1)} s; `
       + `PSS ${mb(f.startPssKb)} at the start, ${mb(f.markPssKb)} after 10 reloads, ${mb(f.endPssKb)} at the end `

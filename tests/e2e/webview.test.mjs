@@ -238,7 +238,7 @@ describe('web view behaviour towards the dashboard', { concurrency: true }, () =
         for (let i = 0; i < n; i++) v.setUint8(44 + i, 128);
         const audio = new Audio(URL.createObjectURL(new Blob([buf], { type: 'audio/wav' })));
         return audio.play().then(() => 'playing', (e) => e.name);
-      })()`);
+      })()`, { timeout: 60000 });  // the first playback in a fresh home builds the media registry
       assert.notEqual(outcome, 'NotAllowedError');
     });
   });
