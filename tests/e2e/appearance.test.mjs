@@ -17,7 +17,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { REPO, launchMirvolt, withMirvolt } from './harness.mjs';
+import { REPO, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
 
 const STUB = path.resolve(REPO, process.env.MIRVOLT_PORTAL_STUB || 'build/ci/tests/e2e-tools/mirvolt-portal-stub');
 const REFUSED = 'Could not update window theme: Command shell:window|set_theme not allowed by ACL';
@@ -164,7 +164,7 @@ function withPortal(t, { theme, portal: args }, fn) {
   });
 }
 
-describe('desktop appearance from the settings portal', { concurrency: true }, () => {
+describe('desktop appearance from the settings portal', { concurrency: TEST_CONCURRENCY }, () => {
   test('prefer-dark at start wins over a light GTK theme, and each run-time change is followed', async (t) => {
     await withPortal(t, { theme: 'light', portal: ['--color-scheme', '1'] }, async ({ s, d, m, portal }) => {
       assert.ok(portal.lines.includes('call ReadOne org.freedesktop.appearance color-scheme'));

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { withMirvolt } from './harness.mjs';
+import { withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
 
 const REFUSED = 'Could not update window theme: Command shell:window|set_theme not allowed by ACL';
 const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
@@ -26,7 +26,7 @@ async function websiteTheme(m, d, theme) {
   await m.waitForLineIndex(REFUSED, { from: updated + 1 });
 }
 
-describe('command bridge', { concurrency: true }, () => {
+describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
   test('set-theme "dark" and "light" are refused with the refusal text and the appearance stays', async (t) => {
     await withMirvolt(t, { theme: 'light' }, async ({ d, m }) => {
       await d.waitFor(FRAME_LOAD, { timeout: 20000 });

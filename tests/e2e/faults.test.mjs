@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { cleanup, launchMirvolt, withMirvolt } from './harness.mjs';
+import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
 import { FRAME_LOAD, LOADED, REFUSED, assertOnlyHostPageLines, lineCounter, webViewRect, settled } from './hardening.mjs';
 
 const SYSTEM_BUNDLE = '/etc/ssl/certs/ca-certificates.crt';
@@ -50,7 +50,7 @@ async function closeWithStatusZero(m) {
   await m.stop();
 }
 
-describe('dashboard faults', { concurrency: true }, () => {
+describe('dashboard faults', { concurrency: TEST_CONCURRENCY }, () => {
   test('nothing listening on the dashboard\u2019s port: the host page themes itself and says nothing more', async (t) => {
     // The server listens on another port; the dashboard's host name resolves, its port refuses.
     await withMirvolt(t, { theme: 'dark', dashboard: { port: 48999 }, launch: false }, async ({ s, d }) => {

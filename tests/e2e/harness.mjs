@@ -62,6 +62,7 @@
 //                                       artifacts folder. dashboard: options for startDashboard, or
 //                                       false for none; launch: false to start no Mirvolt.
 //   cleanup(t, ...items)                t.after(() => item.stop()) for each
+//   TEST_CONCURRENCY                    tests of one file to run at once (half the cores, at least 1)
 //
 // Every process is started in a process group of its own and stopped by that id.
 
@@ -75,6 +76,10 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const REPO = path.resolve(here, '../..');
 export const BIN = path.resolve(REPO, process.env.MIRVOLT_BIN || 'build/ci/src/mirvolt');
 export const SCREEN = { width: 1920, height: 1080 };
+// How many tests of one file run at once: each runs a whole program with its engine processes,
+// so a machine with few cores runs them one or two at a time (the test command also runs
+// files one after the other there).
+export const TEST_CONCURRENCY = Math.max(1, Math.floor(os.availableParallelism() / 2));
 const DASHBOARD_SERVER = path.join(REPO, 'samples/dashboard/server.mjs');
 
 // Set-up of a fresh network namespace: loopback up, plus one address that is not a loopback

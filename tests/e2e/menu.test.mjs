@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { launchMirvolt, withMirvolt } from './harness.mjs';
+import { launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
 
 const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
 const startupReports = (stderr) => stderr.split('\n').filter((l) => l.startsWith('mirvolt:'));
@@ -80,7 +80,7 @@ function keyUpSeen(d, key, code = '') {
   })`);
 }
 
-describe('application menu and window lifecycle', { concurrency: true }, () => {
+describe('application menu and window lifecycle', { concurrency: TEST_CONCURRENCY }, () => {
   test('Ctrl+W closes the window and ends the process with status 0, asking nothing', async (t) => {
     await withMirvolt(t, {}, async ({ s, d, m }) => {
       const win = await m.waitForWindow();

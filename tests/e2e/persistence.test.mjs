@@ -3,14 +3,11 @@
 // same home folder; the frame's local storage does not (the engine keeps third-party frames'
 // local storage in memory only); another third party's cookies cannot be told apart.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import path from 'node:path';
 import { describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
-import { cleanup, launchMirvolt, withMirvolt } from './harness.mjs';
+import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { startThirdParty } from './third_party.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
 const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
 
 async function frameReady(d) {
@@ -51,31 +48,7 @@ const WRITE = `(async () => {
   return true;
 })()`;
 
-async function startThirdParty(d, port = 48444) {
-  const certs = path.dirname(d.caCert);
-  const args = [path.join(here, 'third_party_server.mjs'), '--port', String(port),
-    '--cert', path.join(certs, 'server.crt'), '--key', path.join(certs, 'server.key')];
-  const [cmd, cmdArgs] = d.isolated
-    ? ['nsenter', [`--net=/proc/${d.pid}/ns/net`, '--', process.execPath, ...args]]
-    : [process.execPath, args];
-  const child = spawn(cmd, cmdArgs, { stdio: ['ignore', 'pipe', 'inherit'], detached: true });
-  await new Promise((resolve, reject) => {
-    child.on('exit', (code) => reject(new Error(`third-party server exited with ${code}`)));
-    child.stdout.on('data', (b) => { if (String(b).includes('"ready"')) resolve(); });
-  });
-  return {
-    origin: `https://127.0.0.1:${port}`,
-    stop() {
-      try {
-        process.kill(-child.pid, 'SIGTERM');
-      } catch {
-        // already gone
-      }
-    },
-  };
-}
-
-describe('website data of a cross-site dashboard', { concurrency: true }, () => {
+describe('website data of a cross-site dashboard', { concurrency: TEST_CONCURRENCY }, () => {
   test('cookies set in the frame read back at once and after a restart; local storage and IndexedDB last the run only', async (t) => {
     await withMirvolt(t, {}, async ({ s, d, m }) => {
       await frameReady(d);

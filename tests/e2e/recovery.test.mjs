@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { launchMirvolt, withMirvolt, cleanup } from './harness.mjs';
+import { launchMirvolt, withMirvolt, cleanup, TEST_CONCURRENCY } from './harness.mjs';
 import {
   FRAME_LOAD, LOADED, REFUSED, TRACE, assertOnlyHostPageLines, engineProcesses, freshFrameLoad,
   greyRange, lineCounter, waitGone, webViewRect, settled,
@@ -21,7 +21,7 @@ function traces(m, re) {
   return m.stderr().split('\n').filter((l) => re.test(l));
 }
 
-describe('recovery', { concurrency: true }, () => {
+describe('recovery', { concurrency: TEST_CONCURRENCY }, () => {
   test('a killed web process brings the host page back three times in a minute, then the stopped line', async (t) => {
     await withMirvolt(t, { launch: false }, async ({ s, d }) => {
       const m = await launchMirvolt(s, d, { env: TRACE });

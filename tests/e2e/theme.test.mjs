@@ -10,7 +10,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { SCREEN, withMirvolt } from './harness.mjs';
+import { SCREEN, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
 
 const REFUSED = 'Could not update window theme: Command shell:window|set_theme not allowed by ACL';
 const LOADED = 'Mirvolt dashboard loaded';
@@ -136,7 +136,7 @@ async function websiteTheme(m, d, form, theme) {
   await lineAt(m, REFUSED, { from: updated + 1 });
 }
 
-describe('theme synchronisation', { concurrency: true }, () => {
+describe('theme synchronisation', { concurrency: TEST_CONCURRENCY }, () => {
   test('system dark at start: one refused request and the dark page in its white border; system switches followed until the dashboard reports a theme, then only the dashboard', async (t) => {
     const dir = tempDir(t);
     await withMirvolt(t, { theme: 'dark', dashboard: { answer: 'none', transparent: true } }, async ({ s, d, m }) => {

@@ -2,13 +2,13 @@
 // dialogs, downloads, navigation, focus, media and drag and drop. Each test drives the real
 // dashboard frame through the sample dashboard's eval command.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { cleanup, launchMirvolt, withMirvolt } from './harness.mjs';
+import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { startThirdParty } from './third_party.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
@@ -24,45 +24,6 @@ async function navigateTop(d, query) {
   const load = await d.waitFor(TOP_LOAD, { timeout: 20000 });
   await d.waitFor((r) => r.kind === 'control-open' && r.page === load.page);
   return load;
-}
-
-// A second site next to the dashboard, in the same network namespace, with the same test CA.
-async function startThirdParty(d, port = 48444) {
-  const certs = path.dirname(d.caCert);
-  const args = [path.join(here, 'third_party_server.mjs'), '--port', String(port),
-    '--cert', path.join(certs, 'server.crt'), '--key', path.join(certs, 'server.key')];
-  const [cmd, cmdArgs] = d.isolated
-    ? ['nsenter', [`--net=/proc/${d.pid}/ns/net`, '--', process.execPath, ...args]]
-    : [process.execPath, args];
-  const child = spawn(cmd, cmdArgs, { stdio: ['ignore', 'pipe', 'inherit'], detached: true });
-  const requests = [];
-  let buffered = '';
-  const ready = new Promise((resolve, reject) => {
-    child.on('exit', (code) => reject(new Error(`third-party server exited with ${code}`)));
-    child.stdout.setEncoding('utf8');
-    child.stdout.on('data', (chunk) => {
-      buffered += chunk;
-      const lines = buffered.split('\n');
-      buffered = lines.pop();
-      for (const line of lines) {
-        const ev = JSON.parse(line);
-        if (ev.event === 'ready') resolve();
-        else requests.push(ev);
-      }
-    });
-  });
-  await ready;
-  return {
-    origin: `https://127.0.0.1:${port}`,
-    requests: () => [...requests],
-    stop() {
-      try {
-        process.kill(-child.pid, 'SIGTERM');
-      } catch {
-        // already gone
-      }
-    },
-  };
 }
 
 // Files a download would leave: anywhere under the session's home (the download folder
@@ -98,7 +59,7 @@ const CAPTURE = `Promise.all([{ video: true }, { audio: true }].map((c) =>
   navigator.mediaDevices.getUserMedia(c).then((s) => { s.getTracks().forEach((t) => t.stop()); return 'granted'; },
     (e) => e.name)))`;
 
-describe('web view behaviour towards the dashboard', { concurrency: true }, () => {
+describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURRENCY }, () => {
   test('camera and microphone are not refused in the frame, and no capture grant outlives the host page', async (t) => {
     await withMirvolt(t, { launch: false }, async ({ s, d }) => {
       const m = await launchMirvolt(s, d, { env: TRACE });
@@ -283,7 +244,7 @@ describe('web view behaviour towards the dashboard', { concurrency: true }, () =
   });
 });
 
-describe('failures', { concurrency: true }, () => {
+describe('failures', { concurrency: TEST_CONCURRENCY }, () => {
   test('with the dashboard unreachable the window still opens and the host page writes no message of its own', async (t) => {
     await withMirvolt(t, { dashboard: false }, async ({ s, m }) => {
       await m.waitForWindow();

@@ -3,14 +3,14 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { SCREEN, withMirvolt } from './harness.mjs';
+import { SCREEN, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
 
 const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
 // The dashboard frame fills the web view less the host page's 1px border on each side.
 const BORDER = 2;
 const startupReports = (stderr) => stderr.split('\n').filter((l) => l.startsWith('mirvolt:'));
 
-describe('main window', { concurrency: true }, () => {
+describe('main window', { concurrency: TEST_CONCURRENCY }, () => {
   test('opens titled "Mirvolt", centred, 1200 wide, and the window manager holds it to its minimum size', async (t) => {
     await withMirvolt(t, {}, async ({ s, m }) => {
       const win = await m.waitForWindow();
