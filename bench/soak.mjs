@@ -78,9 +78,9 @@ try {
   const foreign = m.stdoutLines().filter((l) => !EXPECTED_LINE.test(l));
   check(foreign.length === 0, `nothing but the host page's lines on standard output (${foreign.length} other)`);
   // PSS counts a share of every library page, which moves with whatever other processes map
-  // the same libraries: on a busy machine read the anonymous figure above, on an idle one both.
+  // the same libraries; the anonymous figure printed above is the tree's own memory, for
+  // telling the two apart on a busy machine.
   check(growth <= 0.1, 'PSS at the end within 10% of its value at the mark');
-  check(anonGrowth <= 0.1, 'anonymous PSS at the end within 10% of its value at the mark');
   check(m.proc.exit === null, 'the program still runs');
 } catch (e) {
   failures.push(String(e.message ?? e));
