@@ -81,15 +81,15 @@ export function treePssKb(rootPid) {
 }
 
 /**
- * PSS once the tree has settled: the engine gives memory back some seconds after a burst (its
+ * PSS (or `measure`) once the tree has settled: the engine gives memory back some seconds after a burst (its
  * collector and allocator work on timers). Samples every `interval` ms until two samples in a
  * row differ by less than 2%, and returns the lower.
  */
-export async function settledPssKb(rootPid, { samples = 10, interval = 500 } = {}) {
-  let prev = treePssKb(rootPid);
+export async function settledPssKb(rootPid, { samples = 10, interval = 500, measure = treePssKb } = {}) {
+  let prev = measure(rootPid);
   for (let i = 0; i < samples; i++) {
     await delay(interval);
-    const now = treePssKb(rootPid);
+    const now = measure(rootPid);
     if (Math.abs(now - prev) < prev * 0.02) return Math.min(now, prev);
     prev = now;
   }
@@ -100,11 +100,11 @@ export async function settledPssKb(rootPid, { samples = 10, interval = 500 } = {
  * Waits (up to `timeout` ms) for the tree's PSS to come down to `limitKb` and returns the
  * lowest figure seen, with the time it took.
  */
-export async function pssBackTo(rootPid, limitKb, { timeout = 60000, interval = 500 } = {}) {
+export async function pssBackTo(rootPid, limitKb, { timeout = 60000, interval = 500, measure = treePssKb } = {}) {
   const start = Date.now();
   let low = Infinity;
   for (;;) {
-    low = Math.min(low, treePssKb(rootPid));
+    low = Math.min(low, measure(rootPid));
     if (low <= limitKb || Date.now() - start > timeout) return { kb: low, ms: Date.now() - start };
     await delay(interval);
   }

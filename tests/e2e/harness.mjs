@@ -116,9 +116,19 @@ function makeTempDir(prefix) {
 // The engine's helper processes end a moment after the program they serve and may still be
 // writing (a shader cache, say) while the folder goes: removal retries until they are done.
 function removeTempDir(dir) {
-  fs.rmSync(dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  try {
+    fs.rmSync(dir, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  } catch (e) {
+    // A folder left in the temp dir is no failure of the test that used it.
+    process.stderr.write(`harness: could not remove ${dir}: ${e.message}\n`);
+  }
   tempDirs.delete(dir);
 }
+
+// One GStreamer plug-in registry for every session of this run: each fresh home would
+// otherwise have the engine scan every plug-in at its first media use, which on a machine with
+// few cores takes longer than a test waits.
+const GST_REGISTRY = path.join(os.tmpdir(), `mirvolt-e2e-gst-registry-${process.getuid?.() ?? 0}.bin`);
 
 function killGroup(pid, signal) {
   try {
@@ -346,6 +356,10 @@ export async function startSession({ theme = 'light' } = {}) {
       XDG_CACHE_HOME: path.join(home, '.cache'),
       XDG_STATE_HOME: path.join(home, '.local/state'),
       XDG_RUNTIME_DIR: runtime,
+      // Test-side settings of system libraries, not of the product: no shader cache for Mesa
+      // to write while a session is being removed, one plug-in registry for GStreamer.
+      MESA_SHADER_CACHE_DISABLE: 'true',
+      GST_REGISTRY_1_0: GST_REGISTRY,
     };
 
     const x = await startXvfb(env);

@@ -11,7 +11,7 @@ import { after, before, describe, test } from 'node:test';
 import { artifactsDir, launchMirvolt, startDashboard, startSession } from './harness.mjs';
 import {
   DARK_QUERY, FRAME_LOAD, LOADED, REFUSED, assertOnlyHostPageLines, currentPage, evalOn,
-  fileSnapshot, freshFrameLoad, lineCounter, mb, newFiles, processTree, pssBackTo, pssOf, settledPssKb, treePssKb,
+  fileSnapshot, freshFrameLoad, lineCounter, mb, newFiles, processTree, pssBackTo, pssOf, settledPssKb, treeAnonPssKb, treePssKb,
   webViewRect, settled,
 } from './hardening.mjs';
 
@@ -29,6 +29,9 @@ let files;
 let baselinePss;
 let baselineByProcess;
 let lastPss;
+// The tree's own (anonymous) memory before the attack: what the memory check compares, since
+// PSS also moves with other processes' use of the same libraries.
+let lastAnon;
 const byProcess = () => processTree(m.pid).map((p) => `${p.comm} ${mb(pssOf(p.pid))}`).join(', ');
 let viewSize;
 const results = [];
@@ -74,15 +77,18 @@ async function aftermath(t, name, started, { themesBefore, themes, lastTheme, fi
   // A granted dark appearance request would turn the frame's colour-scheme query dark.
   assert.equal(await evalOn(d, page, DARK_QUERY), false, 'the window\u2019s appearance is the system\u2019s');
   const right = treePssKb(m.pid);
-  const limit = lastPss + MEMORY_SLACK(lastPss);
-  const { kb: pss, ms } = await pssBackTo(m.pid, limit);
+  const limit = lastAnon + MEMORY_SLACK(lastAnon);
+  const { kb: anon, ms } = await pssBackTo(m.pid, limit, { measure: treeAnonPssKb });
+  const pss = treePssKb(m.pid);
   const line = `${name}: ok in ${((Date.now() - started) / 1000).toFixed(1)} s; ${figures}${figures ? '; ' : ''}`
-    + `PSS ${mb(right)} right after, ${mb(pss)} ${(ms / 1000).toFixed(1)} s later (before ${mb(lastPss)}, suite start ${mb(baselinePss)})`;
+    + `PSS ${mb(right)} right after, ${mb(pss)} ${(ms / 1000).toFixed(1)} s later (before ${mb(lastPss)}, suite start ${mb(baselinePss)}); `
+    + `anonymous ${mb(anon)} (before ${mb(lastAnon)})`;
   results.push(line);
   t.diagnostic(line);
   console.log(`hostile: ${line}`);
-  assert.ok(pss <= limit, `memory back near where it was (at most ${mb(limit)}): ${line}`);
+  assert.ok(anon <= limit, `memory back near where it was (anonymous at most ${mb(limit)}): ${line}`);
   lastPss = await settledPssKb(m.pid);
+  lastAnon = await settledPssKb(m.pid, { measure: treeAnonPssKb });
 }
 
 describe('hostile dashboard', { concurrency: false }, () => {
@@ -101,6 +107,7 @@ describe('hostile dashboard', { concurrency: false }, () => {
     baselinePss = await settledPssKb(m.pid);
     baselineByProcess = byProcess();
     lastPss = baselinePss;
+    lastAnon = await settledPssKb(m.pid, { measure: treeAnonPssKb });
   });
 
   after(async () => {
