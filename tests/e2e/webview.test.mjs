@@ -8,6 +8,7 @@ import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { evalOn } from './hardening.mjs';
 import { startThirdParty } from './third_party.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -86,7 +87,7 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
 
   test('window.open and a target=_blank link open nothing, and the frame stays on its page', async (t) => {
     await withMirvolt(t, {}, async ({ s, d, m }) => {
-      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      const frame = await d.waitFor(FRAME_LOAD, { timeout: 20000 });
       const opened = await d.eval(`(() => {
         const w = window.open(location.origin + '/?popup=open', '_blank');
         const a = document.createElement('a');
@@ -108,7 +109,8 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
       await d.eval(`new Promise((res) => { const f = document.createElement('iframe'); f.onload = () => res(true); f.src = location.origin + '/?marker=1'; document.body.append(f); })`);
       await d.waitFor((r) => r.kind === 'load' && /\?marker=1$/.test(r.href));
       assert.deepEqual(d.reports().filter((r) => r.kind === 'load' && /popup=/.test(r.href)), []);
-      assert.equal(await d.eval('location.hash + "|" + (window.top !== window)'), '#macos-frame|true');
+      // Asked of the dashboard frame's own page: the marker is a dashboard page too.
+      assert.equal(await evalOn(d, frame.page, 'location.hash + "|" + (window.top !== window)'), '#macos-frame|true');
       assert.equal((await topLevelWindows(s, m)).length, 1);
     });
   });
