@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
+import { settled } from './hardening.mjs';
 import { launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
 
 const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
@@ -109,7 +110,8 @@ describe('application menu and window lifecycle', { concurrency: TEST_CONCURRENC
       const win = await m.waitForWindow();
       await d.waitFor(FRAME_LOAD, { timeout: 20000 });
       await s.xdotool('windowminimize', '--sync', win);
-      assert.equal(await wmState(s, win), 'Iconic');
+      // The window manager sets the state a moment after the window is unmapped.
+      assert.equal(await settled(() => wmState(s, win), (state) => state === 'Iconic'), 'Iconic');
       const r = await s.run('gapplication', ['action', 'co.mirvolt.app', 'quit']);
       assert.equal(r.code, 0, r.stderr);
       assert.deepEqual(await m.waitForExit(), { code: 0, signal: null });
@@ -177,7 +179,8 @@ describe('application menu and window lifecycle', { concurrency: TEST_CONCURRENC
       const win = await m.waitForWindow();
       await d.waitFor(FRAME_LOAD, { timeout: 20000 });
       await s.xdotool('windowminimize', '--sync', win);
-      assert.equal(await wmState(s, win), 'Iconic');
+      // The window manager sets the state a moment after the window is unmapped.
+      assert.equal(await settled(() => wmState(s, win), (state) => state === 'Iconic'), 'Iconic');
 
       const second = await launchMirvolt(s, d);
       t.after(() => second.stop());
