@@ -32,17 +32,17 @@ void* thread_main(void* arg) {
 
 }  // namespace
 
-std::optional<std::string> runOnPthread(const ThreadSpec& spec, const std::function<void()>& body) {
+std::optional<std::string> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body) {
   pthread_attr_t attr;
   if (const int rc = pthread_attr_init(&attr); rc != 0) return std::strerror(rc);
   struct AttrGuard {
     pthread_attr_t* attr;
     ~AttrGuard() { pthread_attr_destroy(attr); }
   } attr_guard{&attr};
-  if (const int rc = pthread_attr_setstacksize(&attr, spec.stackBytes); rc != 0)
+  if (const int rc = pthread_attr_setstacksize(&attr, wanted.stackBytes); rc != 0)
     return std::strerror(rc);
 
-  ThreadStart start{std::string(spec.name.substr(0, 15)), &body};
+  ThreadStart start{std::string(wanted.name.substr(0, 15)), &body};
   pthread_t thread;
   if (const int rc = pthread_create(&thread, &attr, &thread_main, &start); rc != 0)
     return std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")";

@@ -25,7 +25,7 @@ struct ThreadSpec {
 inline constexpr ThreadSpec kContextThread{"gen-app-context", 8u * 1024u * 1024u};
 
 struct StartupSteps {
-  /// Runs body on a new thread made to spec and waits for it to end. Returns the system's
+  /// Runs body on a new thread made as described and waits for it to end. Returns the system's
   /// reason when the thread cannot be created, nothing otherwise.
   std::function<std::optional<std::string>(const ThreadSpec&, const std::function<void()>& body)>
       runOnThread;
@@ -39,7 +39,7 @@ struct StartupSteps {
 /// the failure's report written to err.
 int start(const StartupSteps& steps, std::ostream& err);
 
-/// Runs body on a pthread with the spec's stack size and name, and joins it.
-std::optional<std::string> runOnPthread(const ThreadSpec& spec, const std::function<void()>& body);
+/// Runs body on a pthread with the given stack size and name, and joins it.
+std::optional<std::string> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body);
 
 }  // namespace mirvolt::app

@@ -59,8 +59,8 @@ TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
     built = true;
     return generateContext();
   };
-  steps.runOnThread = [](const ThreadSpec& spec, const std::function<void()>&) {
-    EXPECT_EQ(spec.stackBytes, 8u * 1024 * 1024);
+  steps.runOnThread = [](const ThreadSpec& wanted, const std::function<void()>&) {
+    EXPECT_EQ(wanted.stackBytes, 8u * 1024 * 1024);
     return std::optional<std::string>("Resource temporarily unavailable (os error 11)");
   };
   std::ostringstream err;
