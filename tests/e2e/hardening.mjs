@@ -264,20 +264,29 @@ export function currentPage(d) {
 // shader cache (GL drawing) and GStreamer's plug-in registry (media).
 const DATA_STORE = /^\.(local\/share|cache)\/co\.mirvolt\.app(\/|$)|^\.cache\/(mesa_shader_cache|gstreamer-1\.0)(\/|$)/;
 
-function walk(dir, base, out) {
-  let entries = [];
-  try {
-    entries = fs.readdirSync(dir, { withFileTypes: true });
-  } catch {
-    return;
-  }
-  for (const e of entries) {
-    const p = path.join(dir, e.name);
-    const rel = path.relative(base, p);
-    if (DATA_STORE.test(rel)) continue;
-    if (e.isDirectory() && !e.isSymbolicLink()) walk(p, base, out);
-    else out.add(rel);
-  }
+/**
+ * Every entry below `dir` (symbolic links are not followed), as {path, rel, dirent}, `rel`
+ * relative to `dir`; a folder whose relative path `skip` accepts is left out with all below it.
+ */
+export function entriesBelow(dir, { skip = () => false } = {}) {
+  const out = [];
+  const visit = (d) => {
+    let entries = [];
+    try {
+      entries = fs.readdirSync(d, { withFileTypes: true });
+    } catch {
+      return;
+    }
+    for (const dirent of entries) {
+      const p = path.join(d, dirent.name);
+      const rel = path.relative(dir, p);
+      if (skip(rel)) continue;
+      out.push({ path: p, rel, dirent });
+      if (dirent.isDirectory() && !dirent.isSymbolicLink()) visit(p);
+    }
+  };
+  visit(dir);
+  return out;
 }
 
 /**
@@ -285,8 +294,9 @@ function walk(dir, base, out) {
  * and the program's working directory (top level only: it is the repository's).
  */
 export function fileSnapshot(s, m) {
-  const home = new Set();
-  walk(s.env.HOME, s.env.HOME, home);
+  const home = new Set(entriesBelow(s.env.HOME, { skip: (rel) => DATA_STORE.test(rel) })
+    .filter((e) => !e.dirent.isDirectory() || e.dirent.isSymbolicLink())
+    .map((e) => e.rel));
   let cwd = process.cwd();
   try {
     cwd = fs.readlinkSync(`/proc/${m.pid}/cwd`);

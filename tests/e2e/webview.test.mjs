@@ -2,16 +2,13 @@
 // dialogs, downloads, navigation, focus, media and drag and drop. Each test drives the real
 // dashboard frame through the sample dashboard's eval command.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
 import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
-import { evalOn } from './hardening.mjs';
+import { entriesBelow, evalOn } from './hardening.mjs';
 import { startThirdParty } from './third_party.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
 const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
 const TOP_LOAD = (r) => r.kind === 'load' && !r.inFrame;
 const TRACE = { G_MESSAGES_DEBUG: 'mirvolt' };
@@ -30,22 +27,7 @@ async function navigateTop(d, query) {
 // Files a download would leave: anywhere under the session's home (the download folder
 // included) and in the working directory.
 function filesNamed(prefix, dirs) {
-  const found = [];
-  const walk = (dir) => {
-    let entries = [];
-    try {
-      entries = fs.readdirSync(dir, { withFileTypes: true });
-    } catch {
-      return;
-    }
-    for (const e of entries) {
-      const p = path.join(dir, e.name);
-      if (e.name.startsWith(prefix)) found.push(p);
-      if (e.isDirectory() && !e.isSymbolicLink()) walk(p);
-    }
-  };
-  for (const dir of dirs) walk(dir);
-  return found;
+  return dirs.flatMap((dir) => entriesBelow(dir).filter((e) => e.dirent.name.startsWith(prefix)).map((e) => e.path));
 }
 
 async function topLevelWindows(s, m) {

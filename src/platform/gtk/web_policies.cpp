@@ -179,6 +179,14 @@ struct DragState {
   GtkWidget* widget = nullptr;
 };
 
+// A drop or a new motion means the leave GTK reported just before was no real leave.
+void cancel_pending_leave(DragState* state) {
+  if (state->pendingLeave) {
+    g_source_remove(state->pendingLeave);
+    state->pendingLeave = 0;
+  }
+}
+
 void post(DragState* state, const shell::DragEvent& event) {
   state->sink.post(event);
   g_debug("drag %s at %.0f,%.0f with %zu path(s)", shell::dragKindName(event.kind).data(), event.x,
@@ -196,10 +204,7 @@ void ask_for_paths(GtkWidget* widget, GdkDragContext* context, guint time) {
 gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
                         gpointer data) {
   auto* state = static_cast<DragState*>(data);
-  if (state->pendingLeave) {
-    g_source_remove(state->pendingLeave);
-    state->pendingLeave = 0;
-  }
+  cancel_pending_leave(state);
   const bool entering = !state->tracker.inDrag();
   post(state, state->tracker.motion(x, y));
   if (entering) ask_for_paths(widget, context, time);
@@ -226,10 +231,7 @@ void on_drag_leave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) {
 gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
                       gpointer data) {
   auto* state = static_cast<DragState*>(data);
-  if (state->pendingLeave) {
-    g_source_remove(state->pendingLeave);
-    state->pendingLeave = 0;
-  }
+  cancel_pending_leave(state);
   state->tracker.drop(x, y);
   GList* targets = gdk_drag_context_list_targets(context);
   if (g_list_find(targets, uri_list_target())) {
@@ -259,7 +261,7 @@ void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gin
 
 void free_drag_state(gpointer data) {
   auto* state = static_cast<DragState*>(data);
-  if (state->pendingLeave) g_source_remove(state->pendingLeave);
+  cancel_pending_leave(state);
   delete state;
 }
 
