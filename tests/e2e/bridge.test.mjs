@@ -135,6 +135,17 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
         unmarked: { rejected: 'Command set_theme not found', type: 'string' },
       });
       assert.equal(await d.eval(DARK_QUERY), false);
+
+      // Back to the host page. Until the host page's document has committed, what the leaving
+      // dashboard document writes is still its own, even while the view already names the host
+      // page as the address it is going to.
+      const from = m.stdoutLines().length;
+      d.command({ do: 'eval', code: `addEventListener('pagehide', () => console.log('FORGED line while leaving'));
+        setTimeout(() => { location.href = 'mirvolt://localhost/'; console.log('FORGED line with the navigation'); }, 0); true` });
+      // A fresh load line and its refusal: the host page is back, and anything the leaving
+      // document sent before it has been handled.
+      const loaded = await m.waitForLineIndex('Mirvolt dashboard loaded', { from, timeout: 20000 });
+      await m.waitForLineIndex(REFUSED, { from: loaded + 1, timeout: 20000 });
       assertOnlyHostPageLines(m);
     });
   });
