@@ -105,7 +105,7 @@ function run(cmd, args, { cwd, env = {}, log }) {
 export function failedTests(layer, out) {
   const names = new Set();
   if (layer === 'unit') {
-    for (const m of out.matchAll(/^\[  FAILED  \] ([\w/.]+)(?: \(| *$)/gm)) names.add(m[1]);
+    for (const m of out.matchAll(/^\[  FAILED  \] ([A-Za-z_][\w/]*\.[\w/]+)[ ,]/gm)) names.add(m[1]);
   } else if (layer === 'ctest') {
     for (const m of out.matchAll(/^\s*\d+ - (\S+) \((Failed|Timeout|SEGFAULT|Subprocess aborted|Exception)/gm)) names.add(m[1]);
   } else {
@@ -116,7 +116,9 @@ export function failedTests(layer, out) {
       if (!m) return;
       const depth = m[1].length;
       const previous = lines.slice(0, i).reverse().find((l) => /^\s*(not )?ok \d+ - /.test(l));
-      const isParent = previous && /^\s*not ok /.test(previous) && previous.search(/\S/) > depth;
+      // Subtests are printed before their parent's result, so a deeper result just above
+      // means this is a suite or a test with failing subtests.
+      const isParent = previous !== undefined && previous.search(/\S/) > depth;
       if (!isParent) names.add(m[2].replace(/ # .*$/, ''));
     });
   }
