@@ -80,6 +80,14 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
         ]) {
           try { await probe(); out.push('reached top'); } catch (e) { out.push(e.name); }
         }
+        // The shell's relay, were it in this frame too, would take any element handed to it
+        // and carry what is dispatched on it, with the key, to the native side.
+        const own = document.createElement('div');
+        own.addEventListener('mirvolt:relay-attached', () => out.push('relay attached'));
+        window.dispatchEvent(new MouseEvent('mirvolt:bridge-hello', { relatedTarget: own }));
+        for (const kind of ['console', 'invoke']) {
+          own.dispatchEvent(new CustomEvent('mirvolt:request', { detail: forged('', kind) }));
+        }
         // Events in its own document, and messages to the host page: valid-looking requests in
         // every form, many times over.
         for (let i = 0; i < 2000; i++) {
@@ -92,7 +100,7 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
         }
         return out;
       })()`, { timeout: 60000 });
-      assert.ok(!attempts.includes('reached top') && !attempts.some((a) => a.startsWith('posted')),
+      assert.ok(!attempts.some((a) => a === 'reached top' || a === 'relay attached' || a.startsWith('posted')),
         JSON.stringify(attempts));
 
       // Still up, and the host page's bridge still answers as before.
@@ -137,11 +145,14 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
       assert.equal(await d.eval(DARK_QUERY), false);
 
       // Back to the host page. Until the host page's document has committed, what the leaving
-      // dashboard document writes is still its own, even while the view already names the host
-      // page as the address it is going to.
+      // dashboard document writes, in every task until it is gone, is still its own, even while
+      // the view already names the host page as the address it is going to.
       const from = m.stdoutLines().length;
-      d.command({ do: 'eval', code: `addEventListener('pagehide', () => console.log('FORGED line while leaving'));
-        setTimeout(() => { location.href = 'mirvolt://localhost/'; console.log('FORGED line with the navigation'); }, 0); true` });
+      d.command({ do: 'eval', code: `setTimeout(() => {
+          location.href = 'mirvolt://localhost/';
+          const leaving = () => { console.log('FORGED line while leaving'); setTimeout(leaving, 0); };
+          leaving();
+        }, 0); true` });
       // A fresh load line and its refusal: the host page is back, and anything the leaving
       // document sent before it has been handled.
       const loaded = await m.waitForLineIndex('Mirvolt dashboard loaded', { from, timeout: 20000 });
