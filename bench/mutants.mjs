@@ -138,7 +138,8 @@ class Worker {
   }
 
   // Copies the working tree (tracked files and new ones not ignored) into this worker's tree.
-  // A file whose size and time are unchanged is left alone, so the build stays incremental.
+  // A file is written only when its content differs, and then with a fresh time, so the build
+  // stays incremental and still sees every change (a mutant left in by a killed run included).
   async refresh() {
     fs.mkdirSync(this.tree, { recursive: true });
     fs.writeFileSync(this.log, '');
@@ -149,12 +150,12 @@ class Worker {
       const to = path.join(this.tree, name);
       const source = fs.lstatSync(from, { throwIfNoEntry: false });
       if (!source || !source.isFile()) continue;  // deleted in the working tree, or a link
-      const copy = fs.statSync(to, { throwIfNoEntry: false });
-      if (copy && copy.size === source.size && copy.mtimeMs === source.mtimeMs) continue;
+      const content = fs.readFileSync(from);
+      const copy = fs.existsSync(to) ? fs.readFileSync(to) : null;
+      if (copy && copy.equals(content)) continue;
       fs.mkdirSync(path.dirname(to), { recursive: true });
-      fs.copyFileSync(from, to);
+      fs.writeFileSync(to, content);
       fs.chmodSync(to, source.mode);
-      fs.utimesSync(to, source.atime, source.mtime);
     }
     const modules = path.join(this.tree, 'node_modules');
     if (!fs.existsSync(modules)) fs.symlinkSync(path.join(ROOT, 'node_modules'), modules);
