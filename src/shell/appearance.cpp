@@ -20,12 +20,22 @@ ToolkitAppearance decideAppearance(ColorScheme desktop, Override app,
     case Override::Light:
       break;
     case Override::None:
-      if (desktop == ColorScheme::NoPreference) return {};
+      // A dark session theme is already dark where it is installed; where it is not, GTK
+      // falls back to its built-in theme, which is dark only with the dark preference.
+      if (desktop == ColorScheme::NoPreference)
+        return bridge::lightVariantOf(sessionThemeName) ? ToolkitAppearance{true, std::nullopt}
+                                                        : ToolkitAppearance{};
       dark = desktop == ColorScheme::PreferDark;
       break;
   }
   if (dark) return {true, std::nullopt};
   return {false, bridge::lightVariantOf(sessionThemeName)};
 }
+
+bool pagesShowDark(bool preferDark, std::string_view themeName, std::string_view themeOverride) {
+  return preferDark || bridge::lightVariantOf(themeName) || bridge::lightVariantOf(themeOverride);
+}
+
+Rgb hostPageBackground(bool dark) { return dark ? Rgb{0x1e, 0x1e, 0x1e} : Rgb{0xff, 0xff, 0xff}; }
 
 }  // namespace mirvolt::shell::appearance

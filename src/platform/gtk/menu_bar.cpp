@@ -3,15 +3,16 @@
 // actions carried out on the window, the web view and the application.
 //
 // Keyboard routing (on_key_press): GTK's own order is accelerators first, then the focus widget,
-// which would let the Edit shortcuts steal keys from the page (a page that handles Ctrl+Z or
-// Ctrl+A itself would never see them). Instead the window's key presses go
-//   1. for the application and window shortcuts (Quit, Close Window, Hide, Hide Others,
-//      Minimize, Toggle Full Screen): to the menu first, so no page can hold back a quit;
+// which would let the menu's shortcuts steal keys from the page (a web terminal's Ctrl+W,
+// Ctrl+H and Ctrl+M, a page that handles Ctrl+Z or Ctrl+A itself). Instead the window's key
+// presses go
+//   1. for Quit and Toggle Full Screen: to the menu first, so no page can hold back a quit;
 //   2. for every other key: to the focus widget (the web view) first. WebKitGTK handles keys
 //      asynchronously: the web view takes the key at once, hands it to the page, and when the
 //      page did not handle it (no text field took it, no preventDefault) WebKit dispatches the
 //      same event to the window again, marked so that the web view lets it pass; on that second
-//      pass the focus widget declines and the menu's accelerator acts. So Ctrl+C in a text field
+//      pass the focus widget declines and the web view's own shortcuts (view_commands.cpp) or
+//      the menu's accelerator act. So Ctrl+C in a text field
 //      of the dashboard frame is the page's own copy, and a shortcut the page handles itself is
 //      not acted on twice.
 // The handler always answers that it handled the key, since GTK's default handler would
@@ -31,6 +32,7 @@
 
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
+#include "platform/gtk/view_commands.hpp"
 #include "shell/menu_model.hpp"
 
 namespace mirvolt::gtk {
@@ -38,6 +40,9 @@ namespace {
 
 using shell::menu::Action;
 using shell::menu::MenuId;
+
+// The desktop fills none of the menus the macOS system fills (window, help, services).
+constexpr shell::menu::Platform kDesktop{};
 
 struct Shortcut {
   guint key;
@@ -204,6 +209,7 @@ gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   // The menu bar's own handler on this window opens it; GTK's default handling follows if not.
   if (is_menu_bar_key(widget, event)) return FALSE;
   if (gtk_window_propagate_key_event(window, event)) return TRUE;
+  if (activateViewShortcut(s->webView, event)) return TRUE;
   if (gtk_window_activate_key(window, event)) return TRUE;
   // What GTK's default handler does last: the window's own key bindings (focus moves).
   gtk_bindings_activate_event(G_OBJECT(widget), event);
@@ -233,7 +239,7 @@ struct Builder {
     }
     GtkWidget* widget =
         gtk_menu_item_new_with_mnemonic(shell::menu::underscoreMnemonic(item.text).c_str());
-    gtk_widget_set_sensitive(widget, item.enabled);
+    gtk_widget_set_sensitive(widget, shell::menu::shownEnabled(item, kDesktop));
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
     if (item.kind == ItemKind::Submenu) {
       // The services menu: an empty submenu; the desktop has no services to fill it with.
@@ -274,6 +280,8 @@ struct Builder {
       GtkWidget* title =
           gtk_menu_item_new_with_mnemonic(shell::menu::underscoreMnemonic(m.title).c_str());
       gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), menus.at(m.id));
+      // An empty menu (Help) is shown disabled rather than opening an empty box.
+      gtk_widget_set_sensitive(title, shell::menu::shownEnabled(m, kDesktop));
       gtk_menu_shell_append(GTK_MENU_SHELL(bar), title);
     }
     return bar;
