@@ -12,7 +12,7 @@ extern const std::string_view k_bridge_relay;
 /// The global API script (src/shell/js/global_api.js).
 extern const std::string_view k_global_api;
 /// The shell's script in the host page's own world: the frame's keyboard focus
-/// (src/shell/js/view_host.js).
+/// (src/shell/js/view_host.js); "@APP_ORIGIN@" stands for the app-local origin.
 extern const std::string_view k_view_host;
 /// The shell's script in the dashboard frame's own world: reloading the frame
 /// (src/shell/js/view_frame.js); "@APP_ORIGIN@" stands for the app-local origin.

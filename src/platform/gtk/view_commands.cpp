@@ -2,6 +2,7 @@
 #include "platform/gtk/view_commands.hpp"
 
 #include <string>
+#include <string_view>
 
 #include "platform/gtk/committed_uri.hpp"
 #include "shell/app_origin.hpp"
@@ -16,24 +17,23 @@ using shell::view::ViewCommand;
 // The script world of the shell's view scripts: neither the host page nor the dashboard sees it.
 constexpr const char* kViewWorld = "mirvolt-view";
 
+// The scripts name the app-local origin where they say "@APP_ORIGIN@".
+void add_view_script(WebKitUserContentManager* manager, std::string_view script,
+                     WebKitUserContentInjectedFrames frames) {
+  std::string source(script);
+  const std::string marker = "@APP_ORIGIN@";
+  for (auto at = source.find(marker); at != std::string::npos; at = source.find(marker, at))
+    source.replace(at, marker.size(), shell::kAppOrigin);
+  WebKitUserScript* user_script = webkit_user_script_new_for_world(
+      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kViewWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, user_script);
+  webkit_user_script_unref(user_script);
+}
+
 void add_view_scripts(WebKitWebView* view) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  const std::string host_origin = std::string(shell::kAppRootUrl) + "*";
-  const char* host_only[] = {host_origin.c_str(), nullptr};
-  WebKitUserScript* host = webkit_user_script_new_for_world(
-      std::string(shell::scripts::k_view_host).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kViewWorld, host_only, nullptr);
-  webkit_user_content_manager_add_script(manager, host);
-  webkit_user_script_unref(host);
-
-  std::string frame_source(shell::scripts::k_view_frame);
-  const std::string marker = "@APP_ORIGIN@";
-  frame_source.replace(frame_source.find(marker), marker.size(), shell::kAppOrigin);
-  WebKitUserScript* frame = webkit_user_script_new_for_world(
-      frame_source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kViewWorld, nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, frame);
-  webkit_user_script_unref(frame);
+  add_view_script(manager, shell::scripts::k_view_host, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  add_view_script(manager, shell::scripts::k_view_frame, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 void reload(WebKitWebView* view) {
