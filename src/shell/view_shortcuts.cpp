@@ -1,19 +1,47 @@
 #include "shell/view_shortcuts.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include "shell/app_origin.hpp"
 
 namespace mirvolt::shell::view {
 
-std::optional<ViewCommand> desktopViewShortcut(const DesktopKey& k) {
-  const bool none = !k.control && !k.alt && !k.shift;
-  const bool alt_only = k.alt && !k.control && !k.shift;
-  const bool control_only = k.control && !k.alt && !k.shift;
-  if (alt_only && k.key == "Left") return ViewCommand::Back;
-  if (alt_only && k.key == "Right") return ViewCommand::Forward;
-  if (alt_only && k.key == "Home") return ViewCommand::Home;
-  if (none && k.key == "F5") return ViewCommand::Reload;
-  if (control_only && k.key == "r") return ViewCommand::Reload;
+const std::vector<PageShortcut>& desktopViewShortcuts() {
+  static const std::vector<PageShortcut> table = {
+      {{.key = "ArrowLeft", .alt = true}, ViewCommand::Back},
+      {{.key = "ArrowRight", .alt = true}, ViewCommand::Forward},
+      {{.key = "F5"}, ViewCommand::Reload},
+      {{.key = "r", .control = true}, ViewCommand::Reload},
+      {{.key = "Home", .alt = true}, ViewCommand::Home},
+  };
+  return table;
+}
+
+std::optional<ViewCommand> desktopViewShortcut(const PageKey& key) {
+  for (const PageShortcut& s : desktopViewShortcuts())
+    if (s.key == key) return s.command;
   return std::nullopt;
+}
+
+std::string_view commandName(ViewCommand command) {
+  switch (command) {
+    case ViewCommand::Back: return "back";
+    case ViewCommand::Forward: return "forward";
+    case ViewCommand::Reload: return "reload";
+    case ViewCommand::Home: return "home";
+  }
+  return "";
+}
+
+std::string desktopViewShortcutsJson() {
+  nlohmann::json table = nlohmann::json::array();
+  for (const PageShortcut& s : desktopViewShortcuts())
+    table.push_back({{"key", s.key.key},
+                     {"ctrl", s.key.control},
+                     {"alt", s.key.alt},
+                     {"shift", s.key.shift},
+                     {"command", commandName(s.command)}});
+  return table.dump();
 }
 
 std::optional<ViewCommand> mouseButtonCommand(unsigned button) {

@@ -1,12 +1,14 @@
 // The web view's own shortcuts, apart from the menu: history, reload and the way home. They are
-// no menu items; like the menu's page-first shortcuts they act only on keys (and mouse buttons)
-// that the page leaves alone. This file says which input means which command, and what a reload
+// no menu items; like the menu's page-first shortcuts they act only on keys that the page leaves
+// alone (does not cancel). This file says which input means which command, and what a reload
 // reloads.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/menu_model.hpp"
 
@@ -20,15 +22,31 @@ enum class ViewCommand : std::uint8_t {
   Home,     ///< load the host page again, whatever the window shows
 };
 
-/// A key press on the Linux desktop: the X keysym name ("Left", "F5", "r": letters in lower
-/// case) and the Ctrl, Alt and Shift modifiers.
-struct DesktopKey {
+/// A key press as a page sees it: the DOM key value ("ArrowLeft", "F5", "r") and the Ctrl,
+/// Alt and Shift modifiers (Meta is never part of a view shortcut).
+struct PageKey {
   std::string_view key;
   bool control = false, alt = false, shift = false;
+  friend bool operator==(const PageKey&, const PageKey&) = default;
 };
 
-/// Alt+Left, Alt+Right, F5, Ctrl+R, Alt+Home; none for every other key.
-[[nodiscard]] std::optional<ViewCommand> desktopViewShortcut(const DesktopKey& key);
+/// The Linux desktop's view shortcuts: Alt+Left, Alt+Right, F5, Ctrl+R, Alt+Home.
+struct PageShortcut {
+  PageKey key;
+  ViewCommand command;
+};
+[[nodiscard]] const std::vector<PageShortcut>& desktopViewShortcuts();
+
+/// The command of a key press; none for every key that is not in the table.
+[[nodiscard]] std::optional<ViewCommand> desktopViewShortcut(const PageKey& key);
+
+/// The command's name as the shell's page-side script knows it: "back", "forward", "reload",
+/// "home".
+[[nodiscard]] std::string_view commandName(ViewCommand command);
+
+/// The table as the JSON array the page-side script reads:
+/// [{"key":"ArrowLeft","ctrl":false,"alt":true,"shift":false,"command":"back"}, ...].
+[[nodiscard]] std::string desktopViewShortcutsJson();
 
 /// The mouse's back (8) and forward (9) buttons, numbered as X numbers them.
 [[nodiscard]] std::optional<ViewCommand> mouseButtonCommand(unsigned button);

@@ -14,6 +14,12 @@ import { withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
 const isKey = (key) => (r) => r.kind === 'key' && r.key === key;
 const loadOf = (pred) => (r) => r.kind === 'load' && pred(r);
 
+/**
+ * Runs a navigation in the dashboard's live page; its answer is not waited for, since the page
+ * is gone before it could send one.
+ */
+const navigate = (d, code) => d.command({ do: 'eval', code });
+
 /** The ICCCM state of a client window: 'Normal', 'Iconic', or null when it is not managed. */
 async function wmState(s, win) {
   const out = await s.run('xprop', ['-id', win, 'WM_STATE']);
@@ -93,7 +99,7 @@ describe('the dashboard frame has the keyboard', { concurrency: TEST_CONCURRENCY
 
       // A navigation inside the frame: the new document has the focus too.
       d.clear();
-      await evalOn(d, page, `location.href = '/?step=2'; true`);
+      navigate(d, `location.href = '/?step=2'`);
       const next = await d.waitFor(loadOf((r) => r.inFrame && r.href.endsWith('/?step=2')), { timeout: 20000 });
       assert.equal(await evalOn(d, next.page, focused), true);
     });
@@ -131,7 +137,7 @@ describe('the way back', { concurrency: TEST_CONCURRENCY }, () => {
     await withMirvolt(t, {}, async ({ s, d, m }) => {
       const { win, page } = await frameReady(d, m);
       const at = (suffix) => loadOf((r) => r.inFrame && r.href.endsWith(suffix));
-      await evalOn(d, page, `location.href = '/?step=2'; true`);
+      navigate(d, `location.href = '/?step=2'`);
       await d.waitFor(at('/?step=2'), { timeout: 20000 });
 
       const steps = [
@@ -155,7 +161,7 @@ describe('the way back', { concurrency: TEST_CONCURRENCY }, () => {
   test('a page that cancels Alt+Left keeps it: the frame stays where it is', async (t) => {
     await withMirvolt(t, { dashboard: { keys: 'cancel' } }, async ({ s, d, m }) => {
       const { win, page } = await frameReady(d, m);
-      await evalOn(d, page, `location.href = '/?step=2'; true`);
+      navigate(d, `location.href = '/?step=2'`);
       const second = await d.waitFor(loadOf((r) => r.inFrame && r.href.endsWith('/?step=2')), { timeout: 20000 });
       await s.xdotool('windowactivate', '--sync', win);
       await typeThenMarker(s, d, 'alt+Left');
@@ -170,7 +176,7 @@ describe('the way back', { concurrency: TEST_CONCURRENCY }, () => {
     test(`${keys} reloads the dashboard frame at its current address, and one theme request follows`, async (t) => {
       await withMirvolt(t, {}, async ({ s, d, m }) => {
         const { win, page } = await frameReady(d, m);
-        await evalOn(d, page, `location.href = '/?step=2'; true`);
+        navigate(d, `location.href = '/?step=2'`);
         const before = await d.waitFor(loadOf((r) => r.inFrame && r.href.endsWith('/?step=2')), { timeout: 20000 });
         await s.xdotool('windowactivate', '--sync', win);
         d.clear();
@@ -190,7 +196,7 @@ describe('the way back', { concurrency: TEST_CONCURRENCY }, () => {
   test('after a top-level navigation F5 reloads that document, and Alt+Home brings the dashboard back', async (t) => {
     await withMirvolt(t, {}, async ({ s, d, m }) => {
       const { win, page } = await frameReady(d, m);
-      await evalOn(d, page, `top.location.href = location.origin + '/?top=1'; true`);
+      navigate(d, `top.location.href = location.origin + '/?top=1'`);
       const top = await d.waitFor(loadOf((r) => !r.inFrame && r.href.endsWith('/?top=1')), { timeout: 20000 });
       await s.xdotool('windowactivate', '--sync', win);
       d.clear();
@@ -246,7 +252,7 @@ describe('the context menu', { concurrency: TEST_CONCURRENCY }, () => {
       for (const item of dead) assert.ok(!items.includes(item), `${item} in ${items.join(', ')}`);
 
       // Away from the host page the menu offers the way back, and it works.
-      await evalOn(d, page, `top.location.href = location.origin + '/?top=1'; true`);
+      navigate(d, `top.location.href = location.origin + '/?top=1'`);
       const top = await d.waitFor(loadOf((r) => !r.inFrame && r.href.endsWith('/?top=1')), { timeout: 20000 });
       await evalOn(d, top.page, `(() => {
         const p = document.createElement('p'); p.id = 'probe-text'; p.textContent = 'plain text';

@@ -15,25 +15,24 @@ using view::ViewCommand;
 
 TEST(ViewShortcuts, DesktopKeys) {
   struct Case {
-    view::DesktopKey key;
+    view::PageKey key;
     std::optional<ViewCommand> command;
   };
   const std::vector<Case> cases = {
-      {{"Left", false, true, false}, ViewCommand::Back},
-      {{"Right", false, true, false}, ViewCommand::Forward},
+      {{"ArrowLeft", false, true, false}, ViewCommand::Back},
+      {{"ArrowRight", false, true, false}, ViewCommand::Forward},
       {{"Home", false, true, false}, ViewCommand::Home},
       {{"F5", false, false, false}, ViewCommand::Reload},
       {{"r", true, false, false}, ViewCommand::Reload},
       // Other modifiers on the same keys are the page's (word moves, selection, text editing).
-      {{"Left", false, false, false}, std::nullopt},
-      {{"Left", true, false, false}, std::nullopt},
-      {{"Left", false, true, true}, std::nullopt},
+      {{"ArrowLeft", false, false, false}, std::nullopt},
+      {{"ArrowLeft", true, false, false}, std::nullopt},
+      {{"ArrowLeft", false, true, true}, std::nullopt},
       {{"Home", false, false, false}, std::nullopt},
       {{"F5", true, false, false}, std::nullopt},
       {{"r", false, false, false}, std::nullopt},
-      {{"r", true, false, true}, std::nullopt},
+      {{"R", true, false, true}, std::nullopt},
       {{"r", true, true, false}, std::nullopt},
-      {{"R", true, false, false}, std::nullopt},
       {{"w", true, false, false}, std::nullopt},
   };
   for (const Case& c : cases)

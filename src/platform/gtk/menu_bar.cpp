@@ -11,8 +11,7 @@
 //      asynchronously: the web view takes the key at once, hands it to the page, and when the
 //      page did not handle it (no text field took it, no preventDefault) WebKit dispatches the
 //      same event to the window again, marked so that the web view lets it pass; on that second
-//      pass the focus widget declines and the web view's own shortcuts (view_commands.cpp) or
-//      the menu's accelerator act. So Ctrl+C in a text field
+//      pass the focus widget declines and the menu's accelerator acts. So Ctrl+C in a text field
 //      of the dashboard frame is the page's own copy, and a shortcut the page handles itself is
 //      not acted on twice.
 // The handler always answers that it handled the key, since GTK's default handler would
@@ -32,7 +31,6 @@
 
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
-#include "platform/gtk/view_commands.hpp"
 #include "shell/menu_model.hpp"
 
 namespace mirvolt::gtk {
@@ -209,7 +207,6 @@ gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   // The menu bar's own handler on this window opens it; GTK's default handling follows if not.
   if (is_menu_bar_key(widget, event)) return FALSE;
   if (gtk_window_propagate_key_event(window, event)) return TRUE;
-  if (activateViewShortcut(s->webView, event)) return TRUE;
   if (gtk_window_activate_key(window, event)) return TRUE;
   // What GTK's default handler does last: the window's own key bindings (focus moves).
   gtk_bindings_activate_event(G_OBJECT(widget), event);

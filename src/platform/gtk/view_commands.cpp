@@ -17,13 +17,17 @@ using shell::view::ViewCommand;
 // The script world of the shell's view scripts: neither the host page nor the dashboard sees it.
 constexpr const char* kViewWorld = "mirvolt-view";
 
-// The scripts name the app-local origin where they say "@APP_ORIGIN@".
+// The scripts name the app-local origin where they say "@APP_ORIGIN@", and the view shortcuts
+// table where they say "@SHORTCUTS@".
 void add_view_script(WebKitUserContentManager* manager, std::string_view script,
                      WebKitUserContentInjectedFrames frames) {
   std::string source(script);
-  const std::string marker = "@APP_ORIGIN@";
-  for (auto at = source.find(marker); at != std::string::npos; at = source.find(marker, at))
-    source.replace(at, marker.size(), shell::kAppOrigin);
+  const auto substitute = [&](const std::string& marker, std::string_view value) {
+    for (auto at = source.find(marker); at != std::string::npos; at = source.find(marker, at + value.size()))
+      source.replace(at, marker.size(), value);
+  };
+  substitute("@APP_ORIGIN@", shell::kAppOrigin);
+  substitute("@SHORTCUTS@", shell::view::desktopViewShortcutsJson());
   WebKitUserScript* user_script = webkit_user_script_new_for_world(
       source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kViewWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, user_script);
@@ -33,13 +37,14 @@ void add_view_script(WebKitUserContentManager* manager, std::string_view script,
 void add_view_scripts(WebKitWebView* view) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   add_view_script(manager, shell::scripts::k_view_host, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
-  add_view_script(manager, shell::scripts::k_view_frame, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  add_view_script(manager, shell::scripts::k_view_keys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 void reload(WebKitWebView* view) {
   switch (shell::view::reloadTarget(committedUri(view))) {
     case shell::view::ReloadTarget::DashboardFrame: {
-      // The frame's shell script reloads its document at the address it has now.
+      // The frame's copy of the view script (view_keys.js) reloads its document at the address
+      // it has now.
       static const char* kAsk =
           "(() => { const f = document.getElementById('mirvolt-frame');"
           " if (f && f.contentWindow) f.contentWindow.postMessage({ mirvoltShell: 'reload-frame' }, '*'); })()";
@@ -207,6 +212,9 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHit
 }  // namespace
 
 void performViewCommand(WebKitWebView* view, ViewCommand command) {
+  static constexpr const char* kNames[] = {"back", "forward", "reload", "home"};
+  g_debug("view command %s (back %d, forward %d)", kNames[static_cast<int>(command)],
+          webkit_web_view_can_go_back(view), webkit_web_view_can_go_forward(view));
   switch (command) {
     case ViewCommand::Back:
       webkit_web_view_go_back(view);
@@ -221,19 +229,6 @@ void performViewCommand(WebKitWebView* view, ViewCommand command) {
       webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
       break;
   }
-}
-
-bool activateViewShortcut(WebKitWebView* view, const GdkEventKey* event) {
-  const guint mods = event->state & gtk_accelerator_get_default_mod_mask();
-  const char* name = gdk_keyval_name(gdk_keyval_to_lower(event->keyval));
-  if (!name) return false;
-  const auto command = shell::view::desktopViewShortcut({.key = name,
-                                                         .control = (mods & GDK_CONTROL_MASK) != 0,
-                                                         .alt = (mods & GDK_MOD1_MASK) != 0,
-                                                         .shift = (mods & GDK_SHIFT_MASK) != 0});
-  if (!command) return false;
-  performViewCommand(view, *command);
-  return true;
 }
 
 void installViewCommands(WebKitWebView* view) {

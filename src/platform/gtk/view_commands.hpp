@@ -1,6 +1,7 @@
-// The web view's own shortcuts on GTK (shell/view_shortcuts.hpp): history, reload and home from
-// the keyboard, the mouse's back and forward buttons and the context menu, plus the shell's
-// scripts that keep the keyboard focus in the dashboard frame and reload it.
+// The web view's own commands on GTK (shell/view_shortcuts.hpp): history, reload and home from
+// the mouse's back and forward buttons and the context menu, and the shell's view scripts, which
+// carry the keyboard shortcuts in the page (src/shell/js/view_keys.js: the page must have had
+// the key first) and keep the keyboard focus in the dashboard frame (view_host.js).
 #pragma once
 
 #include <gtk/gtk.h>
@@ -16,9 +17,5 @@ void installViewCommands(WebKitWebView* view);
 
 /// Carries out a command on the view.
 void performViewCommand(WebKitWebView* view, shell::view::ViewCommand command);
-
-/// Acts on a key press the page left alone when it is one of the view's shortcuts; false for
-/// every other key.
-bool activateViewShortcut(WebKitWebView* view, const GdkEventKey* event);
 
 }  // namespace mirvolt::gtk
