@@ -44,6 +44,17 @@ std::string desktopViewShortcutsJson() {
   return table.dump();
 }
 
+std::string viewScriptSource(std::string_view script, bool withShortcuts) {
+  std::string source(script);
+  const auto substitute = [&](std::string_view marker, const std::string& value) {
+    for (auto at = source.find(marker); at != std::string::npos; at = source.find(marker, at + value.size()))
+      source.replace(at, marker.size(), value);
+  };
+  substitute("@APP_ORIGIN@", std::string(kAppOrigin));
+  substitute("@SHORTCUTS@", withShortcuts ? desktopViewShortcutsJson() : "[]");
+  return source;
+}
+
 std::optional<ViewCommand> mouseButtonCommand(unsigned button) {
   if (button == 8) return ViewCommand::Back;
   if (button == 9) return ViewCommand::Forward;

@@ -55,6 +55,20 @@ struct PageShortcut {
 /// character the key gives without modifiers, in lower case.
 [[nodiscard]] std::optional<ViewCommand> macViewShortcut(char key, const menu::Modifiers& modifiers);
 
+/// The script world of the shell's view scripts (src/shell/js/view_keys.js, view_host.js).
+inline constexpr std::string_view kViewScriptWorld = "mirvolt-view";
+
+/// Run in the host page's view script world: asks the dashboard frame's copy of view_keys.js to
+/// reload the frame at its current address, which the host page cannot read across origins.
+inline constexpr std::string_view kReloadDashboardFrameScript =
+    "(() => { const f = document.getElementById('mirvolt-frame');"
+    " if (f && f.contentWindow) f.contentWindow.postMessage({ mirvoltShell: 'reload-frame' }, '*'); })()";
+
+/// A view script's source with "@APP_ORIGIN@" and "@SHORTCUTS@" filled in (the table as JSON;
+/// `withShortcuts` false gives an empty table, for a platform whose key equivalents the backend
+/// handles itself).
+[[nodiscard]] std::string viewScriptSource(std::string_view script, bool withShortcuts);
+
 /// What a reload reloads.
 enum class ReloadTarget : std::uint8_t {
   DashboardFrame,  ///< the host page is on top: the dashboard frame at its current address

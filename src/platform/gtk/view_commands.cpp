@@ -14,22 +14,12 @@ namespace {
 
 using shell::view::ViewCommand;
 
-// The script world of the shell's view scripts: neither the host page nor the dashboard sees it.
-constexpr const char* kViewWorld = "mirvolt-view";
-
-// The scripts name the app-local origin where they say "@APP_ORIGIN@", and the view shortcuts
-// table where they say "@SHORTCUTS@".
 void add_view_script(WebKitUserContentManager* manager, std::string_view script,
                      WebKitUserContentInjectedFrames frames) {
-  std::string source(script);
-  const auto substitute = [&](const std::string& marker, std::string_view value) {
-    for (auto at = source.find(marker); at != std::string::npos; at = source.find(marker, at + value.size()))
-      source.replace(at, marker.size(), value);
-  };
-  substitute("@APP_ORIGIN@", shell::kAppOrigin);
-  substitute("@SHORTCUTS@", shell::view::desktopViewShortcutsJson());
+  const std::string source = shell::view::viewScriptSource(script, true);
+  const std::string world(shell::view::kViewScriptWorld);
   WebKitUserScript* user_script = webkit_user_script_new_for_world(
-      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kViewWorld, nullptr, nullptr);
+      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, user_script);
   webkit_user_script_unref(user_script);
 }
@@ -43,12 +33,10 @@ void add_view_scripts(WebKitWebView* view) {
 void reload(WebKitWebView* view) {
   switch (shell::view::reloadTarget(committedUri(view))) {
     case shell::view::ReloadTarget::DashboardFrame: {
-      // The frame's copy of the view script (view_keys.js) reloads its document at the address
-      // it has now.
-      static const char* kAsk =
-          "(() => { const f = document.getElementById('mirvolt-frame');"
-          " if (f && f.contentWindow) f.contentWindow.postMessage({ mirvoltShell: 'reload-frame' }, '*'); })()";
-      webkit_web_view_evaluate_javascript(view, kAsk, -1, kViewWorld, nullptr, nullptr, nullptr, nullptr);
+      const std::string script(shell::view::kReloadDashboardFrameScript);
+      const std::string world(shell::view::kViewScriptWorld);
+      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, world.c_str(), nullptr, nullptr,
+                                          nullptr, nullptr);
       break;
     }
     case shell::view::ReloadTarget::TopLevel:
