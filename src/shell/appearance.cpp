@@ -11,7 +11,7 @@ ColorScheme colorSchemeFromPortal(std::optional<std::uint32_t> value) {
 }
 
 ToolkitAppearance decideAppearance(ColorScheme desktop, Override app,
-                                   std::string_view sessionThemeName) {
+                                   std::string_view sessionThemeName, bool sessionThemeInstalled) {
   bool dark = false;
   switch (app) {
     case Override::Dark:
@@ -20,16 +20,21 @@ ToolkitAppearance decideAppearance(ColorScheme desktop, Override app,
     case Override::Light:
       break;
     case Override::None:
-      // A dark session theme is already dark where it is installed; where it is not, GTK
-      // falls back to its built-in theme, which is dark only with the dark preference.
-      if (desktop == ColorScheme::NoPreference)
-        return bridge::lightVariantOf(sessionThemeName) ? ToolkitAppearance{true, std::nullopt}
-                                                        : ToolkitAppearance{};
-      dark = desktop == ColorScheme::PreferDark;
+      // A dark session theme stands for a dark desktop: where the theme is installed it is
+      // dark by itself, and the dark preference changes nothing.
+      if (desktop == ColorScheme::NoPreference) {
+        if (!bridge::lightVariantOf(sessionThemeName)) return {};
+        dark = true;
+      } else {
+        dark = desktop == ColorScheme::PreferDark;
+      }
       break;
   }
-  if (dark) return {true, std::nullopt};
-  return {false, bridge::lightVariantOf(sessionThemeName)};
+  if (!dark) return {false, bridge::lightVariantOf(sessionThemeName)};
+  // A theme that is not installed falls back to GTK's built-in one without its dark variant;
+  // named, the built-in theme takes the dark preference.
+  if (!sessionThemeInstalled) return {true, std::string(kBuiltInTheme)};
+  return {true, std::nullopt};
 }
 
 bool pagesShowDark(bool preferDark, std::string_view themeName, std::string_view themeOverride) {

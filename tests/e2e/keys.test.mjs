@@ -273,3 +273,25 @@ describe('the context menu', { concurrency: TEST_CONCURRENCY }, () => {
     });
   });
 });
+
+describe('the toolkit follows a dark desktop', { concurrency: TEST_CONCURRENCY }, () => {
+  // The session's theme is Adwaita or Adwaita-dark (xsettingsd); no Adwaita-dark is installed
+  // on the test machine, so GTK falls back to its built-in theme, dark only with the dark
+  // preference.
+  const luminance = (hex) => {
+    const [r, g, b] = [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16));
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  };
+  for (const theme of ['light', 'dark']) {
+    test(`with the session theme ${theme}, the menu bar is ${theme}`, async (t) => {
+      await withMirvolt(t, { theme }, async ({ s, d, m }) => {
+        await frameReady(d, m);
+        const g = await m.geometry();
+        const bar = await m.menuBarHeight();
+        // The bar's right end, where no menu title is drawn.
+        const pixel = await s.pixel(g.x + g.width - 40, g.y + Math.floor(bar / 2));
+        assert.equal(luminance(pixel) < 128, theme === 'dark', `menu bar pixel ${pixel}`);
+      });
+    });
+  }
+});

@@ -30,13 +30,14 @@ struct Case {
   Override app;
   std::string_view sessionTheme;
   ToolkitAppearance expected;
+  bool installed = true;  ///< whether the session's theme is installed
 };
 
 class Decide : public testing::TestWithParam<Case> {};
 
 TEST_P(Decide, Table) {
   const Case& c = GetParam();
-  EXPECT_EQ(decideAppearance(c.desktop, c.app, c.sessionTheme), c.expected);
+  EXPECT_EQ(decideAppearance(c.desktop, c.app, c.sessionTheme, c.installed), c.expected);
 }
 
 using CS = ColorScheme;
@@ -75,7 +76,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"override_light_desktop_dark", CS::PreferDark, O::Light, "Adwaita", kLight},
         Case{"override_light_desktop_dark_dark_theme", CS::PreferDark, O::Light, "Adwaita-dark",
              lightTheme("Adwaita")},
-        Case{"override_light_desktop_none", CS::NoPreference, O::Light, "Adwaita", kLight}),
+        Case{"override_light_desktop_none", CS::NoPreference, O::Light, "Adwaita", kLight},
+        // A dark session theme that is not installed: GTK would show its built-in theme light;
+        // named, the built-in theme is dark with the preference.
+        Case{"none_dark_theme_missing", CS::NoPreference, O::None, "Adwaita-dark",
+             ToolkitAppearance{true, "Adwaita"}, false},
+        Case{"desktop_dark_theme_missing", CS::PreferDark, O::None, "Nordic-dark",
+             ToolkitAppearance{true, "Adwaita"}, false},
+        Case{"none_light_theme_missing", CS::NoPreference, O::None, "Foo", kSession, false},
+        Case{"desktop_light_dark_theme_missing", CS::PreferLight, O::None, "Adwaita-dark",
+             lightTheme("Adwaita"), false}),
     [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -47,8 +47,8 @@ void reload(WebKitWebView* view) {
 
 // --- mouse buttons -------------------------------------------------------------------------
 
-// WebKitGTK reports no unhandled mouse events back, so the back and forward buttons act on
-// their press whatever the page does with it; the page sees the press as well.
+// WebKitGTK reports no unhandled mouse events back, so the page cannot be asked first: the back
+// and forward buttons act on their press, which the page then does not see.
 gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer) {
   if (event->type != GDK_BUTTON_PRESS) return FALSE;
   if (const auto command = shell::view::mouseButtonCommand(event->button)) {
