@@ -142,7 +142,7 @@ MIRVOLT_WK_MACOS(10.10)
 MIRVOLT_WK_MACOS(10.10)
 @interface WKPreferences : NSObject <NSSecureCoding>
 @property(nonatomic) BOOL javaScriptCanOpenWindowsAutomatically;
-@property(nonatomic) BOOL tabFocusesLinks MIRVOLT_WK_MACOS(10.12.3);
+@property(nonatomic) BOOL tabFocusesLinks MIRVOLT_WK_MACOS(10.12.4);
 @property(nonatomic, getter=isFraudulentWebsiteWarningEnabled)
     BOOL fraudulentWebsiteWarningEnabled MIRVOLT_WK_MACOS(10.15);
 @end
@@ -270,9 +270,9 @@ MIRVOLT_WK_MACOS(11.3)
     MIRVOLT_WK_MACOS(10.12);
 - (void)webView:(WKWebView*)webView
     requestMediaCapturePermissionForOrigin:(WKSecurityOrigin*)origin
-                          initialFrame:(WKFrameInfo*)frame
-                                  type:(WKMediaCaptureType)type
-                       decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
+                          initiatedByFrame:(WKFrameInfo*)frame
+                                      type:(WKMediaCaptureType)type
+                           decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
     MIRVOLT_WK_MACOS(12.0);
 - (void)webViewDidClose:(WKWebView*)webView MIRVOLT_WK_MACOS(10.11);
 @end
