@@ -138,6 +138,53 @@ TEST(BridgeConsole, WrittenOnlyForTheAppLocalDocumentWithTheKey) {
       dispatch(session, consoleText({"x"}, std::string(64, 'a')), kHostPage)));
 }
 
+// Without script worlds (WKWebView before macOS 11) the relay carries no key and the backend
+// vouches for the sender frame; what the page sends is still judged in full.
+TEST(BridgeCheckedSender, UnkeyedRequestsAreDecidedAsKeyedOnes) {
+  const shell::PermissionTable empty;
+  const shell::bridge::Session session{kTestKey, &empty, "main", "main", {"main"}};
+  const auto unkeyed = [](std::string text) {
+    json doc = json::parse(text);
+    doc.erase("key");
+    return doc.dump();
+  };
+  struct Row {
+    const char* name;
+    std::string message;
+    std::string_view document;
+    std::string outcome;  // "drop", "line:TEXT" or "refused:TEXT"
+  };
+  const Row rows[] = {
+      {"console_from_host_page", unkeyed(consoleText({"a", "b"})), kHostPage, "line:a b"},
+      {"console_from_other_top_level_document", unkeyed(consoleText({"a"})),
+       "https://dashboard.test:48443/", "drop"},
+      {"invoke_refused_by_empty_table",
+       unkeyed(invokeText("shell:window|set_theme", {{"value", "dark"}})), kHostPage,
+       "refused:" + rejection(dispatch(session, invokeText("shell:window|set_theme",
+                                                            {{"value", "dark"}}),
+                                       kHostPage))},
+      {"leading_white_space", "  \n" + unkeyed(consoleText({"x"})), kHostPage, "line:x"},
+      {"key_of_its_own", consoleText({"x"}), kHostPage, "drop"},
+      {"wrong_key_of_its_own", consoleText({"x"}, std::string(64, '0')), kHostPage, "drop"},
+      {"empty_object", "{}", kHostPage, "drop"},
+      {"empty_object_with_space", "{ }", kHostPage, "drop"},
+      {"key_field_of_any_kind", R"({"kind":"console","key":null,"args":["x"]})", kHostPage, "drop"},
+      {"not_an_object", "[\"console\"]", kHostPage, "drop"},
+      {"empty_text", "", kHostPage, "drop"},
+      {"truncated", "{\"kind\":\"console\",\"args\":[", kHostPage, "drop"},
+      {"extra_field", R"({"kind":"console","args":["x"],"more":1})", kHostPage, "drop"},
+  };
+  for (const Row& row : rows) {
+    const Outcome outcome =
+        shell::bridge::dispatchFromCheckedSender(session, row.message, row.document);
+    std::string got = "drop";
+    if (const auto* line = std::get_if<shell::bridge::WriteLine>(&outcome)) got = "line:" + line->line;
+    else if (std::holds_alternative<shell::bridge::Reply>(outcome)) got = "refused:" + rejection(outcome);
+    else if (!std::holds_alternative<shell::bridge::Drop>(outcome)) got = "other";
+    EXPECT_EQ(got, row.outcome) << row.name;
+  }
+}
+
 TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
   const std::string_view key = shell::bridge::bridgeKey();
   EXPECT_EQ(key.size(), 64u);
