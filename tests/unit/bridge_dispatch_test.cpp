@@ -208,6 +208,30 @@ TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
   EXPECT_NE(shell::bridge::mainWorldScript("a\"b\xe2\x80\xa8").find("const windowLabel = \"a\\\"b\\u2028\";"),
             std::string::npos);
   EXPECT_EQ(std::string(shell::scripts::k_global_api).find(key), std::string::npos);
+
+  // The page world, where there is no world of the bridge's own, never gets the key.
+  const std::string pageWorldRelay = shell::bridge::pageWorldRelayScript();
+  EXPECT_EQ(pageWorldRelay.find(key), std::string::npos);
+  EXPECT_EQ(pageWorldRelay.find(shell::bridge::kKeyPlaceholder), std::string::npos);
+  EXPECT_NE(pageWorldRelay.find("const KEY = '';"), std::string::npos);
+}
+
+// The call that answers the page-world relay: both arguments as ASCII-only string literals,
+// so that no reply text can end the literal or, in older engines, the line.
+TEST(BridgePageWorldAnswer, ArgumentsAreSafeLiterals) {
+  using shell::bridge::pageWorldAnswerScript;
+  const std::pair<std::string, std::string_view> rows[] = {
+      {pageWorldAnswerScript("t:1", std::string(R"({"id":1,"ok":true,"value":null})")),
+       R"(window.__mirvoltBridgeAnswer("t:1", "{\"id\":1,\"ok\":true,\"value\":null}"))"},
+      {pageWorldAnswerScript("t:2", std::nullopt), R"(window.__mirvoltBridgeAnswer("t:2", null))"},
+      {pageWorldAnswerScript("\");alert(1);//", std::nullopt),
+       R"(window.__mirvoltBridgeAnswer("\");alert(1);//", null))"},
+      {pageWorldAnswerScript("t", std::string("a\xe2\x80\xa8" "b\n")),
+       R"(window.__mirvoltBridgeAnswer("t", "a\u2028b\n"))"},
+      {pageWorldAnswerScript("t", std::string("bad \xff utf-8")),
+       R"(window.__mirvoltBridgeAnswer("t", "bad \ufffd utf-8"))"},
+  };
+  for (const auto& [script, expected] : rows) EXPECT_EQ(script, expected);
 }
 
 }  // namespace

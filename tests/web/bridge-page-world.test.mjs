@@ -1,5 +1,5 @@
-// The command bridge's page-world relay (src/shell/js/bridge_relay_page_world.js), used on
-// WKWebView before macOS 11, with the main-world bridge (bridge.js) exactly as the shell
+// The command bridge's relay without a key (src/shell/js/bridge_relay.js as the page world gets
+// it on WKWebView before macOS 11), with the main-world bridge (bridge.js) exactly as the shell
 // injects them, in Chromium. A stand-in for WebKit's message handler records what the relay
 // posts; the test answers as the native side does, by calling __mirvoltBridgeAnswer(tag, text).
 
@@ -33,9 +33,10 @@ let scripts;
 before(async () => {
   const [bridge, relay] = await Promise.all([
     readFile(new URL('bridge.js', JS), 'utf8'),
-    readFile(new URL('bridge_relay_page_world.js', JS), 'utf8'),
+    readFile(new URL('bridge_relay.js', JS), 'utf8'),
   ]);
-  scripts = [bridge.replace('__MIRVOLT_WINDOW_LABEL__', '"main"'), relay];
+  // The shell fills in the label, and an empty key for the page world.
+  scripts = [bridge.replace('__MIRVOLT_WINDOW_LABEL__', '"main"'), relay.replace('__MIRVOLT_BRIDGE_KEY__', '')];
   browser = await launchBrowser();
 });
 

@@ -6,7 +6,7 @@
 // goes into the bridge's own content world, and one script message handler with reply is
 // registered in that world alone, so neither page code of the main world nor any frame can post
 // to it. On macOS 10.13 to 10.15, which have neither content worlds nor replies, the page-world
-// relay (bridge_relay_page_world.js, no key) posts to a plain handler, and answers go back by a
+// relay (bridge_relay.js without a key) posts to a plain handler, and answers go back by a
 // script evaluated in the main frame.
 //
 // Every message is checked for where it came from before the core decides on it: the sender

@@ -35,7 +35,7 @@ std::string mainWorldScript(std::string_view windowLabel) {
 
 std::string relayScript(std::string_view key) { return withKey(scripts::k_bridge_relay, key); }
 
-std::string_view pageWorldRelayScript() { return scripts::k_bridge_relay_page_world; }
+std::string pageWorldRelayScript() { return withKey(scripts::k_bridge_relay, ""); }
 
 std::string pageWorldAnswerScript(std::string_view tag, const std::optional<std::string>& replyText) {
   // ASCII-only literals: older engines take U+2028 and U+2029 in a string literal for line ends.

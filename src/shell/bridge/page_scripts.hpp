@@ -14,9 +14,9 @@ std::string mainWorldScript(std::string_view windowLabel);
 /// The relay (src/shell/js/bridge_relay.js) carrying `key`.
 std::string relayScript(std::string_view key);
 
-/// The relay for engines without script worlds (src/shell/js/bridge_relay_page_world.js): it
-/// runs in the page world of the top-level document and carries no key.
-std::string_view pageWorldRelayScript();
+/// The relay for engines without script worlds (src/shell/js/bridge_relay.js with no key): it
+/// runs in the page world of the top-level document and posts tagged requests.
+std::string pageWorldRelayScript();
 /// The function the native side calls in the top-level document to answer that relay's
 /// message `tag` with `replyText` (a reply text, or nothing for a dropped request), as a
 /// script: the arguments are JSON string literals with every character past ASCII escaped.
