@@ -327,7 +327,8 @@ def check_declarations(rows):
                 problem(where, f"{nullability}, the table says {t_null_word.group(1)}")
             t_attrs = set()
             if len(fields) > 2:
-                for a in strip_notes(fields[2]).split(","):
+                # The attributes end where the table's note in parentheses begins.
+                for a in fields[2].split("(")[0].split(","):
                     a = a.strip()
                     if a and not a.startswith("(") and " " not in a:
                         t_attrs.add(a)

@@ -87,8 +87,8 @@ MIRVOLT_WK_MACOS(10.10)
 
 MIRVOLT_WK_MACOS(11.0)
 @interface WKContentWorld : NSObject
-+ (WKContentWorld*)pageWorld;
-+ (WKContentWorld*)defaultClientWorld;
+@property(class, nonatomic, readonly) WKContentWorld* pageWorld;
+@property(class, nonatomic, readonly) WKContentWorld* defaultClientWorld;
 + (WKContentWorld*)worldWithName:(NSString*)name;
 @property(nullable, nonatomic, readonly, copy) NSString* name;
 @end
