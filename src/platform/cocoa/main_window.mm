@@ -5,10 +5,11 @@
 
 #import "platform/cocoa/objc_parts.h"
 
-#include <exception>
 #include <string>
 
 #include "shell/app_origin.hpp"
+#include "shell/scripts.hpp"
+#include "shell/view_shortcuts.hpp"
 
 namespace mirvolt::cocoa {
 namespace {
@@ -21,6 +22,25 @@ NSWindowStyleMask styleMaskFor(const shell::WindowConfig& record) {
   if (record.minimizable) mask |= NSWindowStyleMaskMiniaturizable;
   if (record.resizable) mask |= NSWindowStyleMaskResizable;
   return mask;
+}
+
+// The shell's view scripts (src/shell/js), in their own content world (macOS 11): the host
+// page keeps the keyboard in the dashboard frame, and the frame reloads itself when the host page
+// asks. The key equivalents are the web view's own here (MirvoltWebView), so the scripts get no
+// shortcuts table.
+void installViewScripts(WKUserContentController* controller) {
+  if (@available(macOS 11.0, *)) {
+    WKContentWorld* world = [WKContentWorld worldWithName:toNSString(shell::view::kViewScriptWorld)];
+    const auto add = [&](std::string_view script, BOOL mainFrameOnly) {
+      [controller addUserScript:[[[WKUserScript alloc]
+                                       initWithSource:toNSString(shell::view::viewScriptSource(script, false))
+                                        injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                     forMainFrameOnly:mainFrameOnly
+                                       inContentWorld:world] autorelease]];
+    };
+    add(shell::scripts::k_view_host, YES);
+    add(shell::scripts::k_view_keys, NO);
+  }
 }
 
 WKWebViewConfiguration* webViewConfiguration(const shell::WindowConfig& record,
@@ -37,6 +57,7 @@ WKWebViewConfiguration* webViewConfiguration(const shell::WindowConfig& record,
 
   WKUserContentController* content = [[[WKUserContentController alloc] init] autorelease];
   installBridge(content, context, record);
+  installViewScripts(content);
   [configuration setUserContentController:content];
 
   // Audio and video may start without a user gesture; picture-in-picture is WKWebView's default.
@@ -67,7 +88,9 @@ std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
                                             const shell::AppContext& context) {
   MainWindowParts& parts = mainWindowParts();
   NSWindow* window = nil;
-  try {
+  // An exception (AppKit and WebKit raise NSException) is a failure like any other: reported
+  // by the set-up step, with no window left on screen.
+  auto failure = catchingExceptions([&]() -> std::optional<std::string> {
     const NSRect content = NSMakeRect(0, 0, record.width, record.height);
     window = [[NSWindow alloc] initWithContentRect:content
                                          styleMask:styleMaskFor(record)
@@ -90,10 +113,7 @@ std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
     MirvoltWebView* webView =
         [[MirvoltWebView alloc] initWithFrame:content
                                 configuration:webViewConfiguration(record, context)];
-    if (!webView) {
-      [window release];
-      return std::string("cannot create the web view");
-    }
+    if (!webView) return std::string("cannot create the web view");
     MirvoltWebPolicies* policies = [[MirvoltWebPolicies alloc] init];
     [webView setNavigationDelegate:policies];
     [webView setUIDelegate:policies];
@@ -119,13 +139,12 @@ std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
       [window makeFirstResponder:webView];
     }
     return std::nullopt;
-  } catch (const std::exception& e) {
-    if (window && window != parts.window) {
-      [window orderOut:nil];
-      [window release];
-    }
-    return std::string(e.what());
+  });
+  if (failure && window && window != parts.window) {
+    [window orderOut:nil];
+    [window release];
   }
+  return failure;
 }
 
 }  // namespace mirvolt::cocoa
