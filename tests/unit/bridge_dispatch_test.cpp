@@ -121,6 +121,16 @@ TEST(BridgeConsole, LinesAreJoinedAndEscapedIntoOneLine) {
       {{"\x1b[31m", "\x7f", "\x1f"}, "\\x1b[31m \\x7f \\x1f"},
       {{"back\\slash"}, "back\\slash"},
       {{"caf\xc3\xa9 \xe2\x80\xa8"}, "caf\xc3\xa9 \xe2\x80\xa8"},
+      // C1 controls (CSI U+009B starts an escape sequence on many terminals).
+      {{"\xc2\x9b" "2J", "\xc2\x80\xc2\x9f"}, "\\u{009b}2J \\u{0080}\\u{009f}"},
+      {{"\xc2\xa0\xc2\x7f"}, "\xc2\xa0\xc2\\x7f"},  // U+00A0 is shown; a lone 0x7f is escaped
+      // Bidirectional overrides and isolates, which reorder the rest of the line.
+      {{"a\xe2\x80\xae" "fdp.exe"}, "a\\u{202e}fdp.exe"},
+      {{"\xe2\x80\xaa\xe2\x80\xac\xe2\x81\xa6\xe2\x81\xa9"},
+       "\\u{202a}\\u{202c}\\u{2066}\\u{2069}"},
+      {{"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
+       "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},  // their neighbours are shown
+      {{"cut \xe2\x80", "\xc2"}, "cut \xe2\x80 \xc2"},  // truncated sequences pass as bytes
   };
   for (const auto& [args, line] : rows) EXPECT_EQ(formatConsoleLine(args), line);
 }

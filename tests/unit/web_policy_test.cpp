@@ -14,7 +14,6 @@ constexpr std::string_view kDashboard = "https://dashboard.test:48443";
 struct PermissionCase {
   const char* name;
   PermissionRequest request;
-  std::string_view dashboardOrigin;
   PermissionAnswer expected;
 };
 
@@ -22,7 +21,7 @@ class PermissionTable : public testing::TestWithParam<PermissionCase> {};
 
 TEST_P(PermissionTable, Decides) {
   const auto& c = GetParam();
-  EXPECT_EQ(decidePermission(c.request, c.dashboardOrigin), c.expected) << c.name;
+  EXPECT_EQ(decidePermission(c.request), c.expected) << c.name;
 }
 
 using K = PermissionKind;
@@ -32,84 +31,91 @@ INSTANTIATE_TEST_SUITE_P(
     WebPolicy, PermissionTable,
     testing::Values(
         // Capture follows the top-level document: the host page and its frame, nobody else.
-        PermissionCase{"camera_in_host_page", {K::MediaCapture, "mirvolt://localhost/", {}, {}},
-                       kDashboard, A::Allow},
+        PermissionCase{"camera_in_host_page", {K::MediaCapture, "mirvolt://localhost/"}, A::Allow},
         PermissionCase{"camera_host_page_without_slash",
-                       {K::MediaCapture, "mirvolt://localhost", {}, {}}, kDashboard, A::Allow},
+                       {K::MediaCapture, "mirvolt://localhost"}, A::Allow},
         PermissionCase{"camera_host_page_with_fragment",
-                       {K::MediaCapture, "mirvolt://localhost/index.html#x", {}, {}}, kDashboard,
-                       A::Allow},
+                       {K::MediaCapture, "mirvolt://localhost/index.html#x"}, A::Allow},
         PermissionCase{"camera_after_top_level_navigation_to_dashboard",
-                       {K::MediaCapture, "https://dashboard.test:48443/", {}, {}}, kDashboard,
-                       A::Deny},
+                       {K::MediaCapture, "https://dashboard.test:48443/"}, A::Deny},
         PermissionCase{"camera_after_top_level_navigation_elsewhere",
-                       {K::MediaCapture, "https://evil.example/", {}, {}}, kDashboard, A::Deny},
+                       {K::MediaCapture, "https://evil.example/"}, A::Deny},
         PermissionCase{"camera_look_alike_host",
-                       {K::MediaCapture, "mirvolt://localhost.evil/", {}, {}}, kDashboard,
-                       A::Deny},
-        PermissionCase{"camera_other_port", {K::MediaCapture, "mirvolt://localhost:1/", {}, {}},
-                       kDashboard, A::Deny},
+                       {K::MediaCapture, "mirvolt://localhost.evil/"}, A::Deny},
+        PermissionCase{"camera_other_port", {K::MediaCapture, "mirvolt://localhost:1/"}, A::Deny},
         PermissionCase{"camera_user_info_trick",
-                       {K::MediaCapture, "mirvolt://localhost@evil.example/", {}, {}}, kDashboard,
-                       A::Deny},
-        PermissionCase{"camera_no_document_yet", {K::MediaCapture, "", {}, {}}, kDashboard,
-                       A::Deny},
+                       {K::MediaCapture, "mirvolt://localhost@evil.example/"}, A::Deny},
+        PermissionCase{"camera_no_document_yet", {K::MediaCapture, ""}, A::Deny},
         PermissionCase{"device_list_in_host_page",
-                       {K::DeviceInfo, "mirvolt://localhost/", {}, {}}, kDashboard, A::Allow},
-        PermissionCase{"device_list_elsewhere", {K::DeviceInfo, "https://evil.example/", {}, {}},
-                       kDashboard, A::Deny},
-        // Storage access: the dashboard's site inside the host page only.
-        PermissionCase{"storage_dashboard_in_host_page",
-                       {K::WebsiteDataAccess, "mirvolt://localhost/", "dashboard.test",
-                        "localhost"},
-                       kDashboard, A::Allow},
-        PermissionCase{"storage_domain_in_capitals",
-                       {K::WebsiteDataAccess, "mirvolt://localhost/", "Dashboard.TEST",
-                        "LOCALHOST"},
-                       kDashboard, A::Allow},
-        PermissionCase{"storage_registrable_domain_of_dashboard_host",
-                       {K::WebsiteDataAccess, "mirvolt://localhost/", "example.com", "localhost"},
-                       "https://dash.example.com", A::Allow},
-        PermissionCase{"storage_other_third_party",
-                       {K::WebsiteDataAccess, "mirvolt://localhost/", "tracker.test",
-                        "localhost"},
-                       kDashboard, A::Deny},
-        PermissionCase{"storage_suffix_without_dot",
-                       {K::WebsiteDataAccess, "mirvolt://localhost/", "hdashboard.test",
-                        "localhost"},
-                       kDashboard, A::Deny},
-        PermissionCase{"storage_a_subdomain_of_the_dashboard_is_another_site",
-                       {K::WebsiteDataAccess, "mirvolt://localhost/", "x.dashboard.test",
-                        "localhost"},
-                       kDashboard, A::Deny},
-        PermissionCase{"storage_bare_top_level_domain",
-                       {K::WebsiteDataAccess, "mirvolt://localhost/", "test", "localhost"},
-                       kDashboard, A::Deny},
-        PermissionCase{"storage_empty_domain",
-                       {K::WebsiteDataAccess, "mirvolt://localhost/", "", "localhost"}, kDashboard,
+                       {K::DeviceInfo, "mirvolt://localhost/"}, A::Allow},
+        PermissionCase{"device_list_elsewhere", {K::DeviceInfo, "https://evil.example/"}, A::Deny},
+        // Screen capture and pointer lock: nobody, the host page included.
+        PermissionCase{"screen_capture_in_host_page",
+                       {K::DisplayCapture, "mirvolt://localhost/"}, A::Deny},
+        PermissionCase{"screen_capture_elsewhere", {K::DisplayCapture, "https://evil.example/"},
                        A::Deny},
-        PermissionCase{"storage_under_another_top_level_page",
-                       {K::WebsiteDataAccess, "https://evil.example/", "dashboard.test",
-                        "evil.example"},
-                       kDashboard, A::Deny},
-        PermissionCase{"storage_current_domain_not_the_host_page",
-                       {K::WebsiteDataAccess, "mirvolt://localhost/", "dashboard.test",
-                        "evil.example"},
-                       kDashboard, A::Deny},
-        PermissionCase{"storage_unparsable_dashboard_origin",
-                       {K::WebsiteDataAccess, "mirvolt://localhost/", "dashboard.test",
-                        "localhost"},
-                       "not a url", A::Deny},
+        PermissionCase{"pointer_lock_in_host_page", {K::PointerLock, "mirvolt://localhost/"},
+                       A::Deny},
+        PermissionCase{"pointer_lock_after_top_level_navigation",
+                       {K::PointerLock, "https://evil.example/"}, A::Deny},
         // Not ours: the engine's defaults.
-        PermissionCase{"geolocation", {K::Geolocation, "mirvolt://localhost/", {}, {}},
-                       kDashboard, A::EngineDefault},
-        PermissionCase{"notification", {K::Notification, "mirvolt://localhost/", {}, {}},
-                       kDashboard, A::EngineDefault},
-        PermissionCase{"protected_media", {K::ProtectedMedia, "mirvolt://localhost/", {}, {}},
-                       kDashboard, A::EngineDefault},
-        PermissionCase{"other", {K::Other, "mirvolt://localhost/", {}, {}}, kDashboard,
-                       A::EngineDefault}),
+        PermissionCase{"geolocation", {K::Geolocation, "mirvolt://localhost/"}, A::EngineDefault},
+        PermissionCase{"notification", {K::Notification, "mirvolt://localhost/"}, A::EngineDefault},
+        PermissionCase{"protected_media", {K::ProtectedMedia, "mirvolt://localhost/"}, A::EngineDefault},
+        PermissionCase{"other", {K::Other, "mirvolt://localhost/"}, A::EngineDefault}),
     [](const testing::TestParamInfo<PermissionCase>& p) { return std::string(p.param.name); });
+
+TEST(WebPolicy, PageFullScreenOnlyUnderTheHostPage) {
+  struct Case {
+    std::string_view topLevelUri;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"mirvolt://localhost/", true},
+      {"mirvolt://localhost/index.html#x", true},
+      {"https://dashboard.test:48443/", false},  // the dashboard after navigating the window
+      {"https://evil.example/", false},
+      {"mirvolt://localhost.evil/", false},
+      {"", false},  // nothing committed yet
+  };
+  for (const auto& c : cases) EXPECT_EQ(allowPageFullscreen(c.topLevelUri), c.allowed) << c.topLevelUri;
+}
+
+TEST(WebPolicy, SignInDialogOnlyForTheDashboardUnderTheHostPage) {
+  using Ans = AuthenticationAnswer;
+  struct Case {
+    const char* name;
+    AuthenticationRequest request;
+    std::string_view dashboardOrigin;
+    Ans expected;
+  };
+  constexpr std::string_view host = "mirvolt://localhost/";
+  const Case cases[] = {
+      {"dashboard", {"https", "dashboard.test", 48443, host}, kDashboard, Ans::EngineDefault},
+      {"dashboard_in_capitals", {"HTTPS", "Dashboard.Test", 48443, host}, kDashboard,
+       Ans::EngineDefault},
+      {"dashboard_default_port_named", {"https", "dash.example", 443, host},
+       "https://dash.example", Ans::EngineDefault},
+      {"dashboard_default_port_unnamed", {"https", "dash.example", 0, host},
+       "https://dash.example", Ans::EngineDefault},
+      {"third_party_frame", {"https", "127.0.0.1", 48444, host}, kDashboard, Ans::Cancel},
+      {"dashboard_host_other_port", {"https", "dashboard.test", 48444, host}, kDashboard,
+       Ans::Cancel},
+      {"dashboard_host_over_http", {"http", "dashboard.test", 48443, host}, kDashboard,
+       Ans::Cancel},
+      {"subdomain_of_dashboard", {"https", "x.dashboard.test", 48443, host}, kDashboard,
+       Ans::Cancel},
+      {"dashboard_after_top_level_navigation",
+       {"https", "dashboard.test", 48443, "https://dashboard.test:48443/"}, kDashboard,
+       Ans::Cancel},
+      {"nothing_committed", {"https", "dashboard.test", 48443, ""}, kDashboard, Ans::Cancel},
+      {"no_host", {"https", "", 48443, host}, kDashboard, Ans::Cancel},
+      {"unparsable_dashboard_origin", {"https", "dashboard.test", 48443, host}, "not a url",
+       Ans::Cancel},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(decideAuthentication(c.request, c.dashboardOrigin), c.expected) << c.name;
+}
 
 TEST(WebPolicy, NavigationAllowsFramesAndTopLevelAndDropsNewWindows) {
   EXPECT_EQ(decideNavigation(NavigationKind::TopLevel), NavigationAnswer::Allow);
