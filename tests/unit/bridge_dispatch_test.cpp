@@ -8,6 +8,7 @@
 #include "shell/bridge/console_line.hpp"
 #include "shell/bridge/key.hpp"
 #include "shell/bridge/page_scripts.hpp"
+#include "shell/bridge/request.hpp"
 #include "shell/scripts.hpp"
 
 namespace mirvolt {
@@ -164,9 +165,16 @@ TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
   const std::string relay = shell::bridge::relayScript(key);
   EXPECT_NE(relay.find(key), std::string::npos);
   EXPECT_EQ(relay.find(shell::bridge::kKeyPlaceholder), std::string::npos);
+  EXPECT_NE(relay.find("origin !== 'mirvolt://localhost'"), std::string::npos);
   const std::string main = shell::bridge::mainWorldScript("main");
   EXPECT_EQ(main.find(key), std::string::npos) << "the key never enters the main world";
   EXPECT_EQ(main.find("__MIRVOLT_WINDOW_LABEL__"), std::string::npos);
+  // Both sides of the page measure requests against the one cap the native side derives.
+  const std::string cap = std::to_string(shell::bridge::kMaxPageRequestBytes);
+  for (const std::string* script : {&main, &relay}) {
+    EXPECT_EQ(script->find("__MIRVOLT_MAX_PAGE_REQUEST_BYTES__"), std::string::npos);
+    EXPECT_NE(script->find(" = " + cap + ";"), std::string::npos);
+  }
   EXPECT_NE(main.find("const windowLabel = \"main\";"), std::string::npos);
   EXPECT_NE(shell::bridge::mainWorldScript("a\"b\xe2\x80\xa8").find("const windowLabel = \"a\\\"b\\u2028\";"),
             std::string::npos);

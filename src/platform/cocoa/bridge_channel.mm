@@ -71,7 +71,10 @@ API_AVAILABLE(macos(11.0))
   // reaches it as a plain string (an error message here would become an Error object).
   const auto address = [self documentAddressOf:message];
   id body = [message body];
-  if (!address || ![body isKindOfClass:[NSString class]]) {
+  // WebKit on macOS has no allow list for user scripts: the scripts are in every top-level
+  // document, so a message from any document but the app-local one is dropped unparsed.
+  if (!address || !mirvolt::shell::isAppLocalUrl(*address) ||
+      ![body isKindOfClass:[NSString class]]) {
     replyHandler(nil, nil);
     return;
   }

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/app_origin.hpp"
 #include "shell/bridge/key.hpp"
+#include "shell/bridge/request.hpp"
 #include "shell/scripts.hpp"
 
 namespace mirvolt::shell::bridge {
@@ -24,16 +26,25 @@ std::string replaceAll(std::string_view text, std::string_view placeholder,
   return out;
 }
 
+std::string withRequestCap(std::string_view script) {
+  return replaceAll(script, "__MIRVOLT_MAX_PAGE_REQUEST_BYTES__",
+                    std::to_string(kMaxPageRequestBytes));
+}
+
 }  // namespace
 
 std::string mainWorldScript(std::string_view windowLabel) {
   // The label goes in as a JSON string literal, which is also a JavaScript one.
   const std::string literal = nlohmann::json(std::string(windowLabel))
                                   .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-  return replaceAll(scripts::k_bridge, "__MIRVOLT_WINDOW_LABEL__", literal);
+  return replaceAll(withRequestCap(scripts::k_bridge), "__MIRVOLT_WINDOW_LABEL__", literal);
 }
 
-std::string relayScript(std::string_view key) { return withKey(scripts::k_bridge_relay, key); }
+std::string relayScript(std::string_view key) {
+  return withKey(replaceAll(withRequestCap(scripts::k_bridge_relay), "__MIRVOLT_APP_ORIGIN__",
+                            kAppOrigin),
+                 key);
+}
 
 std::string withKey(std::string_view script, std::string_view key) {
   return replaceAll(script, kKeyPlaceholder, key);

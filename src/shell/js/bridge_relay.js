@@ -7,10 +7,13 @@
 (() => {
   'use strict';
   const KEY = '__MIRVOLT_BRIDGE_KEY__';
-  const kMaxRequestChars = 1024 * 1024;
+  const kMaxPageRequestBytes = __MIRVOLT_MAX_PAGE_REQUEST_BYTES__;
   const handlers = window.webkit && window.webkit.messageHandlers;
   const handler = handlers && handlers.mirvolt;
   if (!handler) return;
+  // Only the app-local document may hold the key's channel (WebKitGTK never injects this
+  // script elsewhere; WebKit on macOS cannot be told to keep it out).
+  if (window.location.origin !== '__MIRVOLT_APP_ORIGIN__') return;
 
   let channel = null;
 
@@ -20,7 +23,7 @@
 
   function onRequest(event) {
     const detail = event.detail;
-    if (typeof detail !== 'string' || detail.length > kMaxRequestChars) return;
+    if (typeof detail !== 'string' || detail.length > kMaxPageRequestBytes) return;
     let request;
     try {
       request = JSON.parse(detail);
