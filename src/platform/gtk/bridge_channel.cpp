@@ -7,12 +7,12 @@
 // and carries out the outcome.
 #include "platform/gtk/bridge_channel.hpp"
 
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "platform/gtk/committed_uri.hpp"
+#include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "shell/bridge/dispatch.hpp"
@@ -118,9 +118,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 
   std::optional<std::string> answer;
   if (const auto* line = std::get_if<bridge::WriteLine>(&outcome)) {
-    std::fwrite(line->line.data(), 1, line->line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    writeConsoleLine(line->line);
   } else if (const auto* r = std::get_if<bridge::Reply>(&outcome)) {
     answer = r->json;
   } else if (const auto* p = std::get_if<bridge::Perform>(&outcome)) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/gtk/app_scheme.hpp"
+#include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/main_window.hpp"
@@ -135,6 +136,7 @@ RunError run(Builder, AppContext context) {
   if (state->failure) return *state->failure;
   // The loop has ended: the process ends here with the loop's status, without running static
   // destructors or exit handlers while the engine's threads may still be about.
+  flushConsoleLines();
   std::fflush(nullptr);
   std::_Exit(status);
 }
