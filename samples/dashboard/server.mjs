@@ -17,7 +17,8 @@
 // answer object|string|none (how it answers the host page's {type:'request-theme'}),
 // transparent (transparent page background). Faults, for the tests of a dashboard that fails:
 // delay MS (the page document is answered MS milliseconds late), drop (the page document is cut
-// off halfway and the connection closed). In test mode the server also reports each request
+// off halfway and the connection closed), signIn "USER:PASSWORD" (the page document asks for
+// HTTP Basic authentication with these credentials; null takes it back). In test mode the server also reports each request
 // ({"event":"request","method","path"}) and each failed TLS handshake ({"event":"tls-error"}).
 //
 // The server listens on 127.0.0.1 only, whatever host name it serves under.
@@ -95,7 +96,7 @@ const STATIC = {
   '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, delay: 0, drop: false };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, delay: 0, drop: false, signIn: null };
 
 /** Keeps only known behaviour keys with valid values. */
 function checkBehaviour(input) {
@@ -115,6 +116,10 @@ function checkBehaviour(input) {
     out.delay = delay;
   }
   if (input.drop !== undefined) out.drop = Boolean(input.drop);
+  if (input.signIn !== undefined) {
+    if (input.signIn !== null && !/^[^:\s]+:\S+$/.test(String(input.signIn))) throw new Error(`bad signIn ${input.signIn}`);
+    out.signIn = input.signIn === null ? null : String(input.signIn);
+  }
   return out;
 }
 
@@ -138,8 +143,13 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
     if (req.method === 'GET' && STATIC[url.pathname]) {
       const [file, type] = STATIC[url.pathname];
       const body = fs.readFileSync(path.join(here, file));
-      const { delay, drop } = current;
+      const { delay, drop, signIn } = current;
       const isPage = type.startsWith('text/html');
+      if (isPage && signIn && req.headers.authorization !== `Basic ${Buffer.from(signIn).toString('base64')}`) {
+        res.writeHead(401, { ...headers, 'Content-Type': 'text/plain', 'WWW-Authenticate': 'Basic realm="Mirvolt sample dashboard"' });
+        res.end('sign in first\n');
+        return;
+      }
       const answer = () => {
         res.writeHead(200, { ...headers, 'Content-Type': type });
         if (isPage && drop) {

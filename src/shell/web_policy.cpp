@@ -58,16 +58,16 @@ bool allowPageFullscreen(std::string_view topLevelUri) { return isAppLocalUrl(to
 
 AuthenticationAnswer decideAuthentication(const AuthenticationRequest& request,
                                           std::string_view dashboardOrigin) {
-  if (!isAppLocalUrl(request.topLevelUri)) return AuthenticationAnswer::Cancel;
+  if (!isAppLocalUrl(request.topLevelUri)) return AuthenticationAnswer::WithoutCredentials;
   const auto dashboard = Url::parse(dashboardOrigin);
-  if (!dashboard || request.host.empty()) return AuthenticationAnswer::Cancel;
+  if (!dashboard || request.host.empty()) return AuthenticationAnswer::WithoutCredentials;
   const Url& d = dashboard.value();
   const std::uint16_t defaultPort = d.scheme == "https" ? 443 : d.scheme == "http" ? 80 : 0;
   const std::uint16_t dashboardPort = d.port.value_or(defaultPort);
   const std::uint16_t port = request.port ? request.port : defaultPort;
   const bool same = asciiLower(request.scheme) == d.scheme && asciiLower(request.host) == d.host &&
                     port == dashboardPort;
-  return same ? AuthenticationAnswer::EngineDefault : AuthenticationAnswer::Cancel;
+  return same ? AuthenticationAnswer::EngineDefault : AuthenticationAnswer::WithoutCredentials;
 }
 
 NavigationAnswer decideNavigation(NavigationKind kind) {

@@ -68,12 +68,12 @@ struct AuthenticationRequest {
 };
 
 enum class AuthenticationAnswer {
-  Cancel,         ///< no dialog: the request goes on without credentials
+  WithoutCredentials,  ///< no dialog: the request goes on without credentials (the server's 401 page)
   EngineDefault,  ///< the engine's own sign-in dialog, which names the host
 };
 
 /// Only the dashboard (its exact origin) framed by the host page may ask the user to sign in;
-/// any other site, or any page once the host page has been navigated away, is cancelled, so
+/// any other site, or any page once the host page has been navigated away, goes on without, so
 /// a hostile frame cannot put its own text into a password dialog of the application.
 [[nodiscard]] AuthenticationAnswer decideAuthentication(const AuthenticationRequest& request,
                                                         std::string_view dashboardOrigin);

@@ -86,8 +86,16 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
 
 // --- full screen and sign-in dialogs -------------------------------------------------------
 
-// Returning TRUE stops the engine from making the window full screen; the page's request then
-// fails. The menu's Toggle Full Screen acts on the window directly and never comes here.
+// The Fullscreen API exists only while the committed top-level document is the host page: a
+// page's request elsewhere fails as in a browser that has it turned off. The handler below is
+// the second line: returning TRUE stops the engine from making the window full screen. The
+// menu's Toggle Full Screen acts on the window directly and never comes here.
+void on_load_committed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  webkit_settings_set_enable_fullscreen(webkit_web_view_get_settings(view),
+                                        shell::allowPageFullscreen(committedUri(view)));
+}
+
 gboolean on_enter_fullscreen(WebKitWebView* view, gpointer) {
   const bool allowed = shell::allowPageFullscreen(committedUri(view));
   g_debug("page full screen %s under %s", allowed ? "allowed" : "refused",
@@ -106,11 +114,14 @@ gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* reque
   facts.topLevelUri = committedUri(view);
   const auto answer = shell::decideAuthentication(facts, shell::kDashboardOrigin);
   g_debug("sign-in request from %s %s under %s", facts.host.empty() ? "no host" : host,
-          answer == shell::AuthenticationAnswer::Cancel ? "cancelled" : "left to the engine",
+          answer == shell::AuthenticationAnswer::WithoutCredentials ? "answered without credentials"
+                                                                     : "left to the engine",
           top_level_origin(committedUri(view)).c_str());
   if (origin) webkit_security_origin_unref(origin);
   if (answer == shell::AuthenticationAnswer::EngineDefault) return FALSE;
-  webkit_authentication_request_cancel(request);
+  // No credential: the load goes on and shows the server's own answer. (Cancelling would stop
+  // the frame's load altogether, leaving it without even a load event.)
+  webkit_authentication_request_authenticate(request, nullptr);
   return TRUE;
 }
 
@@ -342,6 +353,8 @@ void installWebPolicies(WebKitWebView* webView, const shell::AppContext&) {
   g_signal_connect(webView, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(webView, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(webView, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+  // After trackCommittedUri's own handler, so the committed address is the new one.
+  g_signal_connect(webView, "load-changed", G_CALLBACK(on_load_committed), nullptr);
   g_signal_connect(webView, "enter-fullscreen", G_CALLBACK(on_enter_fullscreen), nullptr);
   g_signal_connect(webView, "authenticate", G_CALLBACK(on_authenticate), nullptr);
   // "run-file-chooser" keeps the engine's default: a modal GTK file chooser for the window,
