@@ -19,7 +19,7 @@
 // delay MS (the page document is answered MS milliseconds late), drop (the page document is cut
 // off halfway and the connection closed), signIn "USER:PASSWORD" (the page document asks for
 // HTTP Basic authentication with these credentials; null takes it back). In test mode the server also reports each request
-// ({"event":"request","method","path"}) and each failed TLS handshake ({"event":"tls-error"}).
+// ({"event":"request","method","path","cookie"}) and each failed TLS handshake ({"event":"tls-error"}).
 //
 // The server listens on 127.0.0.1 only, whatever host name it serves under.
 
@@ -139,7 +139,7 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
   const handler = (req, res) => {
     const url = new URL(req.url, 'https://dashboard.invalid');
     const headers = { 'Cache-Control': 'no-store' };
-    onRequest({ method: req.method, path: url.pathname });
+    onRequest({ method: req.method, path: url.pathname, cookie: req.headers.cookie || '' });
     if (req.method === 'GET' && STATIC[url.pathname]) {
       const [file, type] = STATIC[url.pathname];
       const body = fs.readFileSync(path.join(here, file));
@@ -161,6 +161,12 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
       };
       if (isPage && delay > 0) setTimeout(answer, delay);
       else answer();
+      return;
+    }
+    if (req.method === 'GET' && url.pathname === '/__control/cookie') {
+      // A cookie set by a response header, for the tests of which site keeps cookies.
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/html; charset=utf-8', 'Set-Cookie': 'dashheader=h1; Secure; SameSite=None; Max-Age=86400' });
+      res.end('cookie set\n');
       return;
     }
     if (req.method === 'GET' && url.pathname === '/__control/config.js') {

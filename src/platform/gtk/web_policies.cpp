@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gtk/committed_uri.hpp"
+#include "platform/gtk/cookie_policy.hpp"
 #include "shell/dashboard_origin.hpp"
 #include "shell/url.hpp"
 #include "shell/web_policy.hpp"
@@ -90,10 +91,12 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
 // page's request elsewhere fails as in a browser that has it turned off. The handler below is
 // the second line: returning TRUE stops the engine from making the window full screen. The
 // menu's Toggle Full Screen acts on the window directly and never comes here.
+// Third parties' cookies follow the committed document the same way (cookie_policy.hpp).
 void on_load_committed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   webkit_settings_set_enable_fullscreen(webkit_web_view_get_settings(view),
                                         shell::allowPageFullscreen(committedUri(view)));
+  applyCookieAcceptance(view, committedUri(view));
 }
 
 gboolean on_enter_fullscreen(WebKitWebView* view, gpointer) {
