@@ -471,7 +471,7 @@ describe('hostile dashboard', { concurrency: false }, () => {
     await closingTheme(before);
     await aftermath(t, 'top-level away and back', started, {
       themesBefore, lastTheme: 'dark',
-      figures: `dashboard at top level (its set-theme refused, its console not written), host page back and themed`,
+      figures: `dashboard at top level (none of the shell's scripts in it, its console not written), host page back and themed`,
     });
   });
 });
