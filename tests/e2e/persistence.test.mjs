@@ -110,4 +110,21 @@ describe('website data of a cross-site dashboard', { concurrency: TEST_CONCURREN
       assert.deepEqual(sentByFrame(), ['', '', '']);
     });
   });
+
+  test('once a top-level navigation has replaced the host page, a site the new page embeds can set no cookie at all', async (t) => {
+    await withMirvolt(t, {}, async ({ d }) => {
+      const tp = await startThirdParty(d);
+      cleanup(t, tp);
+      await frameReady(d);
+      d.clear();
+      d.command({ do: 'eval', code: `top.location.href = location.origin + '/?top=cookies'; true` });
+      const top = await d.waitFor((r) => r.kind === 'load' && !r.inFrame, { timeout: 20000 });
+      await d.waitFor((r) => r.kind === 'control-open' && r.page === top.page);
+      d.command({ do: 'eval', code: `(() => { const f = document.createElement('iframe'); f.src = ${JSON.stringify(tp.origin)} + '/frame'; document.body.append(f); return true; })()` });
+      const report = await d.waitFor((r) => r.kind === 'message' && r.page === top.page && r.data?.type === 'third-party-cookie');
+      assert.equal(report.origin, tp.origin);
+      // The engine's own policy again: a third party of the dashboard's page keeps nothing.
+      assert.equal(report.data.cookie, '');
+    });
+  });
 });
