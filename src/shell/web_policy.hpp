@@ -32,25 +32,30 @@ enum class PermissionKind {
   Other,              ///< anything else the engine may add
 };
 
-/// What the shell knows about a permission request: its kind and the address of the web
-/// view's current top-level document (the engine reports no origin for capture requests, so
-/// this is what can be trusted).
+/// What the shell knows about a permission request: its kind, the address of the web view's
+/// committed top-level document, and for capture the security origin of the frame that asks,
+/// when the engine names that frame (WKWebView does, WebKitGTK does not).
 struct PermissionRequest {
   PermissionKind kind = PermissionKind::Other;
   std::string_view topLevelUri;
+  std::optional<std::string_view> requestingOrigin = std::nullopt;
 };
 
-/// Camera and microphone: granted at once while the top-level document is the app-local host
-/// page. The engine names no frame, so any frame of the host page that may use capture gets it:
-/// the dashboard frame, and whatever the dashboard delegates capture to with an allow
-/// attribute. Once a top-level navigation has replaced the host page, the site that replaced
-/// it gets nothing.
-[[nodiscard]] PermissionAnswer decideMediaCapture(std::string_view topLevelUri);
+/// Camera and microphone: granted at once while the committed top-level document is the
+/// app-local host page. When the engine names the requesting frame's origin, that origin must
+/// also be the dashboard origin or the app-local origin. When it names none (WebKitGTK), the
+/// host page and every frame in it that may use capture are granted: the dashboard frame, and
+/// whatever the dashboard delegates capture to with an allow attribute. Once a top-level
+/// navigation has replaced the host page, the site that replaced it gets nothing.
+[[nodiscard]] PermissionAnswer decideMediaCapture(std::string_view topLevelUri,
+                                                  std::optional<std::string_view> requestingOrigin,
+                                                  std::string_view dashboardOrigin);
 
 /// Every permission request in one place. Screen capture and pointer lock are refused
 /// everywhere: a page could otherwise read the whole screen or hold the pointer in a window
-/// with no address bar.
-[[nodiscard]] PermissionAnswer decidePermission(const PermissionRequest& request);
+/// with no address bar. dashboardOrigin is the build's dashboard origin.
+[[nodiscard]] PermissionAnswer decidePermission(const PermissionRequest& request,
+                                                std::string_view dashboardOrigin);
 
 /// Whether page content may make the window full screen (requestFullscreen): only while the
 /// top-level document is the host page, so a page reached by a top-level navigation cannot

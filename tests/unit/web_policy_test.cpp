@@ -14,6 +14,7 @@ constexpr std::string_view kDashboard = "https://dashboard.test:48443";
 struct PermissionCase {
   const char* name;
   PermissionRequest request;
+  std::string_view dashboardOrigin;
   PermissionAnswer expected;
 };
 
@@ -21,7 +22,7 @@ class PermissionTable : public testing::TestWithParam<PermissionCase> {};
 
 TEST_P(PermissionTable, Decides) {
   const auto& c = GetParam();
-  EXPECT_EQ(decidePermission(c.request), c.expected) << c.name;
+  EXPECT_EQ(decidePermission(c.request, c.dashboardOrigin), c.expected) << c.name;
 }
 
 using K = PermissionKind;
@@ -31,38 +32,83 @@ INSTANTIATE_TEST_SUITE_P(
     WebPolicy, PermissionTable,
     testing::Values(
         // Capture follows the top-level document: the host page and its frame, nobody else.
-        PermissionCase{"camera_in_host_page", {K::MediaCapture, "mirvolt://localhost/"}, A::Allow},
+        PermissionCase{"camera_in_host_page", {K::MediaCapture, "mirvolt://localhost/"},
+                       kDashboard, A::Allow},
         PermissionCase{"camera_host_page_without_slash",
-                       {K::MediaCapture, "mirvolt://localhost"}, A::Allow},
+                       {K::MediaCapture, "mirvolt://localhost"}, kDashboard, A::Allow},
         PermissionCase{"camera_host_page_with_fragment",
-                       {K::MediaCapture, "mirvolt://localhost/index.html#x"}, A::Allow},
+                       {K::MediaCapture, "mirvolt://localhost/index.html#x"}, kDashboard,
+                       A::Allow},
         PermissionCase{"camera_after_top_level_navigation_to_dashboard",
-                       {K::MediaCapture, "https://dashboard.test:48443/"}, A::Deny},
+                       {K::MediaCapture, "https://dashboard.test:48443/"}, kDashboard,
+                       A::Deny},
         PermissionCase{"camera_after_top_level_navigation_elsewhere",
-                       {K::MediaCapture, "https://evil.example/"}, A::Deny},
+                       {K::MediaCapture, "https://evil.example/"}, kDashboard, A::Deny},
         PermissionCase{"camera_look_alike_host",
-                       {K::MediaCapture, "mirvolt://localhost.evil/"}, A::Deny},
-        PermissionCase{"camera_other_port", {K::MediaCapture, "mirvolt://localhost:1/"}, A::Deny},
+                       {K::MediaCapture, "mirvolt://localhost.evil/"}, kDashboard,
+                       A::Deny},
+        PermissionCase{"camera_other_port", {K::MediaCapture, "mirvolt://localhost:1/"},
+                       kDashboard, A::Deny},
         PermissionCase{"camera_user_info_trick",
-                       {K::MediaCapture, "mirvolt://localhost@evil.example/"}, A::Deny},
-        PermissionCase{"camera_no_document_yet", {K::MediaCapture, ""}, A::Deny},
+                       {K::MediaCapture, "mirvolt://localhost@evil.example/"}, kDashboard,
+                       A::Deny},
+        PermissionCase{"camera_no_document_yet", {K::MediaCapture, ""}, kDashboard,
+                       A::Deny},
+        // An engine that names the asking frame (WKWebView): the dashboard and the host page
+        // inside the host page, nobody else, and never outside it.
+        PermissionCase{"camera_from_dashboard_frame",
+                       {K::MediaCapture, "mirvolt://localhost/", kDashboard}, kDashboard,
+                       A::Allow},
+        PermissionCase{"camera_from_dashboard_frame_host_in_capitals",
+                       {K::MediaCapture, "mirvolt://localhost/",
+                        "https://DASHBOARD.test:48443"},
+                       kDashboard, A::Allow},
+        PermissionCase{"camera_from_dashboard_on_default_port_spelt_out",
+                       {K::MediaCapture, "mirvolt://localhost/",
+                        "https://dash.example.com:443"},
+                       "https://dash.example.com", A::Allow},
+        PermissionCase{"camera_from_host_page_itself",
+                       {K::MediaCapture, "mirvolt://localhost/", "mirvolt://localhost"},
+                       kDashboard, A::Allow},
+        PermissionCase{"camera_from_frame_the_dashboard_embeds",
+                       {K::MediaCapture, "mirvolt://localhost/", "https://ads.example"},
+                       kDashboard, A::Deny},
+        PermissionCase{"camera_from_dashboard_host_other_port",
+                       {K::MediaCapture, "mirvolt://localhost/",
+                        "https://dashboard.test:1"},
+                       kDashboard, A::Deny},
+        PermissionCase{"camera_from_dashboard_host_over_http",
+                       {K::MediaCapture, "mirvolt://localhost/",
+                        "http://dashboard.test:48443"},
+                       kDashboard, A::Deny},
+        PermissionCase{"camera_from_opaque_origin",
+                       {K::MediaCapture, "mirvolt://localhost/", "://"}, kDashboard,
+                       A::Deny},
+        PermissionCase{"camera_from_dashboard_after_top_level_navigation",
+                       {K::MediaCapture, "https://dashboard.test:48443/", kDashboard},
+                       kDashboard, A::Deny},
         PermissionCase{"device_list_in_host_page",
-                       {K::DeviceInfo, "mirvolt://localhost/"}, A::Allow},
-        PermissionCase{"device_list_elsewhere", {K::DeviceInfo, "https://evil.example/"}, A::Deny},
+                       {K::DeviceInfo, "mirvolt://localhost/"}, kDashboard, A::Allow},
+        PermissionCase{"device_list_elsewhere", {K::DeviceInfo, "https://evil.example/"},
+                       kDashboard, A::Deny},
         // Screen capture and pointer lock: nobody, the host page included.
         PermissionCase{"screen_capture_in_host_page",
-                       {K::DisplayCapture, "mirvolt://localhost/"}, A::Deny},
+                       {K::DisplayCapture, "mirvolt://localhost/"}, kDashboard, A::Deny},
         PermissionCase{"screen_capture_elsewhere", {K::DisplayCapture, "https://evil.example/"},
-                       A::Deny},
+                       kDashboard, A::Deny},
         PermissionCase{"pointer_lock_in_host_page", {K::PointerLock, "mirvolt://localhost/"},
-                       A::Deny},
+                       kDashboard, A::Deny},
         PermissionCase{"pointer_lock_after_top_level_navigation",
-                       {K::PointerLock, "https://evil.example/"}, A::Deny},
+                       {K::PointerLock, "https://evil.example/"}, kDashboard, A::Deny},
         // Not ours: the engine's defaults.
-        PermissionCase{"geolocation", {K::Geolocation, "mirvolt://localhost/"}, A::EngineDefault},
-        PermissionCase{"notification", {K::Notification, "mirvolt://localhost/"}, A::EngineDefault},
-        PermissionCase{"protected_media", {K::ProtectedMedia, "mirvolt://localhost/"}, A::EngineDefault},
-        PermissionCase{"other", {K::Other, "mirvolt://localhost/"}, A::EngineDefault}),
+        PermissionCase{"geolocation", {K::Geolocation, "mirvolt://localhost/"},
+                       kDashboard, A::EngineDefault},
+        PermissionCase{"notification", {K::Notification, "mirvolt://localhost/"},
+                       kDashboard, A::EngineDefault},
+        PermissionCase{"protected_media", {K::ProtectedMedia, "mirvolt://localhost/"},
+                       kDashboard, A::EngineDefault},
+        PermissionCase{"other", {K::Other, "mirvolt://localhost/"}, kDashboard,
+                       A::EngineDefault}),
     [](const testing::TestParamInfo<PermissionCase>& p) { return std::string(p.param.name); });
 
 TEST(WebPolicy, PageFullScreenOnlyUnderTheHostPage) {

@@ -69,7 +69,7 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
   shell::PermissionRequest facts;
   facts.kind = kind_of(request);
   facts.topLevelUri = committedUri(view);
-  const PermissionAnswer answer = shell::decidePermission(facts);
+  const PermissionAnswer answer = shell::decidePermission(facts, shell::kDashboardOrigin);
   g_debug("permission %s %s under %s", G_OBJECT_TYPE_NAME(request), answer_name(answer),
           top_level_origin(committedUri(view)).c_str());
   switch (answer) {

@@ -31,6 +31,11 @@ std::string withRequestCap(std::string_view script) {
                     std::to_string(kMaxPageRequestBytes));
 }
 
+// The relay with every value but the key filled in.
+std::string relayWithoutKey() {
+  return replaceAll(withRequestCap(scripts::k_bridge_relay), "__MIRVOLT_APP_ORIGIN__", kAppOrigin);
+}
+
 }  // namespace
 
 std::string mainWorldScript(std::string_view windowLabel) {
@@ -40,10 +45,17 @@ std::string mainWorldScript(std::string_view windowLabel) {
   return replaceAll(withRequestCap(scripts::k_bridge), "__MIRVOLT_WINDOW_LABEL__", literal);
 }
 
-std::string relayScript(std::string_view key) {
-  return withKey(replaceAll(withRequestCap(scripts::k_bridge_relay), "__MIRVOLT_APP_ORIGIN__",
-                            kAppOrigin),
-                 key);
+std::string relayScript(std::string_view key) { return withKey(relayWithoutKey(), key); }
+
+std::string pageWorldRelayScript() { return withKey(relayWithoutKey(), ""); }
+
+std::string pageWorldAnswerScript(std::string_view tag, const std::optional<std::string>& replyText) {
+  // ASCII-only literals: older engines take U+2028 and U+2029 in a string literal for line ends.
+  const auto literal = [](std::string_view text) {
+    return nlohmann::json(std::string(text)).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  };
+  return "window.__mirvoltBridgeAnswer(" + literal(tag) + ", " +
+         (replyText ? literal(*replyText) : std::string("null")) + ")";
 }
 
 std::string withKey(std::string_view script, std::string_view key) {
