@@ -51,19 +51,22 @@ describe('standard output nobody reads', { concurrency: false }, () => {
       assert.doesNotMatch(m.stderr(), DROPPED);
       assertOnlyHostPageLines(lines);
 
-      // Past the bound: 20,000 messages while nobody reads. What arrives and what was counted
-      // as dropped add up to every line the host page wrote.
-      const past = { total: lines.total(), refused: lines.count(REFUSED) };
+      // Past the bound: 20,000 messages while nobody reads, some 2.4 MB of lines. How many of
+      // them the host page has written before the reader resumes depends on the machine, so
+      // what is checked is that what arrives and what is reported as dropped add up to every
+      // line the host page wrote (the report comes once the queue has drained).
+      const past = { total: lines.total() };
+      const expected = 20000 * perMessage;
       reader.pause();
+      const stalledAgain = Date.now();
       await post(d, 20000);
-      // Still answering with the queue full.
+      // Still answering, with the queue filling up; the reader stays stopped for the whole stall.
       await loopAnswers(s, d, m, 1100);
+      await delay(Math.max(0, STALL_MS - (Date.now() - stalledAgain)));
       reader.resume();
-      const report = await m.proc.when(() => m.stderr().match(DROPPED), { timeout: 120000, what: 'the dropped-lines report' });
-      // The report comes once the queue has drained; lines of messages still on their way
-      // come after it.
-      await lines.when(() => lines.total() - past.total + Number(report[1]) >= 20000 * perMessage, { timeout: 60000, what: 'the queued lines' });
-      assert.equal(lines.total() - past.total + Number(report[1]), 20000 * perMessage);
+      const dropped = () => Number((m.stderr().match(DROPPED) || [0, 0])[1]);
+      await lines.when(() => lines.total() - past.total + dropped() >= expected, { timeout: 120000, what: 'every line written or counted' });
+      assert.equal(lines.total() - past.total + dropped(), expected);
       assertOnlyHostPageLines(lines);
 
       // A close while the reader is stopped again.
@@ -76,7 +79,7 @@ describe('standard output nobody reads', { concurrency: false }, () => {
       reader.resume();
       assert.deepEqual(exit, { code: 0, signal: null });
       t.diagnostic(`stalled reader: the loop answered ${answeredMs} ms into the stall; ${perMessage} lines a message; `
-        + `past the bound ${report[1]} of ${20000 * perMessage} lines dropped; closed in ${closeMs} ms with the reader stopped; ${lines.count(LOADED)} load line(s)`);
+        + `past the bound ${dropped()} of ${expected} lines dropped and counted; closed in ${closeMs} ms with the reader stopped; ${lines.count(LOADED)} load line(s)`);
     });
   });
 });
