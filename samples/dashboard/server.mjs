@@ -15,10 +15,12 @@
 //
 // Page behaviour options (flags or "configure"): theme light|dark (the page's initial theme),
 // answer object|string|none (how it answers the host page's {type:'request-theme'}),
-// transparent (transparent page background). Faults, for the tests of a dashboard that fails:
-// delay MS (the page document is answered MS milliseconds late), drop (the page document is cut
-// off halfway and the connection closed), signIn "USER:PASSWORD" (the page document asks for
-// HTTP Basic authentication with these credentials; null takes it back). In test mode the server also reports each request
+// transparent (transparent page background), keys pass|cancel (cancel: the page takes every key
+// with Ctrl or Alt and every function key for itself, as a web terminal does), signIn
+// "USER:PASSWORD" (the page document asks for HTTP Basic authentication with these credentials;
+// null takes it back). Faults, for the tests of a dashboard that fails: delay MS (the page
+// document is answered MS milliseconds late), drop (the page document is cut off halfway and the
+// connection closed). In test mode the server also reports each request
 // ({"event":"request","method","path","cookie"}) and each failed TLS handshake ({"event":"tls-error"}).
 //
 // The server listens on 127.0.0.1 only, whatever host name it serves under.
@@ -96,7 +98,7 @@ const STATIC = {
   '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, delay: 0, drop: false, signIn: null };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, signIn: null };
 
 /** Keeps only known behaviour keys with valid values. */
 function checkBehaviour(input) {
@@ -110,6 +112,10 @@ function checkBehaviour(input) {
     out.answer = input.answer;
   }
   if (input.transparent !== undefined) out.transparent = Boolean(input.transparent);
+  if (input.keys !== undefined) {
+    if (!['pass', 'cancel'].includes(input.keys)) throw new Error(`bad keys ${input.keys}`);
+    out.keys = input.keys;
+  }
   if (input.delay !== undefined) {
     const delay = Number(input.delay);
     if (!Number.isInteger(delay) || delay < 0 || delay > 600000) throw new Error(`bad delay ${input.delay}`);
@@ -257,6 +263,7 @@ function parseArgs(argv) {
     else if (a === '--theme') opts.behaviour.theme = value();
     else if (a === '--answer') opts.behaviour.answer = value();
     else if (a === '--transparent') opts.behaviour.transparent = true;
+    else if (a === '--keys') opts.behaviour.keys = value();
     else throw new Error(`unknown argument ${a}`);
   }
   if (!/^[A-Za-z0-9.-]+$/.test(opts.host)) throw new Error(`bad host name ${opts.host}`);
