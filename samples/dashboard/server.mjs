@@ -16,10 +16,12 @@
 // Page behaviour options (flags or "configure"): theme light|dark (the page's initial theme),
 // answer object|string|none (how it answers the host page's {type:'request-theme'}),
 // transparent (transparent page background), keys pass|cancel (cancel: the page takes every key
-// with Ctrl or Alt and every function key for itself, as a web terminal does). Faults, for the tests of a dashboard that fails:
-// delay MS (the page document is answered MS milliseconds late), drop (the page document is cut
-// off halfway and the connection closed). In test mode the server also reports each request
-// ({"event":"request","method","path"}) and each failed TLS handshake ({"event":"tls-error"}).
+// with Ctrl or Alt and every function key for itself, as a web terminal does), signIn
+// "USER:PASSWORD" (the page document asks for HTTP Basic authentication with these credentials;
+// null takes it back). Faults, for the tests of a dashboard that fails: delay MS (the page
+// document is answered MS milliseconds late), drop (the page document is cut off halfway and the
+// connection closed). In test mode the server also reports each request
+// ({"event":"request","method","path","cookie"}) and each failed TLS handshake ({"event":"tls-error"}).
 //
 // The server listens on 127.0.0.1 only, whatever host name it serves under.
 
@@ -96,7 +98,7 @@ const STATIC = {
   '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, signIn: null };
 
 /** Keeps only known behaviour keys with valid values. */
 function checkBehaviour(input) {
@@ -120,6 +122,10 @@ function checkBehaviour(input) {
     out.delay = delay;
   }
   if (input.drop !== undefined) out.drop = Boolean(input.drop);
+  if (input.signIn !== undefined) {
+    if (input.signIn !== null && !/^[^:\s]+:\S+$/.test(String(input.signIn))) throw new Error(`bad signIn ${input.signIn}`);
+    out.signIn = input.signIn === null ? null : String(input.signIn);
+  }
   return out;
 }
 
@@ -139,12 +145,17 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
   const handler = (req, res) => {
     const url = new URL(req.url, 'https://dashboard.invalid');
     const headers = { 'Cache-Control': 'no-store' };
-    onRequest({ method: req.method, path: url.pathname });
+    onRequest({ method: req.method, path: url.pathname, cookie: req.headers.cookie || '' });
     if (req.method === 'GET' && STATIC[url.pathname]) {
       const [file, type] = STATIC[url.pathname];
       const body = fs.readFileSync(path.join(here, file));
-      const { delay, drop } = current;
+      const { delay, drop, signIn } = current;
       const isPage = type.startsWith('text/html');
+      if (isPage && signIn && req.headers.authorization !== `Basic ${Buffer.from(signIn).toString('base64')}`) {
+        res.writeHead(401, { ...headers, 'Content-Type': 'text/plain', 'WWW-Authenticate': 'Basic realm="Mirvolt sample dashboard"' });
+        res.end('sign in first\n');
+        return;
+      }
       const answer = () => {
         res.writeHead(200, { ...headers, 'Content-Type': type });
         if (isPage && drop) {
@@ -156,6 +167,12 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
       };
       if (isPage && delay > 0) setTimeout(answer, delay);
       else answer();
+      return;
+    }
+    if (req.method === 'GET' && url.pathname === '/__control/cookie') {
+      // A cookie set by a response header, for the tests of which site keeps cookies.
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/html; charset=utf-8', 'Set-Cookie': 'dashheader=h1; Secure; SameSite=None; Max-Age=86400' });
+      res.end('cookie set\n');
       return;
     }
     if (req.method === 'GET' && url.pathname === '/__control/config.js') {
