@@ -103,8 +103,23 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
       assert.ok(!attempts.some((a) => a === 'reached top' || a === 'relay attached' || a.startsWith('posted')),
         JSON.stringify(attempts));
 
+      // A host page framed inside the dashboard is not the top-level document: it gets no
+      // scripts, so it writes no line (its own frame load, its refused request).
+      const framePages = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
+      const nested = await d.eval(`new Promise((resolve) => {
+        const frame = document.createElement('iframe');
+        frame.src = 'mirvolt://localhost/';
+        frame.addEventListener('load', () => resolve(true), { once: true });
+        document.body.append(frame);
+      })`);
+      assert.equal(nested, true);
+      const nestedLoad = await d.waitFor((r) => FRAME_LOAD(r) && !framePages.has(r.page), { timeout: 20000 });
+      await d.waitFor((r) => r.kind === 'message' && r.page === nestedLoad.page && r.data?.type === 'request-theme', { timeout: 20000 });
+      t.diagnostic('a host page framed in the dashboard loaded and framed the dashboard in turn');
+
       // Still up, and the host page's bridge still answers as before.
       await websiteTheme(m, d, 'dark');
+      assert.equal(m.stdoutLines().filter((l) => l === 'Mirvolt dashboard loaded').length, 1);
       assert.equal(await d.eval(DARK_QUERY), false);
       assertOnlyHostPageLines(m);
     });
