@@ -138,8 +138,8 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
     await withMirvolt(t, {}, async ({ s, d, m }) => {
       const tp = await startThirdParty(d);
       cleanup(t, tp);
-      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
-      await d.eval(`(() => {
+      const frame = await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      await evalOn(d, frame.page, `(() => {
         const a = document.createElement('a');
         a.href = URL.createObjectURL(new Blob(['blob body'], { type: 'text/plain' }));
         a.download = 'mirvolt-dl-link.txt';
@@ -156,13 +156,14 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
         return true;
       })()`);
       // The responses that would download have been answered; then let the engine finish.
-      await d.eval(`new Promise((res) => { const f = document.createElement('iframe'); f.onload = () => res(true); f.src = location.origin + '/?marker=1'; document.body.append(f); })`);
+      await evalOn(d, frame.page, `new Promise((res) => { const f = document.createElement('iframe'); f.onload = () => res(true); f.src = location.origin + '/?marker=1'; document.body.append(f); })`);
       const seen = () => tp.requests().map((r) => r.path);
       assert.ok(seen().includes('/attachment') && seen().includes('/binary'), `requests: ${seen()}`);
       assert.deepEqual(filesNamed('mirvolt-dl-', [s.env.HOME, process.cwd()]), []);
       assert.deepEqual(filesNamed('', [path.join(s.env.HOME, 'Downloads')]), []);
       assert.equal((await topLevelWindows(s, m)).length, 1, 'no save dialog');
-      assert.equal(await d.eval('location.hash'), '#macos-frame');
+      // The frame's own page, not the marker page inside it.
+      assert.equal(await evalOn(d, frame.page, 'location.hash'), '#macos-frame');
     });
   });
 
