@@ -19,7 +19,8 @@
 // answer object|string|none (how it answers the host page's {type:'request-theme'}),
 // transparent (transparent page background). Faults, for the tests of a dashboard that fails:
 // delay MS (the page document is answered MS milliseconds late), drop (the page document is cut
-// off halfway and the connection closed). In test mode the server also reports each request
+// off halfway and the connection closed), reset (the connection of the page document is closed
+// before any answer). In test mode the server also reports each request
 // ({"event":"request","method","path"}) and each failed TLS handshake ({"event":"tls-error"}).
 // Framing (configure only): frameOptions VALUE (an X-Frame-Options header on the page document),
 // frameAncestors SOURCES (a Content-Security-Policy "frame-ancestors SOURCES" header on it).
@@ -100,7 +101,7 @@ const STATIC = {
   '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, delay: 0, drop: false, frameOptions: '', frameAncestors: '' };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, delay: 0, drop: false, reset: false, frameOptions: '', frameAncestors: '' };
 
 /** Keeps only known behaviour keys with valid values. */
 function checkBehaviour(input) {
@@ -120,6 +121,7 @@ function checkBehaviour(input) {
     out.delay = delay;
   }
   if (input.drop !== undefined) out.drop = Boolean(input.drop);
+  if (input.reset !== undefined) out.reset = Boolean(input.reset);
   for (const key of ['frameOptions', 'frameAncestors']) {
     if (input[key] === undefined) continue;
     if (typeof input[key] !== 'string' || /[\r\n]/.test(input[key])) throw new Error(`bad ${key} ${input[key]}`);
@@ -150,6 +152,10 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
       const body = fs.readFileSync(path.join(here, file));
       const { delay, drop } = current;
       const isPage = type.startsWith('text/html');
+      if (isPage && current.reset) {
+        req.socket.destroy();
+        return;
+      }
       const framing = {};
       if (isPage && current.frameOptions) framing['X-Frame-Options'] = current.frameOptions;
       if (isPage && current.frameAncestors) framing['Content-Security-Policy'] = `frame-ancestors ${current.frameAncestors}`;
