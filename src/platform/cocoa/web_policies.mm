@@ -12,6 +12,7 @@
 #include "shell/app_origin.hpp"
 #include "shell/dashboard_origin.hpp"
 #include "shell/recovery.hpp"
+#include "shell/url.hpp"
 #include "shell/web_policy.hpp"
 
 namespace {
@@ -47,8 +48,7 @@ bool isAttachment(NSURLResponse* response) {
 }
 
 std::string withoutFragment(NSURL* url) {
-  const std::string text = cocoa::fromNSString([url absoluteString]);
-  return text.substr(0, text.find('#'));
+  return std::string(shell::withoutFragment(cocoa::fromNSString([url absoluteString])));
 }
 
 // Whether an address is the dashboard frame's document: the dashboard's root.

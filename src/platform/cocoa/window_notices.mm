@@ -51,7 +51,8 @@ using namespace mirvolt;
   const BOOL flipped = [webView isFlipped];
   _banner = [[MirvoltNoticeBannerView alloc]
       initWithFrame:NSMakeRect(0, flipped ? 0 : NSHeight(bounds) - 44, NSWidth(bounds), 44)];
-  [_banner setAutoresizingMask:NSViewWidthSizable | (flipped ? NSViewMaxYMargin : NSViewMinYMargin)];
+  [_banner
+      setAutoresizingMask:NSViewWidthSizable | (flipped ? NSViewMaxYMargin : NSViewMinYMargin)];
   _label = [[NSTextField alloc] initWithFrame:NSMakeRect(12, 12, NSWidth(bounds) - 160, 20)];
   [_label setEditable:NO];
   [_label setSelectable:NO];
@@ -94,11 +95,12 @@ using namespace mirvolt;
   _actionUrl = notice.actionUrl;
   [_banner setHidden:NO];
   if (notice.hideAfter)
-    _hideTimer = [NSTimer scheduledTimerWithTimeInterval:static_cast<double>(notice.hideAfter->count())
-                                                  target:self
-                                                selector:@selector(hideTimerFired:)
-                                                userInfo:nil
-                                                 repeats:NO];
+    _hideTimer =
+        [NSTimer scheduledTimerWithTimeInterval:static_cast<double>(notice.hideAfter->count())
+                                         target:self
+                                       selector:@selector(hideTimerFired:)
+                                       userInfo:nil
+                                        repeats:NO];
 }
 
 - (void)hide {
@@ -127,8 +129,7 @@ using namespace mirvolt;
       if (url) [[NSWorkspace sharedWorkspace] openURL:url];
       break;
     }
-    case shell::NoticeAction::None:
-      break;
+    case shell::NoticeAction::None: break;
   }
 }
 
@@ -148,8 +149,9 @@ using namespace mirvolt;
 - (void)startTry {
   [self stopTimers];
   [self showFailure];
-  [_webView loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:cocoa::toNSString(
-                                                         shell::kAppRootUrl)]]];
+  [_webView
+      loadRequest:[NSURLRequest
+                      requestWithURL:[NSURL URLWithString:cocoa::toNSString(shell::kAppRootUrl)]]];
 }
 
 - (void)tryTimerFired:(NSTimer*)timer {
