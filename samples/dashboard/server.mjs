@@ -17,11 +17,14 @@
 //
 // Page behaviour options (flags or "configure"): theme light|dark (the page's initial theme),
 // answer object|string|none (how it answers the host page's {type:'request-theme'}),
-// transparent (transparent page background). Faults, for the tests of a dashboard that fails:
-// delay MS (the page document is answered MS milliseconds late), drop (the page document is cut
-// off halfway and the connection closed), reset (the connection of the page document is closed
-// before any answer). In test mode the server also reports each request
-// ({"event":"request","method","path"}) and each failed TLS handshake ({"event":"tls-error"}).
+// transparent (transparent page background), keys pass|cancel (cancel: the page takes every key
+// with Ctrl or Alt and every function key for itself, as a web terminal does), signIn
+// "USER:PASSWORD" (the page document asks for HTTP Basic authentication with these credentials;
+// null takes it back). Faults, for the tests of a dashboard that fails: delay MS (the page
+// document is answered MS milliseconds late), drop (the page document is cut off halfway and the
+// connection closed), reset (the connection of the page document is closed before any answer).
+// In test mode the server also reports each request ({"event":"request","method","path","cookie"})
+// and each failed TLS handshake ({"event":"tls-error"}).
 // Framing (configure only): frameOptions VALUE (an X-Frame-Options header on the page document),
 // frameAncestors SOURCES (a Content-Security-Policy "frame-ancestors SOURCES" header on it).
 // GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does.
@@ -101,7 +104,7 @@ const STATIC = {
   '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, delay: 0, drop: false, reset: false, frameOptions: '', frameAncestors: '' };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, frameOptions: '', frameAncestors: '' };
 
 /** Keeps only known behaviour keys with valid values. */
 function checkBehaviour(input) {
@@ -115,6 +118,10 @@ function checkBehaviour(input) {
     out.answer = input.answer;
   }
   if (input.transparent !== undefined) out.transparent = Boolean(input.transparent);
+  if (input.keys !== undefined) {
+    if (!['pass', 'cancel'].includes(input.keys)) throw new Error(`bad keys ${input.keys}`);
+    out.keys = input.keys;
+  }
   if (input.delay !== undefined) {
     const delay = Number(input.delay);
     if (!Number.isInteger(delay) || delay < 0 || delay > 600000) throw new Error(`bad delay ${input.delay}`);
@@ -126,6 +133,10 @@ function checkBehaviour(input) {
     if (input[key] === undefined) continue;
     if (typeof input[key] !== 'string' || /[\r\n]/.test(input[key])) throw new Error(`bad ${key} ${input[key]}`);
     out[key] = input[key];
+  }
+  if (input.signIn !== undefined) {
+    if (input.signIn !== null && !/^[^:\s]+:\S+$/.test(String(input.signIn))) throw new Error(`bad signIn ${input.signIn}`);
+    out.signIn = input.signIn === null ? null : String(input.signIn);
   }
   return out;
 }
@@ -146,14 +157,19 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
   const handler = (req, res) => {
     const url = new URL(req.url, 'https://dashboard.invalid');
     const headers = { 'Cache-Control': 'no-store' };
-    onRequest({ method: req.method, path: url.pathname });
+    onRequest({ method: req.method, path: url.pathname, cookie: req.headers.cookie || '' });
     if (req.method === 'GET' && STATIC[url.pathname]) {
       const [file, type] = STATIC[url.pathname];
       const body = fs.readFileSync(path.join(here, file));
-      const { delay, drop } = current;
+      const { delay, drop, signIn } = current;
       const isPage = type.startsWith('text/html');
       if (isPage && current.reset) {
         req.socket.destroy();
+        return;
+      }
+      if (isPage && signIn && req.headers.authorization !== `Basic ${Buffer.from(signIn).toString('base64')}`) {
+        res.writeHead(401, { ...headers, 'Content-Type': 'text/plain', 'WWW-Authenticate': 'Basic realm="Mirvolt sample dashboard"' });
+        res.end('sign in first\n');
         return;
       }
       const framing = {};
@@ -176,6 +192,12 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
     if (req.method === 'GET' && file) {
       res.writeHead(200, { ...headers, 'Content-Type': 'text/csv', 'Content-Disposition': `attachment; filename="${file[1]}"` });
       res.end('when,value\n1,2\n');
+      return;
+    }
+    if (req.method === 'GET' && url.pathname === '/__control/cookie') {
+      // A cookie set by a response header, for the tests of which site keeps cookies.
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/html; charset=utf-8', 'Set-Cookie': 'dashheader=h1; Secure; SameSite=None; Max-Age=86400' });
+      res.end('cookie set\n');
       return;
     }
     if (req.method === 'GET' && url.pathname === '/__control/config.js') {
@@ -279,6 +301,7 @@ function parseArgs(argv) {
     else if (a === '--theme') opts.behaviour.theme = value();
     else if (a === '--answer') opts.behaviour.answer = value();
     else if (a === '--transparent') opts.behaviour.transparent = true;
+    else if (a === '--keys') opts.behaviour.keys = value();
     else throw new Error(`unknown argument ${a}`);
   }
   if (!/^[A-Za-z0-9.-]+$/.test(opts.host)) throw new Error(`bad host name ${opts.host}`);

@@ -12,12 +12,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/app_scheme.hpp"
+#include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "shell/backend.hpp"
+#include "shell/languages.hpp"
 #include "shell/setup.hpp"
 
 namespace mirvolt::gtk {
@@ -46,17 +49,22 @@ WebKitWebContext* create_web_context(const shell::AppContext& context) {
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   // The dashboard is a cross-site frame of the host page (mirvolt://localhost), so under the
   // engine's default policy (no third party) it cannot set a cookie and its sign-in never
-  // sticks. WebKitGTK offers no per-site cookie grant that works here: the Storage Access API
-  // route (tracking prevention on, document.requestStorageAccess() answered through the
-  // website-data-access permission request) needs the frame sandbox token
-  // allow-storage-access-by-user-activation, which the host page does not carry, a first-party
-  // visit to the dashboard beforehand, and a user gesture in every run, since the grant is
-  // gone after a restart (measured on 2.50.6). The accept policy is the only switch left, and
-  // it is global: every third party framed below the host page may set cookies too. Tracking
-  // prevention stays off, as it would turn "always" back into "no third party".
+  // sticks; WebKitGTK has no per-site cookie grant. So the policy is "always" while the host page
+  // is the top-level document (cookie_policy.cpp switches it back for any other), and a
+  // content-blocker list blocks the cookies of every third-party load but the dashboard's.
+  // Tracking prevention stays off, as it would turn "always" back into "no third party".
   webkit_cookie_manager_set_accept_policy(cookie_manager, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
   webkit_website_data_manager_set_itp_enabled(manager.get(), FALSE);
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager.get());
+  // navigator.language and Accept-Language as BCP 47 tags from the user's locale: the engine
+  // would otherwise pass a C locale on as "C", on which a page's Intl calls throw.
+  std::vector<std::string> names;
+  for (const gchar* const* name = g_get_language_names(); name && *name; ++name) names.emplace_back(*name);
+  const std::vector<std::string> languages = shell::preferredLanguages(names);
+  std::vector<const gchar*> tags;
+  for (const std::string& tag : languages) tags.push_back(tag.c_str());
+  tags.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(web_context, tags.data());
   installAppScheme(web_context, context);
   return web_context;
 }
@@ -94,10 +102,13 @@ void on_activate(GtkApplication* app, gpointer data) {
   }
 }
 
-// With the identifier as application id the application is single-instance, as a macOS
-// application is: a second launch activates the first and exits. Registering needs a session
-// bus; without one the application runs as a lone instance rather than fail.
-GtkApplication* create_application(const std::string& identifier) {
+// With the identifier as application id (the record's enableGtkAppId) the application is
+// single-instance, as a macOS application is: a second launch activates the first and exits.
+// Registering needs a session bus; without one the application runs as a lone instance rather
+// than fail. With the flag off every launch is an instance of its own.
+GtkApplication* create_application(const shell::Config& config) {
+  if (!config.app.enableGtkAppId) return gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
+  const std::string& identifier = config.identifier;
   GtkApplication* app = gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   GError* error = nullptr;
   if (g_application_register(G_APPLICATION(app), nullptr, &error)) return app;
@@ -128,13 +139,14 @@ RunError run(Builder, AppContext context) {
   auto* owned = new AppContext(std::move(context));
   auto* state = new Shell{};
   state->context = owned;
-  state->app = create_application(owned->config.identifier);
+  state->app = create_application(owned->config);
   g_signal_connect(state->app, "activate", G_CALLBACK(on_activate), state);
 
   const int status = g_application_run(G_APPLICATION(state->app), 0, nullptr);
   if (state->failure) return *state->failure;
   // The loop has ended: the process ends here with the loop's status, without running static
   // destructors or exit handlers while the engine's threads may still be about.
+  flushConsoleLines();
   std::fflush(nullptr);
   std::_Exit(status);
 }

@@ -3,17 +3,49 @@
 #include <string>
 
 #include "platform/gtk/bridge_channel.hpp"
+#include "platform/gtk/cookie_policy.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
 #include "platform/gtk/menu_bar.hpp"
 #include "platform/gtk/recovery.hpp"
+#include "platform/gtk/view_commands.hpp"
 #include "platform/gtk/web_policies.hpp"
 #include "platform/gtk/window_notices.hpp"
 #include "shell/app_origin.hpp"
+#include "shell/appearance.hpp"
 
 namespace mirvolt::gtk {
 namespace {
 
 int to_pixels(double logical) { return static_cast<int>(logical + 0.5); }
+
+// The web view paints the host page's background for the scheme the page starts in until the
+// page paints its own, so a dark page opens without a light flash; it follows the toolkit's
+// settings, which the desktop's preference may change while the page loads.
+void paint_host_page_background(WebKitWebView* view) {
+  GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view));
+  gboolean prefer_dark = FALSE;
+  gchar* theme = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme,
+               nullptr);
+  const char* override_theme = g_getenv("GTK_THEME");  // GTK's own per-process theme choice
+  const auto rgb = shell::appearance::hostPageBackground(shell::appearance::pagesShowDark(
+      prefer_dark != FALSE, theme ? theme : "", override_theme ? override_theme : ""));
+  g_free(theme);
+  const GdkRGBA colour{rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, 1.0};
+  webkit_web_view_set_background_color(view, &colour);
+}
+
+void follow_host_page_background(WebKitWebView* view) {
+  paint_host_page_background(view);
+  GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view));
+  auto repaint = G_CALLBACK(+[](GObject*, GParamSpec*, gpointer data) {
+    paint_host_page_background(WEBKIT_WEB_VIEW(data));
+  });
+  g_signal_connect_object(settings, "notify::gtk-application-prefer-dark-theme", repaint, view,
+                          GConnectFlags{});
+  g_signal_connect_object(settings, "notify::gtk-theme-name", repaint, view, GConnectFlags{});
+}
 
 void set_window_icon(GtkWindow* window, const shell::Icon& icon) {
   if (GdkPixbuf* pixbuf = pixbufFromIcon(icon)) {
@@ -53,6 +85,8 @@ shell::Result<WebKitWebView*> create_web_view(WebKitWebContext* webContext,
   }
   installWebPolicies(view, context);
   installRecovery(view);
+  installViewCommands(view);
+  follow_host_page_background(view);
   return view;
 }
 
@@ -127,8 +161,15 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
   if (record.fullscreen) gtk_window_fullscreen(gwindow);
 
   // The record's page ("index.html") is the root of the app-local origin, which the asset table
-  // answers with the host page.
-  webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
+  // answers with the host page. It loads once the third-party cookie rules are in place, so no
+  // page is ever shown without them (loading the stored list takes a few milliseconds).
+  GCharPtr filters(g_build_filename(g_get_user_data_dir(), context.config.identifier.c_str(),
+                                    "content-filters", nullptr));
+  g_object_ref(view);
+  installCookieRules(webkit_web_view_get_user_content_manager(view), filters.get(), [view] {
+    webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
+    g_object_unref(view);
+  });
   if (record.visible) {
     gtk_widget_show_all(window);
     if (record.focus) gtk_window_present(gwindow);
