@@ -7,9 +7,34 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <time.h>
+#include <unistd.h>
 
 static GHashTable *files; /* "/index.html" -> GBytes */
+
+/* The same start-up trace as Mirvolt's (MIRVOLT_TRACE_STARTUP=1: "mirvolt: trace NS STEP" lines
+ * on stderr), so the benchmark can set the floor's steps beside Mirvolt's. */
+static void trace(const char *step) {
+  static int on = -1;
+  if (on < 0) on = g_strcmp0(getenv("MIRVOLT_TRACE_STARTUP"), "1") == 0;
+  if (!on) return;
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  char line[128];
+  int n = snprintf(line, sizeof line, "mirvolt: trace %lld %s\n",
+                   (long long)now.tv_sec * 1000000000LL + now.tv_nsec, step);
+  if (n > 0 && write(STDERR_FILENO, line, (size_t)n) < 0) return;
+}
+
+static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer data) {
+  (void)view;
+  (void)data;
+  if (event == WEBKIT_LOAD_COMMITTED) trace("host-page-committed");
+  if (event == WEBKIT_LOAD_FINISHED) trace("host-page-loaded");
+}
 
 static void read_tree(const char *root, const char *rel) {
   char *dir_path = g_build_filename(root, rel, NULL);
@@ -63,7 +88,9 @@ int main(int argc, char **argv) {
     g_printerr("usage: engine_floor DIST_DIR\n");
     return 2;
   }
+  trace("main");
   gtk_init(NULL, NULL);
+  trace("gtk-init");
   files = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, (GDestroyNotify)g_bytes_unref);
   read_tree(argv[1], "");
   if (!g_hash_table_contains(files, "/index.html")) {
@@ -76,6 +103,7 @@ int main(int argc, char **argv) {
   WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "mirvolt");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "mirvolt");
+  trace("web-context");
 
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Engine floor");
@@ -84,9 +112,13 @@ int main(int argc, char **argv) {
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
 
   GtkWidget *view = webkit_web_view_new_with_context(context);
+  trace("web-view");
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), NULL);
   gtk_container_add(GTK_CONTAINER(window), view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "mirvolt://localhost/");
+  trace("load-started");
   gtk_widget_show_all(window);
+  trace("window-shown");
   gtk_main();
   return 0;
 }

@@ -242,6 +242,18 @@ function requestThemeAt(d, from) {
   return undefined;
 }
 
+// Mirvolt and the engine floor write "mirvolt: trace NS STEP" lines (CLOCK_MONOTONIC, the clock
+// of node's hrtime) on stderr when this variable is 1; Chromium writes none.
+const TRACE_VARIABLE = 'MIRVOLT_TRACE_STARTUP';
+
+/** Each traced step's first time, in ms from spawn. */
+function traceSteps(stderr, spawned) {
+  const steps = {};
+  for (const m of stderr.matchAll(/^mirvolt: trace (\d+) (\S+)$/gm))
+    if (!(m[2] in steps)) steps[m[2]] = Number(m[1]) / 1e6 - spawned;
+  return steps;
+}
+
 function spkiHash(certFile) {
   // base64(sha256(SubjectPublicKeyInfo)), the form --ignore-certificate-errors-spki-list takes.
   return execFileSync('sh', ['-c', 'openssl x509 -in "$1" -noout -pubkey | openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64', 'sh', certFile], { encoding: 'utf8' }).trim();
@@ -259,7 +271,7 @@ async function runOnce(contender, d, paths) {
     const fromLine = d.proc.lines.length;
 
     const spawned = nowMs();
-    m = await launchMirvolt(s, d, { bin: contender.bin, args });
+    m = await launchMirvolt(s, d, { bin: contender.bin, args, env: { [TRACE_VARIABLE]: '1' } });
     let stopping = false;
     const exited = m.proc.exited.then((e) => {
       if (!stopping) throw new Error(`${contender.name} exited (${JSON.stringify(e)})\n${m.proc.tail()}`);
@@ -276,7 +288,7 @@ async function runOnce(contender, d, paths) {
     await Promise.race([delay(2000), exited]);
     const pss = treePss(m.pid);
     stopping = true;
-    return { windowMs, readyMs, pssKiB: pss.kib, processes: pss.names, size };
+    return { windowMs, readyMs, pssKiB: pss.kib, processes: pss.names, size, steps: traceSteps(m.stderr(), spawned) };
   } finally {
     if (m) await m.stop();
     if (watch) await watch.stop();
@@ -350,12 +362,35 @@ function report({ opts, contenders, results, serve, size, load }) {
   out.push(renderTable(rows, ['contender', 'window min', 'median', 'max', 'ratio', 'ready min', 'median', 'max', 'ratio', 'PSS MiB', 'ratio', 'procs']));
   out.push('times in ms from spawn; ratio = median / Mirvolt\'s median; PSS: median, 2 s after ready, whole process tree');
   out.push('');
+  const traced = contenders.filter((c) => results[c.key].some((r) => Object.keys(r.steps).length));
+  if (traced.length) {
+    // Steps in the order of their median time in the first traced contender, the others' own
+    // steps after them.
+    const stepMedian = (key, step) => {
+      const xs = results[key].map((r) => r.steps[step]).filter((x) => x !== undefined);
+      return xs.length ? median(xs) : undefined;
+    };
+    const names = [];
+    for (const c of traced) {
+      const own = [...new Set(results[c.key].flatMap((r) => Object.keys(r.steps)))]
+        .filter((n) => !names.includes(n))
+        .sort((a, b) => stepMedian(c.key, a) - stepMedian(c.key, b));
+      names.push(...own);
+    }
+    const cell = (x) => (x === undefined ? '-' : fmt(x));
+    const steps = names.map((n) => [n, ...traced.map((c) => cell(stepMedian(c.key, n)))]);
+    steps.push(['window mapped', ...traced.map((c) => fmt(med(c.key, 'windowMs')))]);
+    steps.push(['ready', ...traced.map((c) => fmt(med(c.key, 'readyMs')))]);
+    out.push(`Start-up trace (${TRACE_VARIABLE}=1): median ms from spawn at which each step ended`);
+    out.push(renderTable(steps, ['step', ...traced.map((c) => c.name)]));
+    out.push('');
+  }
   const vs = (key, field) => med('mirvolt', field) / med(key, field);
   const target = (value, limit) => `${ratio(value)} (target <= ${limit}: ${value <= limit ? 'met' : 'MISSED'})`;
   out.push('Mirvolt against the others (Mirvolt median / other median):');
   if (results.floor) {
-    out.push(`  ready   / floor     ${target(vs('floor', 'readyMs'), 1.0)}, aim 0.85x`);
-    out.push(`  window  / floor     ${target(vs('floor', 'windowMs'), 1.05)}`);
+    out.push(`  ready   / floor     ${target(vs('floor', 'readyMs'), 0.95)}`);
+    out.push(`  window  / floor     ${target(vs('floor', 'windowMs'), 1.0)}`);
     out.push(`  PSS     / floor     ${target(vs('floor', 'pssKiB'), 1.05)}`);
   }
   if (results.chromium) {

@@ -8,14 +8,22 @@
 #include "app/generate_context.hpp"
 #include "app/startup.hpp"
 #include "shell/backend.hpp"
+#include "shell/startup_trace.hpp"
 
 int main() {
   using namespace mirvolt;
+  shell::trace::mark("main");
+  shell::warmUp();
   // The real steps: a pthread with the context thread's stack and name, the generated context,
   // the backend CMake linked.
   const app::StartupSteps steps{
       .runOnThread = &app::runOnPthread,
-      .buildContext = [] { return app::generateContext(); },
+      .buildContext =
+          [] {
+            auto context = app::generateContext();
+            shell::trace::mark("context-built");
+            return context;
+          },
       .runShell = [](shell::Builder builder, shell::AppContext context) {
         return shell::run(builder, std::move(context));
       },

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "shell/startup_trace.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -142,6 +143,7 @@ void finish_read(GObject* source, GAsyncResult* result, bool readOne) {
   GError* raw = nullptr;
   GVariantPtr reply(g_dbus_connection_call_finish(bus, result, &raw));
   GErrorPtr error(raw);
+  shell::trace::mark("portal-answered");
   if (!reply) {
     // A portal older than ReadOne still has Read. Every other failure (no portal, no Settings
     // interface, no such key, a timeout) means no stated preference, which is already in force.

@@ -19,6 +19,7 @@
 #include "platform/gtk/main_window.hpp"
 #include "shell/backend.hpp"
 #include "shell/setup.hpp"
+#include "shell/startup_trace.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -63,6 +64,7 @@ WebKitWebContext* create_web_context(const shell::AppContext& context) {
 
 void on_activate(GtkApplication* app, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
+  shell::trace::mark("activate");
   // A second launch reaches the running instance as another activation: it makes no new
   // window, brings a visible one to the front and leaves a minimised one minimised.
   if (shell->mainWindow) {
@@ -75,6 +77,7 @@ void on_activate(GtkApplication* app, gpointer data) {
   // Made here rather than before the loop: a second launch, which only hands its activation
   // to the first instance, never opens the website-data store.
   if (!shell->webContext) shell->webContext = create_web_context(*shell->context);
+  shell::trace::mark("web-context");
   const auto failure = shell::runSetup(
       shell->context->config,
       [&](const shell::WindowConfig& record) -> std::optional<std::string> {
@@ -112,10 +115,13 @@ GtkApplication* create_application(const std::string& identifier) {
 
 namespace mirvolt::shell {
 
+void warmUp() {}
+
 RunError run(Builder, AppContext context) {
   using namespace mirvolt::gtk;
   // GTK and GApplication are handed no command line, so they parse none.
   if (!gtk_init_check(nullptr, nullptr)) return BuildFailed{"cannot open the display"};
+  trace::mark("gtk-init");
   if (context.config.app.windows.empty()) return BuildFailed{"the configuration has no window"};
   // The name the desktop reports for the running application, as a bundle's name is on macOS;
   // the menu's About, Hide and Quit items carry it.
@@ -129,6 +135,7 @@ RunError run(Builder, AppContext context) {
   auto* state = new Shell{};
   state->context = owned;
   state->app = create_application(owned->config.identifier);
+  trace::mark("registered");
   g_signal_connect(state->app, "activate", G_CALLBACK(on_activate), state);
 
   const int status = g_application_run(G_APPLICATION(state->app), 0, nullptr);

@@ -8,11 +8,21 @@
 #include "platform/gtk/recovery.hpp"
 #include "platform/gtk/web_policies.hpp"
 #include "shell/app_origin.hpp"
+#include "shell/startup_trace.hpp"
 
 namespace mirvolt::gtk {
 namespace {
 
 int to_pixels(double logical) { return static_cast<int>(logical + 0.5); }
+
+// The start-up trace's last steps: the host page's first commit and load.
+void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_COMMITTED) shell::trace::mark("host-page-committed");
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  shell::trace::mark("host-page-loaded");
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_changed),
+                                       nullptr);
+}
 
 void set_window_icon(GtkWindow* window, const shell::Icon& icon) {
   if (GdkPixbuf* pixbuf = pixbufFromIcon(icon)) {
@@ -89,6 +99,8 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
     return shell::Error{"creating the web view failed: " + made.error()};
   }
   WebKitWebView* view = made.value();
+  shell::trace::mark("web-view");
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_first_load_changed), nullptr);
   GtkWidget* view_widget = GTK_WIDGET(view);
   // The minimum belongs to the web view, the area the page sees as its viewport; the menu bar
   // comes on top of it, so the window's own minimum is the web view's plus the bar.
@@ -105,6 +117,7 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
     gtk_widget_destroy(window);
     return shell::Error{"building the application menu failed: " + menu.error()};
   }
+  shell::trace::mark("menu-built");
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(box), menu.value(), FALSE, FALSE, 0);
@@ -123,9 +136,11 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
   // The record's page ("index.html") is the root of the app-local origin, which the asset table
   // answers with the host page.
   webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
+  shell::trace::mark("load-started");
   if (record.visible) {
     gtk_widget_show_all(window);
     if (record.focus) gtk_window_present(gwindow);
+    shell::trace::mark("window-shown");
   }
   gtk_widget_grab_focus(view_widget);
   return MainWindow{gwindow, view};
