@@ -1,7 +1,8 @@
 // The desktop's colour-scheme preference on GTK 3, which does not follow the settings portal by
 // itself. The portal (org.freedesktop.portal.Settings on the session bus) is asked once at start,
-// asynchronously and with a short timeout, so a missing portal or bus never holds up start-up
-// or shows an error; its SettingChanged signal is followed from then on. The result goes onto
+// asynchronously and with a short timeout, so a missing portal or bus never shows an error; the
+// host page's first load waits for that first answer for a short bound only (see
+// afterFirstDesktopAnswer). Its SettingChanged signal is followed from then on. The result goes onto
 // GtkSettings "gtk-application-prefer-dark-theme" (and, for "prefer light" over a dark GTK
 // theme, "gtk-theme-name"), which the widgets and WebKit's prefers-color-scheme both read.
 #include "platform/gtk/desktop_appearance.hpp"
@@ -13,6 +14,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gtk/gobject_ptr.hpp"
 #include "shell/startup_trace.hpp"
@@ -113,6 +116,31 @@ Appearance& state() {
   return instance;
 }
 
+// The first answer, which the host page's first load waits for (up to a bound). Main thread.
+struct FirstAnswer {
+  bool settled = false;
+  std::vector<std::function<void()>> waiting;
+  guint bound = 0;
+
+  void runWaiting() {
+    if (bound) g_source_remove(bound);
+    bound = 0;
+    auto run = std::exchange(waiting, {});
+    for (auto& then : run) then();
+  }
+  void settle() {
+    if (settled) return;
+    settled = true;
+    shell::trace::mark("desktop-appearance-known");
+    runWaiting();
+  }
+};
+
+FirstAnswer& first_answer() {
+  static FirstAnswer instance;
+  return instance;
+}
+
 // The color-scheme value, through however many variant boxes it comes in: the Read method wraps
 // it once more than ReadOne and the signal do.
 std::optional<std::uint32_t> colorSchemeValue(GVariant* boxed) {
@@ -147,14 +175,17 @@ void finish_read(GObject* source, GAsyncResult* result, bool readOne) {
   if (!reply) {
     // A portal older than ReadOne still has Read. Every other failure (no portal, no Settings
     // interface, no such key, a timeout) means no stated preference, which is already in force.
-    if (readOne && g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD))
+    if (readOne && g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
       read_setting(bus, "Read");
-    else
-      g_debug("no colour-scheme preference from the settings portal: %s", error->message);
+      return;
+    }
+    g_debug("no colour-scheme preference from the settings portal: %s", error->message);
+    first_answer().settle();
     return;
   }
   GVariantPtr value(g_variant_get_child_value(reply.get(), 0));
   state().setDesktop(appearance::colorSchemeFromPortal(colorSchemeValue(value.get())));
+  first_answer().settle();
 }
 
 void read_setting(GDBusConnection* bus, const char* method) {
@@ -168,14 +199,9 @@ void read_setting(GDBusConnection* bus, const char* method) {
       nullptr);
 }
 
-void on_bus(GObject*, GAsyncResult* result, gpointer) {
-  GError* raw = nullptr;
-  GDBusConnection* bus = g_bus_get_finish(result, &raw);  // kept for the rest of the process
-  GErrorPtr error(raw);
-  if (!bus) {
-    g_debug("no session bus for the settings portal: %s", error->message);
-    return;
-  }
+// Called on a thread of the start-up's own: its replies and signals are handed to the global
+// default main context (this thread has no context of its own), the one the main loop runs.
+void subscribe_and_read(GDBusConnection* bus) {
   // Subscribed before the read is sent, so no change between the two is missed: the bus
   // handles this connection's match rule before its method call.
   g_dbus_connection_signal_subscribe(bus, kPortalName, kSettingsInterface, "SettingChanged",
@@ -196,9 +222,38 @@ void on_gdk_event(GdkEvent* event, gpointer) {
 
 }  // namespace
 
-void followDesktopAppearance() {
+void followDesktopAppearance(GDBusConnection* bus) {
+  if (bus) {
+    subscribe_and_read(bus);
+    return;
+  }
+  g_debug("no session bus for the settings portal");
+  g_idle_add_full(G_PRIORITY_HIGH, [](gpointer) {
+    first_answer().settle();
+    return G_SOURCE_REMOVE;
+  }, nullptr, nullptr);
+}
+
+void applyDesktopAppearance() {
   gdk_event_handler_set(on_gdk_event, nullptr, nullptr);
-  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, nullptr);
+  // An answer handled before GTK was ready had no settings to go onto.
+  state().apply();
+}
+
+void afterFirstDesktopAnswer(std::chrono::milliseconds bound, std::function<void()> then) {
+  FirstAnswer& first = first_answer();
+  if (first.settled) {
+    then();
+    return;
+  }
+  first.waiting.push_back(std::move(then));
+  if (first.bound) return;
+  first.bound = g_timeout_add(static_cast<guint>(bound.count()), [](gpointer) {
+    shell::trace::mark("desktop-appearance-wait-ended");
+    first_answer().bound = 0;
+    first_answer().runWaiting();
+    return G_SOURCE_REMOVE;
+  }, nullptr);
 }
 
 void setAppearanceOverride(appearance::Override choice) { state().setOverride(choice); }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/gtk/app_scheme.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
@@ -115,7 +116,18 @@ GtkApplication* create_application(const std::string& identifier) {
 
 namespace mirvolt::shell {
 
-void warmUp() {}
+// Connecting to the session bus (socket, authentication, Hello) is a few blocking round trips
+// that the single-instance registration would otherwise make on the main thread after GTK's
+// set-up. Made here while the context is built and GTK starts, it is GLib's shared session
+// connection, which the registration then finds ready; the settings portal is asked on it
+// at once, so its answer is usually in before the host page is loaded.
+void warmUp() {
+  std::thread([] {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);  // kept for good
+    trace::mark(bus ? "bus-connected" : "no-bus");
+    gtk::followDesktopAppearance(bus);
+  }).detach();
+}
 
 RunError run(Builder, AppContext context) {
   using namespace mirvolt::gtk;
@@ -126,9 +138,9 @@ RunError run(Builder, AppContext context) {
   // The name the desktop reports for the running application, as a bundle's name is on macOS;
   // the menu's About, Hide and Quit items carry it.
   g_set_application_name(context.config.productName.c_str());
-  // The desktop's dark or light preference, which GTK 3 does not read by itself; it arrives
-  // without holding up start-up.
-  followDesktopAppearance();
+  // The desktop's dark or light preference, which GTK 3 does not read by itself; warmUp asked
+  // the portal for it.
+  applyDesktopAppearance();
 
   // The shell owns the context for the rest of the process.
   auto* owned = new AppContext(std::move(context));

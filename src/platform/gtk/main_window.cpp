@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/gtk/bridge_channel.hpp"
+#include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/icon.hpp"
 #include "platform/gtk/menu_bar.hpp"
 #include "platform/gtk/recovery.hpp"
@@ -65,6 +66,21 @@ shell::Result<WebKitWebView*> create_web_view(WebKitWebContext* webContext,
   return view;
 }
 
+// The host page's load starts before the menu is built and the window shown, so the web
+// process starts while the rest of the window is made. It waits (briefly) for the desktop's
+// first colour-scheme answer, so the page starts in the desktop's theme and asks for the
+// window's theme once rather than twice.
+void start_host_page_load(WebKitWebView* view) {
+  g_object_ref(view);
+  afterFirstDesktopAnswer(shell::appearance::kFirstAnswerWait, [view] {
+    // The record's page ("index.html") is the root of the app-local origin, which the asset
+    // table answers with the host page.
+    webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
+    shell::trace::mark("load-started");
+    g_object_unref(view);
+  });
+}
+
 }  // namespace
 
 shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext* webContext,
@@ -109,6 +125,7 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
                                 to_pixels(record.minHeight.value_or(-1)));
   gtk_widget_set_hexpand(view_widget, TRUE);
   gtk_widget_set_vexpand(view_widget, TRUE);
+  start_host_page_load(view);
 
   auto menu = buildMenuBar(app, gwindow, view, context);
   if (!menu) {
@@ -133,10 +150,6 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
   if (record.maximized) gtk_window_maximize(gwindow);
   if (record.fullscreen) gtk_window_fullscreen(gwindow);
 
-  // The record's page ("index.html") is the root of the app-local origin, which the asset table
-  // answers with the host page.
-  webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
-  shell::trace::mark("load-started");
   if (record.visible) {
     gtk_widget_show_all(window);
     if (record.focus) gtk_window_present(gwindow);
