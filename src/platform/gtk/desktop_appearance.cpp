@@ -14,6 +14,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -116,31 +117,6 @@ Appearance& state() {
   return instance;
 }
 
-// The first answer, which the host page's first load waits for (up to a bound). Main thread.
-struct FirstAnswer {
-  bool settled = false;
-  std::vector<std::function<void()>> waiting;
-  guint bound = 0;
-
-  void runWaiting() {
-    if (bound) g_source_remove(bound);
-    bound = 0;
-    auto run = std::exchange(waiting, {});
-    for (auto& then : run) then();
-  }
-  void settle() {
-    if (settled) return;
-    settled = true;
-    shell::trace::mark("desktop-appearance-known");
-    runWaiting();
-  }
-};
-
-FirstAnswer& first_answer() {
-  static FirstAnswer instance;
-  return instance;
-}
-
 // The color-scheme value, through however many variant boxes it comes in: the Read method wraps
 // it once more than ReadOne and the signal do.
 std::optional<std::uint32_t> colorSchemeValue(GVariant* boxed) {
@@ -152,6 +128,56 @@ std::optional<std::uint32_t> colorSchemeValue(GVariant* boxed) {
   return std::nullopt;
 }
 
+// The first answer, read on the warm-up thread and handed to the main thread, where the host
+// page's first load waits for it (up to a bound).
+struct ThreadAnswer {
+  std::mutex lock;
+  bool done = false;
+  appearance::ColorScheme scheme = appearance::ColorScheme::NoPreference;
+};
+
+ThreadAnswer& thread_answer() {
+  static ThreadAnswer instance;
+  return instance;
+}
+
+// Main thread only.
+struct FirstAnswer {
+  bool settled = false;
+  bool changeSeen = false;
+  std::vector<std::function<void()>> waiting;
+  guint bound = 0;
+
+  void runWaiting() {
+    if (bound) g_source_remove(bound);
+    bound = 0;
+    auto run = std::exchange(waiting, {});
+    for (auto& then : run) then();
+  }
+  // Applies the thread's answer once it is in; true from then on.
+  bool take() {
+    if (settled) return true;
+    appearance::ColorScheme scheme;
+    {
+      ThreadAnswer& answer = thread_answer();
+      std::lock_guard<std::mutex> hold(answer.lock);
+      if (!answer.done) return false;
+      scheme = answer.scheme;
+    }
+    settled = true;
+    // A change signal handled meanwhile is newer than the read.
+    if (!changeSeen) state().setDesktop(scheme);
+    shell::trace::mark("desktop-appearance-applied");
+    runWaiting();
+    return true;
+  }
+};
+
+FirstAnswer& first_answer() {
+  static FirstAnswer instance;
+  return instance;
+}
+
 void on_setting_changed(GDBusConnection*, const char*, const char*, const char*, const char*,
                         GVariant* parameters, gpointer) {
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
@@ -161,53 +187,31 @@ void on_setting_changed(GDBusConnection*, const char*, const char*, const char*,
   g_variant_get(parameters, "(&s&sv)", &ns, &key, &raw);
   GVariantPtr value(raw);
   if (std::strcmp(ns, kNamespace) != 0 || std::strcmp(key, kKey) != 0) return;
+  first_answer().changeSeen = true;
   state().setDesktop(appearance::colorSchemeFromPortal(colorSchemeValue(value.get())));
 }
 
-void read_setting(GDBusConnection* bus, const char* method);
-
-void finish_read(GObject* source, GAsyncResult* result, bool readOne) {
-  auto* bus = G_DBUS_CONNECTION(source);
-  GError* raw = nullptr;
-  GVariantPtr reply(g_dbus_connection_call_finish(bus, result, &raw));
-  GErrorPtr error(raw);
-  shell::trace::mark("portal-answered");
-  if (!reply) {
-    // A portal older than ReadOne still has Read. Every other failure (no portal, no Settings
-    // interface, no such key, a timeout) means no stated preference, which is already in force.
-    if (readOne && g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
-      read_setting(bus, "Read");
-      return;
+// The portal's value, read and waited for on the warm-up thread. A portal older than ReadOne
+// still has Read. Every other failure (no portal, no Settings interface, no such key, a
+// timeout) means no stated preference.
+appearance::ColorScheme read_first(GDBusConnection* bus) {
+  for (const char* method : {"ReadOne", "Read"}) {
+    GError* raw = nullptr;
+    GVariantPtr reply(g_dbus_connection_call_sync(
+        bus, kPortalName, kPortalPath, kSettingsInterface, method,
+        g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
+        kReadTimeoutMs, nullptr, &raw));
+    GErrorPtr error(raw);
+    if (reply) {
+      GVariantPtr value(g_variant_get_child_value(reply.get(), 0));
+      return appearance::colorSchemeFromPortal(colorSchemeValue(value.get()));
     }
-    g_debug("no colour-scheme preference from the settings portal: %s", error->message);
-    first_answer().settle();
-    return;
+    if (!g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
+      g_debug("no colour-scheme preference from the settings portal: %s", error->message);
+      break;
+    }
   }
-  GVariantPtr value(g_variant_get_child_value(reply.get(), 0));
-  state().setDesktop(appearance::colorSchemeFromPortal(colorSchemeValue(value.get())));
-  first_answer().settle();
-}
-
-void read_setting(GDBusConnection* bus, const char* method) {
-  const bool readOne = std::strcmp(method, "ReadOne") == 0;
-  g_dbus_connection_call(
-      bus, kPortalName, kPortalPath, kSettingsInterface, method,
-      g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
-      kReadTimeoutMs, nullptr,
-      readOne ? GAsyncReadyCallback([](GObject* s, GAsyncResult* r, gpointer) { finish_read(s, r, true); })
-              : GAsyncReadyCallback([](GObject* s, GAsyncResult* r, gpointer) { finish_read(s, r, false); }),
-      nullptr);
-}
-
-// Called on a thread of the start-up's own: its replies and signals are handed to the global
-// default main context (this thread has no context of its own), the one the main loop runs.
-void subscribe_and_read(GDBusConnection* bus) {
-  // Subscribed before the read is sent, so no change between the two is missed: the bus
-  // handles this connection's match rule before its method call.
-  g_dbus_connection_signal_subscribe(bus, kPortalName, kSettingsInterface, "SettingChanged",
-                                     kPortalPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
-                                     on_setting_changed, nullptr, nullptr);
-  read_setting(bus, "ReadOne");
+  return appearance::ColorScheme::NoPreference;
 }
 
 // GTK 3 lets an application's own gtk-theme-name hide every later XSETTINGS change of it, and
@@ -223,13 +227,27 @@ void on_gdk_event(GdkEvent* event, gpointer) {
 }  // namespace
 
 void followDesktopAppearance(GDBusConnection* bus) {
+  appearance::ColorScheme scheme = appearance::ColorScheme::NoPreference;
   if (bus) {
-    subscribe_and_read(bus);
-    return;
+    // Subscribed before the read is sent, so no change between the two is missed: the bus
+    // handles this connection's match rule before its method call. This thread has no main
+    // context of its own, so the signal is handled on the global default one, the main loop's.
+    g_dbus_connection_signal_subscribe(bus, kPortalName, kSettingsInterface, "SettingChanged",
+                                       kPortalPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
+                                       on_setting_changed, nullptr, nullptr);
+    scheme = read_first(bus);
+    shell::trace::mark("portal-answered");
+  } else {
+    g_debug("no session bus for the settings portal");
   }
-  g_debug("no session bus for the settings portal");
+  {
+    ThreadAnswer& answer = thread_answer();
+    std::lock_guard<std::mutex> hold(answer.lock);
+    answer.scheme = scheme;
+    answer.done = true;
+  }
   g_idle_add_full(G_PRIORITY_HIGH, [](gpointer) {
-    first_answer().settle();
+    first_answer().take();
     return G_SOURCE_REMOVE;
   }, nullptr, nullptr);
 }
@@ -242,7 +260,7 @@ void applyDesktopAppearance() {
 
 void afterFirstDesktopAnswer(std::chrono::milliseconds bound, std::function<void()> then) {
   FirstAnswer& first = first_answer();
-  if (first.settled) {
+  if (first.take()) {
     then();
     return;
   }

@@ -29,6 +29,10 @@ struct Shell {
   const shell::AppContext* context = nullptr;
   GtkApplication* app = nullptr;
   WebKitWebContext* webContext = nullptr;
+  // The first window's web view, made and loading before the application registers, and the
+  // record it was made for; the set-up step puts it into its window.
+  const shell::WindowConfig* earlyRecord = nullptr;
+  std::optional<shell::Result<WebKitWebView*>> earlyView;
   std::optional<MainWindow> mainWindow;
   std::optional<shell::RunError> failure;
 };
@@ -75,15 +79,20 @@ void on_activate(GtkApplication* app, gpointer data) {
     if (gtk_widget_get_visible(GTK_WIDGET(window)) && !minimised) gtk_window_present(window);
     return;
   }
-  // Made here rather than before the loop: a second launch, which only hands its activation
-  // to the first instance, never opens the website-data store.
-  if (!shell->webContext) shell->webContext = create_web_context(*shell->context);
-  shell::trace::mark("web-context");
   const auto failure = shell::runSetup(
       shell->context->config,
       [&](const shell::WindowConfig& record) -> std::optional<std::string> {
         try {
-          auto made = createMainWindow(app, shell->webContext, record, *shell->context);
+          shell::Result<WebKitWebView*> view = shell::Error{""};
+          if (shell->earlyView && &record == shell->earlyRecord) {
+            view = std::move(*shell->earlyView);
+            shell->earlyView.reset();
+          } else {
+            if (!shell->webContext) shell->webContext = create_web_context(*shell->context);
+            view = createHostView(shell->webContext, record, *shell->context);
+          }
+          if (!view) return view.error();
+          auto made = createMainWindow(app, view.value(), record, *shell->context);
           if (!made) return made.error();
           shell->mainWindow = made.value();
           return std::nullopt;
@@ -95,6 +104,48 @@ void on_activate(GtkApplication* app, gpointer data) {
   if (failure) {
     shell->failure = *failure;
     g_application_quit(G_APPLICATION(app));
+  }
+}
+
+// Whether another process runs as this application already, asked of the bus before GApplication
+// registers: one short round trip on the connection warmUp made. A first launch owns the name
+// from here on, which changes nothing for GApplication: its own claim is then answered "already
+// the owner", which it takes as being the primary instance. Without a bus, no other instance
+// can be found, and the application runs alone (see create_application).
+bool another_instance_runs(const std::string& identifier) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) return false;
+  constexpr guint32 kDoNotQueue = 4;
+  constexpr guint32 kExists = 3;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      g_variant_new("(su)", identifier.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
+      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  g_object_unref(bus);
+  if (!reply) return false;
+  guint32 answer = 0;
+  g_variant_get(reply, "(u)", &answer);
+  g_variant_unref(reply);
+  return answer == kExists;
+}
+
+// A first launch makes the first window's web view and starts the host page's load before the
+// application registers: registering (GtkApplication's start-up on the bus) is tens of
+// milliseconds on the main thread, which the web and network processes spend starting. A second
+// launch makes nothing: it only hands its activation over, and never opens the website-data
+// store.
+void start_first_window_early(Shell& shell) {
+  for (const shell::WindowConfig& record : shell.context->config.app.windows) {
+    if (!record.create) continue;
+    try {
+      shell.webContext = create_web_context(*shell.context);
+      shell::trace::mark("web-context");
+      shell.earlyView = createHostView(shell.webContext, record, *shell.context);
+    } catch (const std::exception& e) {
+      shell.earlyView = shell::Error{e.what()};
+    }
+    shell.earlyRecord = &record;
+    return;
   }
 }
 
@@ -116,11 +167,10 @@ GtkApplication* create_application(const std::string& identifier) {
 
 namespace mirvolt::shell {
 
-// Connecting to the session bus (socket, authentication, Hello) is a few blocking round trips
-// that the single-instance registration would otherwise make on the main thread after GTK's
-// set-up. Made here while the context is built and GTK starts, it is GLib's shared session
-// connection, which the registration then finds ready; the settings portal is asked on it
-// at once, so its answer is usually in before the host page is loaded.
+// Connecting to the session bus (socket, authentication, Hello) takes a few blocking round trips,
+// made here while the context is built and GTK starts. The connection is GLib's shared session
+// connection, which the instance check and the registration then find ready; the settings
+// portal is asked on it at once, so its answer is usually in before the host page is loaded.
 void warmUp() {
   std::thread([] {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);  // kept for good
@@ -146,6 +196,7 @@ RunError run(Builder, AppContext context) {
   auto* owned = new AppContext(std::move(context));
   auto* state = new Shell{};
   state->context = owned;
+  if (!another_instance_runs(owned->config.identifier)) start_first_window_early(*state);
   state->app = create_application(owned->config.identifier);
   trace::mark("registered");
   g_signal_connect(state->app, "activate", G_CALLBACK(on_activate), state);

@@ -83,7 +83,19 @@ void start_host_page_load(WebKitWebView* view) {
 
 }  // namespace
 
-shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext* webContext,
+shell::Result<WebKitWebView*> createHostView(WebKitWebContext* webContext,
+                                            const shell::WindowConfig& record,
+                                            const shell::AppContext& context) {
+  auto made = create_web_view(webContext, record, context);
+  if (!made) return shell::Error{"creating the web view failed: " + made.error()};
+  WebKitWebView* view = made.value();
+  shell::trace::mark("web-view");
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_first_load_changed), nullptr);
+  start_host_page_load(view);
+  return view;
+}
+
+shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebView* view,
                                            const shell::WindowConfig& record,
                                            const shell::AppContext& context) {
   // The desktop ties the window to the installed desktop entry and icon, both named after the
@@ -109,14 +121,6 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
   if (record.center) gtk_window_set_position(gwindow, GTK_WIN_POS_CENTER);
   set_window_icon(gwindow, context.defaultWindowIcon);
 
-  auto made = create_web_view(webContext, record, context);
-  if (!made) {
-    gtk_widget_destroy(window);
-    return shell::Error{"creating the web view failed: " + made.error()};
-  }
-  WebKitWebView* view = made.value();
-  shell::trace::mark("web-view");
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_first_load_changed), nullptr);
   GtkWidget* view_widget = GTK_WIDGET(view);
   // The minimum belongs to the web view, the area the page sees as its viewport; the menu bar
   // comes on top of it, so the window's own minimum is the web view's plus the bar.
@@ -125,7 +129,6 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
                                 to_pixels(record.minHeight.value_or(-1)));
   gtk_widget_set_hexpand(view_widget, TRUE);
   gtk_widget_set_vexpand(view_widget, TRUE);
-  start_host_page_load(view);
 
   auto menu = buildMenuBar(app, gwindow, view, context);
   if (!menu) {
