@@ -1,10 +1,10 @@
 // The desktop's colour-scheme preference on GTK 3, which does not follow the settings portal by
 // itself. The portal (org.freedesktop.portal.Settings on the session bus) is asked once at start,
-// asynchronously and with a short timeout, so a missing portal or bus never shows an error; the
-// host page's first load waits for that first answer for a short bound only (see
-// afterFirstDesktopAnswer). Its SettingChanged signal is followed from then on. The result goes onto
-// GtkSettings "gtk-application-prefer-dark-theme" (and, for "prefer light" over a dark GTK
-// theme, "gtk-theme-name"), which the widgets and WebKit's prefers-color-scheme both read.
+// on the start-up's warm-up thread and with a short timeout, so a missing portal or bus never
+// shows an error; the host page's first load waits for that first answer for a short bound only
+// (see afterFirstDesktopAnswer). Its SettingChanged signal is followed from then on. The result
+// goes onto GtkSettings "gtk-application-prefer-dark-theme" (and, for "prefer light" over a dark
+// GTK theme, "gtk-theme-name"), which the widgets and WebKit's prefers-color-scheme both read.
 #include "platform/gtk/desktop_appearance.hpp"
 
 #include <gio/gio.h>
@@ -12,9 +12,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <mutex>
 #include <utility>
 #include <vector>
 

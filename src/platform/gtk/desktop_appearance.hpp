@@ -14,9 +14,10 @@
 namespace mirvolt::gtk {
 
 /// Starts following the desktop's preference on the session bus (null when there is none):
-/// asks the portal for its color-scheme without waiting for the answer and listens to its
-/// change signal. Without a bus or a portal nothing is reported; the GTK theme decides as it
-/// always does. Call once, from any thread; the answers are handled on the main loop.
+/// listens to the portal's change signal and reads its color-scheme, waiting for the answer on
+/// the calling thread (at most a few seconds). Without a bus or a portal nothing is reported;
+/// the GTK theme decides as it always does. Call once, from a thread of its own (not the main
+/// thread); the answer and every change are applied on the main loop.
 void followDesktopAppearance(GDBusConnection* bus);
 
 /// Carries the preference onto GtkSettings from now on and follows the session's GTK theme.
