@@ -590,7 +590,10 @@ async function runReal(contender, d, proxy, settleMs) {
   try {
     const from = proxy.lines.length;
     const spawned = nowMs();
-    m = await launchMirvolt(s, d, { bin: contender.bin, args: contender.args(s), env: { [TRACE_VARIABLE]: '1' } });
+    // netdata stops at its splash under the harness's C locale (navigator.language "C" makes
+    // Intl throw in WebKit); a user's session has a real one.
+    const env = { [TRACE_VARIABLE]: '1', LANG: 'en_US.UTF-8' };
+    m = await launchMirvolt(s, d, { bin: contender.bin, args: contender.args(s), env });
     let stopping = false;
     const exited = m.proc.exited.then((e) => {
       if (!stopping) throw new Error(`${contender.name} exited (${JSON.stringify(e)})\n${m.proc.tail()}`);

@@ -24,16 +24,23 @@ const REPORT = '/__mirvolt-bench/first-chart';
 const say = (obj) => process.stdout.write(`${JSON.stringify(obj)}\n`);
 const monotonicMs = () => Number(process.hrtime.bigint()) / 1e6;
 
-// The chart probe, run in netdata's document: netdata draws its charts on canvases, so the first
-// canvas with a painted pixel is the first chart drawn. It looks every 50 ms and stops at the
-// first one, so it costs nothing over the 30 s that follow.
+// The chart probe, run first in netdata's document. netdata draws its charts on canvases: grid
+// and axes in grey, the data in colour, so the first canvas with a coloured pixel is the first
+// chart drawn with data. It looks every 50 ms and stops at the first one. netdata also pauses
+// while its document has no focus, which a framed document does not have until it is clicked
+// (in every contender): the probe tells it that it has focus, as when a user works in it, so
+// the 30 s after the first chart are spent updating charts.
 const PROBE = `<script>(() => {
+  Document.prototype.hasFocus = function () { return true; };
+  window.addEventListener('blur', (e) => e.stopImmediatePropagation(), true);
   const drawn = (c) => {
     if (!c.width || !c.height) return false;
-    const g = c.getContext('2d');
+    const g = c.getContext('2d', { willReadFrequently: true });
     if (!g) return false;
     const px = g.getImageData(0, 0, c.width, c.height).data;
-    for (let i = 3; i < px.length; i += 4) if (px[i]) return true;
+    for (let i = 0; i < px.length; i += 4) {
+      if (px[i + 3] && Math.max(px[i], px[i + 1], px[i + 2]) - Math.min(px[i], px[i + 1], px[i + 2]) > 80) return true;
+    }
     return false;
   };
   const look = setInterval(() => {
