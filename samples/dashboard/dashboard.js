@@ -5,6 +5,8 @@
 // with {type:'request-theme'} (an object), the page answers with its current theme, as an object
 // (default), as JSON text, or not at all, as configured.
 //
+// Keys: see the keydown listener below.
+//
 // Reports and commands: every message the page receives, each load, and the outcome of each
 // command are posted to /__control/report; commands arrive on the /__control/events stream.
 (() => {
@@ -136,6 +138,15 @@
       }
     });
   }
+
+  // Keys: every key press is reported with whether the page cancelled it. With keys "cancel"
+  // the page behaves as a web terminal does: Ctrl+W deletes a word, Ctrl+H is backspace, Ctrl+M
+  // return, so every key with Ctrl or Alt and every function key is the page's.
+  addEventListener('keydown', (event) => {
+    const terminalKey = event.ctrlKey || event.altKey || /^F\d+$/.test(event.key);
+    if (config.keys === 'cancel' && terminalKey) event.preventDefault();
+    report('key', { key: event.key, ctrl: event.ctrlKey, alt: event.altKey, cancelled: event.defaultPrevented });
+  });
 
   const params = new URLSearchParams(location.search);
   setTransparent(config.transparent || params.get('transparent') === '1');
