@@ -629,7 +629,7 @@ function reportReal({ opts, contenders, results, load }) {
       fmt(med(c.key, 'treeCpuMs') / 1000, 2)];
   });
   out.push(renderTable(rows, ['contender', 'first chart min', 'median', 'max', 'ratio', 'PSS MiB', 'ratio', 'web CPU s', 'ratio', 'tree CPU s']));
-  out.push(`first chart: ms from spawn until a script in netdata's page finds a chart canvas painted; PSS: whole process`);
+  out.push(`first chart: ms from spawn until a script in netdata's page finds a canvas painted in colour; PSS: whole process`);
   out.push(`tree ${opts.settleSeconds} s after it; CPU: user + system time over those ${opts.settleSeconds} s, of the web process(es)`);
   out.push(`(WebKitWebProcess; Chromium's renderers) and of the whole tree; medians; ratio = median / Mirvolt's median`);
   return out.join('\n');
