@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/gtk/app_scheme.hpp"
@@ -22,6 +23,7 @@
 #include "shell/backend.hpp"
 #include "shell/languages.hpp"
 #include "shell/setup.hpp"
+#include "shell/startup_trace.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -30,6 +32,10 @@ struct Shell {
   const shell::AppContext* context = nullptr;
   GtkApplication* app = nullptr;
   WebKitWebContext* webContext = nullptr;
+  // The first window's web view, made and loading before the application registers, and the
+  // record it was made for; the set-up step puts it into its window.
+  const shell::WindowConfig* earlyRecord = nullptr;
+  std::optional<shell::Result<WebKitWebView*>> earlyView;
   std::optional<MainWindow> mainWindow;
   std::optional<shell::RunError> failure;
 };
@@ -71,6 +77,7 @@ WebKitWebContext* create_web_context(const shell::AppContext& context) {
 
 void on_activate(GtkApplication* app, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
+  shell::trace::mark("activate");
   // A second launch reaches the running instance as another activation: it makes no new
   // window, brings a visible one to the front and leaves a minimised one minimised.
   if (shell->mainWindow) {
@@ -80,14 +87,20 @@ void on_activate(GtkApplication* app, gpointer data) {
     if (gtk_widget_get_visible(GTK_WIDGET(window)) && !minimised) gtk_window_present(window);
     return;
   }
-  // Made here rather than before the loop: a second launch, which only hands its activation
-  // to the first instance, never opens the website-data store.
-  if (!shell->webContext) shell->webContext = create_web_context(*shell->context);
   const auto failure = shell::runSetup(
       shell->context->config,
       [&](const shell::WindowConfig& record) -> std::optional<std::string> {
         try {
-          auto made = createMainWindow(app, shell->webContext, record, *shell->context);
+          shell::Result<WebKitWebView*> view = shell::Error{""};
+          if (shell->earlyView && &record == shell->earlyRecord) {
+            view = std::move(*shell->earlyView);
+            shell->earlyView.reset();
+          } else {
+            if (!shell->webContext) shell->webContext = create_web_context(*shell->context);
+            view = createHostView(shell->webContext, record, *shell->context);
+          }
+          if (!view) return view.error();
+          auto made = createMainWindow(app, view.value(), record, *shell->context);
           if (!made) return made.error();
           shell->mainWindow = made.value();
           return std::nullopt;
@@ -99,6 +112,48 @@ void on_activate(GtkApplication* app, gpointer data) {
   if (failure) {
     shell->failure = *failure;
     g_application_quit(G_APPLICATION(app));
+  }
+}
+
+// Whether another process runs as this application already, asked of the bus before GApplication
+// registers: one short round trip on the connection warmUp made. A first launch owns the name
+// from here on, which changes nothing for GApplication: its own claim is then answered "already
+// the owner", which it takes as being the primary instance. Without a bus, no other instance
+// can be found, and the application runs alone (see create_application).
+bool another_instance_runs(const std::string& identifier) {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  if (!bus) return false;
+  constexpr guint32 kDoNotQueue = 4;
+  constexpr guint32 kExists = 3;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+      g_variant_new("(su)", identifier.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
+      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+  g_object_unref(bus);
+  if (!reply) return false;
+  guint32 answer = 0;
+  g_variant_get(reply, "(u)", &answer);
+  g_variant_unref(reply);
+  return answer == kExists;
+}
+
+// A first launch makes the first window's web view and starts the host page's load before the
+// application registers: registering (GtkApplication's start-up on the bus) is tens of
+// milliseconds on the main thread, which the web and network processes spend starting. A second
+// launch makes nothing: it only hands its activation over, and never opens the website-data
+// store.
+void start_first_window_early(Shell& shell) {
+  for (const shell::WindowConfig& record : shell.context->config.app.windows) {
+    if (!record.create) continue;
+    try {
+      shell.webContext = create_web_context(*shell.context);
+      shell::trace::mark("web-context");
+      shell.earlyView = createHostView(shell.webContext, record, *shell.context);
+    } catch (const std::exception& e) {
+      shell.earlyView = shell::Error{e.what()};
+    }
+    shell.earlyRecord = &record;
+    return;
   }
 }
 
@@ -123,23 +178,41 @@ GtkApplication* create_application(const shell::Config& config) {
 
 namespace mirvolt::shell {
 
+// Connecting to the session bus (socket, authentication, Hello) takes a few blocking round trips,
+// made here while the context is built and GTK starts. The connection is GLib's shared session
+// connection, which the instance check and the registration then find ready; the settings
+// portal is asked on it at once, so its answer is usually in before the host page is loaded.
+void warmUp() {
+  std::thread([] {
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);  // kept for good
+    trace::mark(bus ? "bus-connected" : "no-bus");
+    gtk::followDesktopAppearance(bus);
+  }).detach();
+}
+
 RunError run(Builder, AppContext context) {
   using namespace mirvolt::gtk;
   // GTK and GApplication are handed no command line, so they parse none.
   if (!gtk_init_check(nullptr, nullptr)) return BuildFailed{"cannot open the display"};
+  trace::mark("gtk-init");
   if (context.config.app.windows.empty()) return BuildFailed{"the configuration has no window"};
   // The name the desktop reports for the running application, as a bundle's name is on macOS;
   // the menu's About, Hide and Quit items carry it.
   g_set_application_name(context.config.productName.c_str());
-  // The desktop's dark or light preference, which GTK 3 does not read by itself; it arrives
-  // without holding up start-up.
-  followDesktopAppearance();
+  // The desktop's dark or light preference, which GTK 3 does not read by itself; warmUp asked
+  // the portal for it.
+  applyDesktopAppearance();
 
   // The shell owns the context for the rest of the process.
   auto* owned = new AppContext(std::move(context));
   auto* state = new Shell{};
   state->context = owned;
+  // A lone instance (no application id) is always a first launch.
+  const bool single_instance = owned->config.app.enableGtkAppId;
+  if (!single_instance || !another_instance_runs(owned->config.identifier))
+    start_first_window_early(*state);
   state->app = create_application(owned->config);
+  trace::mark("registered");
   g_signal_connect(state->app, "activate", G_CALLBACK(on_activate), state);
 
   const int status = g_application_run(G_APPLICATION(state->app), 0, nullptr);
