@@ -1,6 +1,6 @@
 // shell::run on GTK 3 + WebKitGTK 4.1: the event loop, the web context and the set-up step.
 // Start reading here; the window is in main_window.cpp, the app-local scheme in app_scheme.cpp,
-// the page-facing policies in web_policies.cpp, the bridge in bridge_channel.cpp and the menu
+// the web context in web_context.cpp, the page-facing policies in web_policies.cpp, the bridge in bridge_channel.cpp and the menu
 // in menu_bar.cpp.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -13,10 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/gtk/app_scheme.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
-#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/main_window.hpp"
+#include "platform/gtk/web_context.hpp"
 #include "shell/backend.hpp"
 #include "shell/setup.hpp"
 
@@ -31,36 +30,6 @@ struct Shell {
   std::optional<shell::RunError> failure;
 };
 
-// The web context with the default persistent website-data store: cookies, local storage and
-// caches under the user's data and cache folders, in a folder named by the identifier.
-WebKitWebContext* create_web_context(const shell::AppContext& context) {
-  const std::string& id = context.config.identifier;
-  GCharPtr data(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
-  GCharPtr cache(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
-  GObjectPtr<WebKitWebsiteDataManager> manager(
-      webkit_website_data_manager_new("base-data-directory", data.get(),  //
-                                      "base-cache-directory", cache.get(), nullptr));
-  GCharPtr cookies(g_build_filename(data.get(), "cookies.sqlite", nullptr));
-  WebKitCookieManager* cookie_manager = webkit_website_data_manager_get_cookie_manager(manager.get());
-  webkit_cookie_manager_set_persistent_storage(cookie_manager, cookies.get(),
-                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  // The dashboard is a cross-site frame of the host page (mirvolt://localhost), so under the
-  // engine's default policy (no third party) it cannot set a cookie and its sign-in never
-  // sticks. WebKitGTK offers no per-site cookie grant that works here: the Storage Access API
-  // route (tracking prevention on, document.requestStorageAccess() answered through the
-  // website-data-access permission request) needs the frame sandbox token
-  // allow-storage-access-by-user-activation, which the host page does not carry, a first-party
-  // visit to the dashboard beforehand, and a user gesture in every run, since the grant is
-  // gone after a restart (measured on 2.50.6). The accept policy is the only switch left, and
-  // it is global: every third party framed below the host page may set cookies too. Tracking
-  // prevention stays off, as it would turn "always" back into "no third party".
-  webkit_cookie_manager_set_accept_policy(cookie_manager, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
-  webkit_website_data_manager_set_itp_enabled(manager.get(), FALSE);
-  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager.get());
-  installAppScheme(web_context, context);
-  return web_context;
-}
-
 void on_activate(GtkApplication* app, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   // A second launch reaches the running instance as another activation: it makes no new
@@ -74,7 +43,12 @@ void on_activate(GtkApplication* app, gpointer data) {
   }
   // Made here rather than before the loop: a second launch, which only hands its activation
   // to the first instance, never opens the website-data store.
-  if (!shell->webContext) shell->webContext = create_web_context(*shell->context);
+  if (!shell->webContext) {
+    const shell::AppContext& context = *shell->context;
+    shell->webContext = createWebContext(userDataFolders(context), [&context](std::string_view url) {
+      return appAssetAnswer(context, url);
+    });
+  }
   const auto failure = shell::runSetup(
       shell->context->config,
       [&](const shell::WindowConfig& record) -> std::optional<std::string> {

@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "platform/gtk/bridge_channel.hpp"
 #include "platform/gtk/icon.hpp"
 #include "platform/gtk/menu_bar.hpp"
-#include "platform/gtk/recovery.hpp"
-#include "platform/gtk/web_policies.hpp"
+#include "platform/gtk/web_view.hpp"
 #include "shell/app_origin.hpp"
 
 namespace mirvolt::gtk {
@@ -19,40 +17,6 @@ void set_window_icon(GtkWindow* window, const shell::Icon& icon) {
     gtk_window_set_icon(window, pixbuf);
     g_object_unref(pixbuf);
   }
-}
-
-shell::Result<WebKitWebView*> create_web_view(WebKitWebContext* webContext,
-                                              const shell::WindowConfig& record,
-                                              const shell::AppContext& context) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitSettings* settings = webkit_settings_new();
-  // No inspector: the program carries no inspector support.
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  webkit_settings_set_enable_javascript(settings, !record.javascriptDisabled);
-  if (record.userAgent) webkit_settings_set_user_agent(settings, record.userAgent->c_str());
-  applyWebSettings(settings);
-
-  // Media may start playing without a user gesture, sound included.
-  WebKitWebsitePolicies* policies =
-      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,          //
-                                            "web-context", webContext,     //
-                                            "settings", settings,          //
-                                            "user-content-manager", content,
-                                            "website-policies", policies,  //
-                                            nullptr));
-  g_object_unref(policies);
-  g_object_unref(settings);
-  g_object_ref_sink(view);
-  const auto bridge_failure = installBridge(content, view, context);
-  g_object_unref(content);
-  if (bridge_failure) {
-    g_object_unref(view);
-    return shell::Error{*bridge_failure};
-  }
-  installWebPolicies(view, context);
-  installRecovery(view);
-  return view;
 }
 
 }  // namespace
@@ -83,7 +47,7 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
   if (record.center) gtk_window_set_position(gwindow, GTK_WIN_POS_CENTER);
   set_window_icon(gwindow, context.defaultWindowIcon);
 
-  auto made = create_web_view(webContext, record, context);
+  auto made = createWebView(webContext, record, context);
   if (!made) {
     gtk_widget_destroy(window);
     return shell::Error{"creating the web view failed: " + made.error()};

@@ -1,0 +1,41 @@
+#include "platform/gtk/web_context.hpp"
+
+#include <utility>
+
+#include "platform/gtk/gobject_ptr.hpp"
+
+namespace mirvolt::gtk {
+
+WebsiteDataFolders userDataFolders(const shell::AppContext& context) {
+  const std::string& id = context.config.identifier;
+  GCharPtr data(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
+  GCharPtr cache(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
+  return {data.get(), cache.get()};
+}
+
+WebKitWebContext* createWebContext(const WebsiteDataFolders& folders, AssetAnswer answer) {
+  GObjectPtr<WebKitWebsiteDataManager> manager(
+      webkit_website_data_manager_new("base-data-directory", folders.data.c_str(),  //
+                                      "base-cache-directory", folders.cache.c_str(), nullptr));
+  GCharPtr cookies(g_build_filename(folders.data.c_str(), "cookies.sqlite", nullptr));
+  WebKitCookieManager* cookie_manager = webkit_website_data_manager_get_cookie_manager(manager.get());
+  webkit_cookie_manager_set_persistent_storage(cookie_manager, cookies.get(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  // The dashboard is a cross-site frame of the host page (mirvolt://localhost), so under the
+  // engine's default policy (no third party) it cannot set a cookie and its sign-in never
+  // sticks. WebKitGTK offers no per-site cookie grant that works here: the Storage Access API
+  // route (tracking prevention on, document.requestStorageAccess() answered through the
+  // website-data-access permission request) needs the frame sandbox token
+  // allow-storage-access-by-user-activation, which the host page does not carry, a first-party
+  // visit to the dashboard beforehand, and a user gesture in every run, since the grant is
+  // gone after a restart (measured on 2.50.6). The accept policy is the only switch left, and
+  // it is global: every third party framed below the host page may set cookies too. Tracking
+  // prevention stays off, as it would turn "always" back into "no third party".
+  webkit_cookie_manager_set_accept_policy(cookie_manager, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
+  webkit_website_data_manager_set_itp_enabled(manager.get(), FALSE);
+  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager.get());
+  installAppScheme(web_context, std::move(answer));
+  return web_context;
+}
+
+}  // namespace mirvolt::gtk
