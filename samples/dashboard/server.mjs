@@ -9,7 +9,9 @@
 // Test mode (`--ipc`, used by tests/e2e/harness.mjs): stdout carries one JSON object per line
 // ({"event":"ready",...} once, then {"event":"report","at":ms,"report":{...}} for every report of
 // a dashboard page) and stdin takes one JSON object per line ({"command":{...}} is passed to the
-// live pages, {"configure":{...}} changes how pages loaded from now on behave). Commands reach
+// live pages, {"configure":{...}} changes how pages loaded from now on behave, {"listen":false}
+// stops taking connections and {"listen":true} takes them again, each answered by
+// {"event":"listening","on":...}). Commands reach
 // the pages only from stdin, that is from the process that started the server; the network side
 // serves the page, the command stream to it and takes its reports, nothing else.
 //
@@ -19,6 +21,9 @@
 // delay MS (the page document is answered MS milliseconds late), drop (the page document is cut
 // off halfway and the connection closed). In test mode the server also reports each request
 // ({"event":"request","method","path"}) and each failed TLS handshake ({"event":"tls-error"}).
+// Framing (configure only): frameOptions VALUE (an X-Frame-Options header on the page document),
+// frameAncestors SOURCES (a Content-Security-Policy "frame-ancestors SOURCES" header on it).
+// GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does.
 //
 // The server listens on 127.0.0.1 only, whatever host name it serves under.
 
@@ -95,7 +100,7 @@ const STATIC = {
   '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, delay: 0, drop: false };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, delay: 0, drop: false, frameOptions: '', frameAncestors: '' };
 
 /** Keeps only known behaviour keys with valid values. */
 function checkBehaviour(input) {
@@ -115,6 +120,11 @@ function checkBehaviour(input) {
     out.delay = delay;
   }
   if (input.drop !== undefined) out.drop = Boolean(input.drop);
+  for (const key of ['frameOptions', 'frameAncestors']) {
+    if (input[key] === undefined) continue;
+    if (typeof input[key] !== 'string' || /[\r\n]/.test(input[key])) throw new Error(`bad ${key} ${input[key]}`);
+    out[key] = input[key];
+  }
   return out;
 }
 
@@ -140,8 +150,11 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
       const body = fs.readFileSync(path.join(here, file));
       const { delay, drop } = current;
       const isPage = type.startsWith('text/html');
+      const framing = {};
+      if (isPage && current.frameOptions) framing['X-Frame-Options'] = current.frameOptions;
+      if (isPage && current.frameAncestors) framing['Content-Security-Policy'] = `frame-ancestors ${current.frameAncestors}`;
       const answer = () => {
-        res.writeHead(200, { ...headers, 'Content-Type': type });
+        res.writeHead(200, { ...headers, ...framing, 'Content-Type': type });
         if (isPage && drop) {
           // Half the document, then the connection goes: the response never completes.
           res.write(body.subarray(0, body.length >> 1), () => req.socket.destroy());
@@ -151,6 +164,12 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
       };
       if (isPage && delay > 0) setTimeout(answer, delay);
       else answer();
+      return;
+    }
+    const file = url.pathname.match(/^\/files\/([A-Za-z0-9._-]+)$/);
+    if (req.method === 'GET' && file) {
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/csv', 'Content-Disposition': `attachment; filename="${file[1]}"` });
+      res.end('when,value\n1,2\n');
       return;
     }
     if (req.method === 'GET' && url.pathname === '/__control/config.js') {
@@ -215,6 +234,19 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
     configure(obj) {
       current = { ...current, ...checkBehaviour(obj) };
       return current;
+    },
+    /** Stops taking connections (the port refuses them), or takes them again. */
+    async listen(on) {
+      if (on === server.listening) return;
+      if (!on) {
+        server.closeAllConnections();
+        await new Promise((resolve) => server.close(() => resolve()));
+      } else {
+        await new Promise((resolve, reject) => {
+          server.once('error', reject);
+          server.listen(port, '127.0.0.1', resolve);
+        });
+      }
     },
     close() {
       for (const res of clients) res.end();
@@ -293,6 +325,11 @@ async function main() {
         const msg = JSON.parse(line);
         if (msg.command) dash.command(msg.command);
         if (msg.configure) out({ event: 'configured', behaviour: dash.configure(msg.configure) });
+        if (msg.listen !== undefined) {
+          dash.listen(Boolean(msg.listen)).then(
+            () => out({ event: 'listening', on: Boolean(msg.listen) }),
+            (e) => out({ event: 'error', message: String(e.message ?? e) }));
+        }
       } catch (e) {
         out({ event: 'error', message: String(e.message ?? e) });
       }

@@ -28,7 +28,9 @@
 //                                       text}, {do:'eval', code}, {do:'reload'}, {do:'transparent', on},
 //                                       {do:'set-theme', theme, post}, {do:'toggle'}, {do:'answer', mode}
 //     await d.eval(code) -> value       runs code in the dashboard page (throws with the page's error)
-//     await d.configure(obj)            behaviour of pages loaded from now on ({theme, answer, transparent})
+//     await d.configure(obj)            behaviour of pages loaded from now on ({theme, answer, transparent,
+//                                       delay, drop, frameOptions, frameAncestors})
+//     await d.listen(on)                false: the port refuses connections from now on; true: it takes them again
 //     d.reports()                       every report so far: {kind:'load', href, inFrame, theme,
 //                                       width, height}, {kind:'message', data, dataType, origin,
 //                                       fromParent}, {kind:'answered', theme, form}, {kind:'posted'},
@@ -526,6 +528,16 @@ export async function startDashboard({ host = 'dashboard.test', port = 48443, th
       }, { timeout: 10000, what: 'dashboard configure' });
       if (ev.event === 'error') throw new Error(ev.message);
       return ev.behaviour;
+    },
+    /** Stops taking connections (nothing answers on the port), or takes them again. */
+    async listen(on) {
+      const before = events.length;
+      write({ listen: on });
+      const ev = await proc.when(() => {
+        readEvents();
+        return events.slice(before).find((e) => e.event === 'listening' || e.event === 'error');
+      }, { timeout: 10000, what: 'dashboard listen' });
+      if (ev.event === 'error') throw new Error(ev.message);
     },
     reports: () => [...reports],
     clear() {

@@ -5,6 +5,7 @@
 #include "platform/gtk/icon.hpp"
 #include "platform/gtk/menu_bar.hpp"
 #include "platform/gtk/web_view.hpp"
+#include "platform/gtk/window_notices.hpp"
 #include "shell/app_origin.hpp"
 
 namespace mirvolt::gtk {
@@ -70,10 +71,15 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
     return shell::Error{"building the application menu failed: " + menu.error()};
   }
 
+  // The window's notices lie over the web view, outside the page.
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), view_widget);
+  g_object_unref(view);  // the overlay holds it now
+  installWindowNotices(GTK_OVERLAY(overlay), view);
+
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(box), menu.value(), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), view_widget, TRUE, TRUE, 0);
-  g_object_unref(view);  // the box holds it now
+  gtk_box_pack_start(GTK_BOX(box), overlay, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), box);
 
   gtk_widget_show_all(menu.value());

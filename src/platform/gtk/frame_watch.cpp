@@ -1,0 +1,160 @@
+// The web view emits "resource-load-started" for every resource of every frame; the dashboard
+// frame's document is the first resource at the frame's address after the host page commits.
+// Its WebKitWebResource then says how it ended: "finished" (with the response: status and
+// headers), "failed" (a GError), or "failed-with-tls-errors" (the certificate's problems).
+// Later loads of that address in the same host page (a dashboard's own fetch of "/", or the
+// frame navigating itself) are not the frame's first document and are not watched.
+// Traced with g_debug in the "mirvolt" log domain.
+#define G_LOG_DOMAIN "mirvolt"
+#include "platform/gtk/frame_watch.hpp"
+
+#include <libsoup/soup.h>
+
+#include <optional>
+#include <utility>
+
+#include "shell/app_origin.hpp"
+
+namespace mirvolt::gtk {
+namespace {
+
+using shell::NetworkError;
+
+struct Watch {
+  std::string frameAddress;
+  FrameReportHandler handler;
+  unsigned generation = 0;  // host page loads so far
+  bool awaitingDocument = false;
+};
+
+// One watched resource; only the first of its outcomes counts, and only while its host page
+// load is the current one.
+struct Watched {
+  Watch* watch;
+  unsigned generation;
+  bool reported = false;
+};
+
+std::string without_fragment(const char* uri) {
+  std::string s = uri ? uri : "";
+  return s.substr(0, s.find('#'));
+}
+
+std::optional<NetworkError> network_error_of(const GError* error) {
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_CONNECTION_REFUSED: return NetworkError::Refused;
+      case G_IO_ERROR_CONNECTION_CLOSED:  // also a broken pipe
+      case G_IO_ERROR_PARTIAL_INPUT: return NetworkError::Reset;
+      case G_IO_ERROR_TIMED_OUT: return NetworkError::TimedOut;
+      case G_IO_ERROR_HOST_UNREACHABLE:
+      case G_IO_ERROR_NETWORK_UNREACHABLE: return NetworkError::Unreachable;
+      case G_IO_ERROR_HOST_NOT_FOUND: return NetworkError::NameNotResolved;
+      case G_IO_ERROR_CANCELLED: return NetworkError::Cancelled;
+      default: return NetworkError::Other;
+    }
+  }
+  if (error->domain == G_RESOLVER_ERROR) return NetworkError::NameNotResolved;
+  if (error->domain == WEBKIT_NETWORK_ERROR) {
+    if (error->code == WEBKIT_NETWORK_ERROR_CANCELLED) return NetworkError::Cancelled;
+    return NetworkError::Other;
+  }
+  if (error->domain == SOUP_SESSION_ERROR) return NetworkError::Other;
+  // Policy and plug-in errors are the engine's own decisions, not the network's.
+  return std::nullopt;
+}
+
+std::uint32_t tls_problems_of(GTlsCertificateFlags flags) {
+  std::uint32_t out = 0;
+  if (flags & G_TLS_CERTIFICATE_UNKNOWN_CA) out |= shell::kTlsUnknownIssuer;
+  if (flags & G_TLS_CERTIFICATE_BAD_IDENTITY) out |= shell::kTlsBadIdentity;
+  if (flags & G_TLS_CERTIFICATE_NOT_ACTIVATED) out |= shell::kTlsNotActivated;
+  if (flags & G_TLS_CERTIFICATE_EXPIRED) out |= shell::kTlsExpired;
+  if (flags & G_TLS_CERTIFICATE_REVOKED) out |= shell::kTlsRevoked;
+  if (flags & G_TLS_CERTIFICATE_INSECURE) out |= shell::kTlsInsecure;
+  if (flags & G_TLS_CERTIFICATE_GENERIC_ERROR) out |= shell::kTlsGeneric;
+  return out ? out : shell::kTlsGeneric;
+}
+
+std::string header_list(SoupMessageHeaders* headers, const char* name) {
+  const char* value = headers ? soup_message_headers_get_list(headers, name) : nullptr;
+  return value ? value : "";
+}
+
+// The response's part of the report, when a response arrived.
+void add_response(shell::FrameLoadReport& report, WebKitWebResource* resource) {
+  WebKitURIResponse* response = webkit_web_resource_get_response(resource);
+  if (!response) return;
+  report.status = static_cast<int>(webkit_uri_response_get_status_code(response));
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  report.xFrameOptions = header_list(headers, "X-Frame-Options");
+  report.contentSecurityPolicy = header_list(headers, "Content-Security-Policy");
+}
+
+void deliver(Watched* watched, const shell::FrameLoadReport& report) {
+  if (watched->reported || watched->generation != watched->watch->generation) return;
+  watched->reported = true;
+  watched->watch->handler(report);
+}
+
+void on_finished(WebKitWebResource* resource, gpointer data) {
+  shell::FrameLoadReport report;
+  add_response(report, resource);
+  g_debug("frame document finished: status %d", report.status);
+  deliver(static_cast<Watched*>(data), report);
+}
+
+void on_failed(WebKitWebResource* resource, GError* error, gpointer data) {
+  shell::FrameLoadReport report;
+  add_response(report, resource);
+  report.networkError = network_error_of(error);
+  // An engine decision with no response to explain it is still a document that did not come.
+  if (!report.networkError && report.status == 0) report.networkError = NetworkError::Other;
+  g_debug("frame document failed: %s %d: %s", g_quark_to_string(error->domain), error->code,
+          error->message);
+  deliver(static_cast<Watched*>(data), report);
+}
+
+void on_failed_with_tls_errors(WebKitWebResource*, GTlsCertificate*, GTlsCertificateFlags errors,
+                               gpointer data) {
+  shell::FrameLoadReport report;
+  report.tlsProblems = tls_problems_of(errors);
+  g_debug("frame document refused: certificate flags 0x%x", static_cast<unsigned>(errors));
+  deliver(static_cast<Watched*>(data), report);
+}
+
+void on_resource_load_started(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest* request,
+                              gpointer data) {
+  auto* watch = static_cast<Watch*>(data);
+  if (!watch->awaitingDocument) return;
+  if (without_fragment(webkit_uri_request_get_uri(request)) != watch->frameAddress) return;
+  watch->awaitingDocument = false;
+  auto* watched = new Watched{watch, watch->generation};
+  g_object_set_data_full(G_OBJECT(resource), "mirvolt-frame-document", watched,
+                         [](gpointer p) { delete static_cast<Watched*>(p); });
+  g_signal_connect(resource, "finished", G_CALLBACK(on_finished), watched);
+  g_signal_connect(resource, "failed", G_CALLBACK(on_failed), watched);
+  g_signal_connect(resource, "failed-with-tls-errors", G_CALLBACK(on_failed_with_tls_errors), watched);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* watch = static_cast<Watch*>(data);
+  // A new top-level document: earlier resources report no more. Only the host page has the
+  // dashboard frame.
+  ++watch->generation;
+  const char* uri = webkit_web_view_get_uri(view);
+  watch->awaitingDocument = uri && shell::isAppLocalUrl(uri);
+}
+
+}  // namespace
+
+void watchFrameDocument(WebKitWebView* view, std::string frameAddress, FrameReportHandler handler) {
+  auto* watch = new Watch{without_fragment(frameAddress.c_str()), std::move(handler)};
+  g_object_set_data_full(G_OBJECT(view), "mirvolt-frame-watch", watch,
+                         [](gpointer p) { delete static_cast<Watch*>(p); });
+  g_signal_connect(view, "resource-load-started", G_CALLBACK(on_resource_load_started), watch);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), watch);
+}
+
+}  // namespace mirvolt::gtk
