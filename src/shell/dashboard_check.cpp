@@ -206,7 +206,7 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
   const std::string host = host_of(origin);
   const FrameLoadReport& doc = seen.document;
   const auto cause = seen.documentSettled ? diagnoseFrameLoad(doc, kAppOrigin) : std::nullopt;
-  const auto kind = cause ? std::optional(cause->kind) : std::nullopt;
+  const auto is = [&cause](FrameCauseKind kind) { return cause && cause->kind == kind; };
   const std::string text = cause ? frameFailureText(*cause, origin) : std::string();
 
   // Reachable and certificate: a handshake refused over the certificate still reached it.
@@ -214,20 +214,20 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
     out.push_back(result(CheckId::Reachable, Verdict::Fail,
                          "Mirvolt cannot reach " + host + ": no answer before the wait ended",
                          "make " + std::string(origin) + "/ answer from this machine, and quickly"));
-  } else if (kind == FrameCauseKind::Network || kind == FrameCauseKind::ErrorStatus) {
+  } else if (is(FrameCauseKind::Network) || is(FrameCauseKind::ErrorStatus)) {
     out.push_back(result(CheckId::Reachable, Verdict::Fail, text,
-                         kind == FrameCauseKind::Network
+                         is(FrameCauseKind::Network)
                              ? "make " + std::string(origin) + "/ answer over https from the users' machines"
                              : "answer " + std::string(origin) + "/ with the dashboard's page (status 200)"));
-  } else if (kind == FrameCauseKind::Certificate) {
+  } else if (is(FrameCauseKind::Certificate)) {
     out.push_back(result(CheckId::Reachable, Verdict::Ok, host + " answers over https"));
   } else {
     out.push_back(result(CheckId::Reachable, Verdict::Ok,
                          host + " answers over https (HTTP status " + std::to_string(doc.status) + ")"));
   }
 
-  const bool connected = seen.documentSettled && kind != FrameCauseKind::Network;
-  if (kind == FrameCauseKind::Certificate)
+  const bool connected = seen.documentSettled && !is(FrameCauseKind::Network);
+  if (is(FrameCauseKind::Certificate))
     out.push_back(result(CheckId::Certificate, Verdict::Fail, text,
                          "serve a certificate for " + host +
                              " with its full chain from an authority the system trusts; Mirvolt "
@@ -237,8 +237,8 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
   else
     out.push_back(skipped(CheckId::Certificate, "no connection was made"));
 
-  const bool answered = connected && kind != FrameCauseKind::Certificate;
-  if (kind == FrameCauseKind::Framing) {
+  const bool answered = connected && !is(FrameCauseKind::Certificate);
+  if (is(FrameCauseKind::Framing)) {
     const bool byPolicy = cause->header.starts_with("Content-Security-Policy");
     std::string advice = "send the header \"Content-Security-Policy: " +
                          frameAncestorsToSend(byPolicy ? doc.contentSecurityPolicy : "") + "\"";
