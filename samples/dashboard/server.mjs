@@ -15,7 +15,8 @@
 // the pages only from stdin, that is from the process that started the server; the network side
 // serves the page, the command stream to it and takes its reports, nothing else.
 //
-// Page behaviour options (flags or "configure"): theme light|dark (the page's initial theme),
+// Page behaviour options (flags or "configure"): theme light|dark|system (the page's initial
+// theme; system follows prefers-color-scheme),
 // answer object|string|none (how it answers the host page's {type:'request-theme'}),
 // transparent (transparent page background). Faults, for the tests of a dashboard that fails:
 // delay MS (the page document is answered MS milliseconds late), drop (the page document is cut
@@ -23,6 +24,9 @@
 // ({"event":"request","method","path"}) and each failed TLS handshake ({"event":"tls-error"}).
 // Framing (configure only): frameOptions VALUE (an X-Frame-Options header on the page document),
 // frameAncestors SOURCES (a Content-Security-Policy "frame-ancestors SOURCES" header on it).
+// For mirvolt-check (configure only): cookie session|lasting|insecure (a Set-Cookie header on the
+// page document: without expiry, with Max-Age, without Secure), storage (the page writes
+// localStorage), scriptError (the page throws an uncaught error).
 // GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does.
 //
 // The server listens on 127.0.0.1 only, whatever host name it serves under.
@@ -98,15 +102,24 @@ const STATIC = {
   '/index.html': ['index.html', 'text/html; charset=utf-8'],
   '/dashboard.js': ['dashboard.js', 'text/javascript; charset=utf-8'],
   '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
+  '/mirvolt-theme.js': ['mirvolt-theme.js', 'text/javascript; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, delay: 0, drop: false, frameOptions: '', frameAncestors: '' };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, delay: 0, drop: false, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false };
+
+// The sign-in cookie the page document sets, by the behaviour's cookie option.
+const COOKIES = {
+  '': null,
+  session: 'sample_session=s3ss10n; Path=/; Secure; HttpOnly; SameSite=None',
+  lasting: 'sample_session=s3ss10n; Path=/; Max-Age=2592000; Secure; HttpOnly; SameSite=None',
+  insecure: 'sample_prefs=compact; Path=/; Max-Age=2592000',
+};
 
 /** Keeps only known behaviour keys with valid values. */
 function checkBehaviour(input) {
   const out = {};
   if (input.theme !== undefined) {
-    if (!['light', 'dark'].includes(input.theme)) throw new Error(`bad theme ${input.theme}`);
+    if (!['light', 'dark', 'system'].includes(input.theme)) throw new Error(`bad theme ${input.theme}`);
     out.theme = input.theme;
   }
   if (input.answer !== undefined) {
@@ -120,6 +133,12 @@ function checkBehaviour(input) {
     out.delay = delay;
   }
   if (input.drop !== undefined) out.drop = Boolean(input.drop);
+  if (input.cookie !== undefined) {
+    if (!Object.hasOwn(COOKIES, input.cookie)) throw new Error(`bad cookie ${input.cookie}`);
+    out.cookie = input.cookie;
+  }
+  if (input.storage !== undefined) out.storage = Boolean(input.storage);
+  if (input.scriptError !== undefined) out.scriptError = Boolean(input.scriptError);
   for (const key of ['frameOptions', 'frameAncestors']) {
     if (input[key] === undefined) continue;
     if (typeof input[key] !== 'string' || /[\r\n]/.test(input[key])) throw new Error(`bad ${key} ${input[key]}`);
@@ -150,11 +169,12 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
       const body = fs.readFileSync(path.join(here, file));
       const { delay, drop } = current;
       const isPage = type.startsWith('text/html');
-      const framing = {};
-      if (isPage && current.frameOptions) framing['X-Frame-Options'] = current.frameOptions;
-      if (isPage && current.frameAncestors) framing['Content-Security-Policy'] = `frame-ancestors ${current.frameAncestors}`;
+      const pageHeaders = {};
+      if (isPage && current.frameOptions) pageHeaders['X-Frame-Options'] = current.frameOptions;
+      if (isPage && current.frameAncestors) pageHeaders['Content-Security-Policy'] = `frame-ancestors ${current.frameAncestors}`;
+      if (isPage && COOKIES[current.cookie]) pageHeaders['Set-Cookie'] = COOKIES[current.cookie];
       const answer = () => {
-        res.writeHead(200, { ...headers, ...framing, 'Content-Type': type });
+        res.writeHead(200, { ...headers, ...pageHeaders, 'Content-Type': type });
         if (isPage && drop) {
           // Half the document, then the connection goes: the response never completes.
           res.write(body.subarray(0, body.length >> 1), () => req.socket.destroy());

@@ -31,6 +31,7 @@
 #include "shell/app_origin.hpp"
 #include "shell/dashboard_origin.hpp"
 #include "shell/host_page_origin.hpp"
+#include "shell/url.hpp"
 
 namespace mirvolt::check {
 namespace {
@@ -377,18 +378,19 @@ shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context,
       {options.dataFolder + "/data", options.dataFolder + "/cache"}, [&context, origin](std::string_view url) {
         return shell::withDashboardOrigin(gtk::appAssetAnswer(context, url), shell::kDashboardOrigin, origin);
       });
-  g_signal_add_emission_hook(g_signal_lookup("permission-request", WEBKIT_TYPE_WEB_VIEW), 0,
-                             on_permission_emission, p, nullptr);
   auto made = gtk::createWebView(p->webContext, context.mainWindow(), context);
   if (!made) return shell::Error{"the web view could not be made: " + made.error()};
   p->view = made.value();
+  g_signal_add_emission_hook(g_signal_lookup("permission-request", WEBKIT_TYPE_WEB_VIEW), 0,
+                             on_permission_emission, p, nullptr);
 
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(p->view);
   g_signal_connect(content, (std::string("script-message-received::") + kHandler).c_str(),
                    G_CALLBACK(on_script_error), p);
   if (!webkit_user_content_manager_register_script_message_handler_in_world(content, kHandler, kWorld))
     return shell::Error{"the script error handler could not be registered"};
-  const std::string pattern = origin + "/*";
+  // Patterns name no port: the host's documents on any port.
+  const std::string pattern = "https://" + shell::Url::parse(origin + "/").value().host + "/*";
   const char* const allow[] = {pattern.c_str(), nullptr};
   WebKitUserScript* errors = webkit_user_script_new_for_world(
       kErrorScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,

@@ -56,7 +56,8 @@ std::string joined(const std::vector<std::string>& parts) {
 
 std::string seconds(double s) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f s", s);
+  if (s < 1) std::snprintf(text, sizeof text, "%d ms", static_cast<int>(s * 1000 + 0.5));
+  else std::snprintf(text, sizeof text, "%.1f s", s);
   return text;
 }
 
