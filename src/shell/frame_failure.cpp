@@ -185,10 +185,10 @@ std::optional<FrameCause> diagnoseFrameLoad(const FrameLoadReport& report,
                                             std::string_view embedderOrigin) {
   if (report.tlsProblems)
     return FrameCause::certificate(report.tlsProblems);
-  if (report.networkError) {
-    if (*report.networkError == NetworkError::Cancelled) return std::nullopt;
-    return FrameCause::networkFailure(*report.networkError);
-  }
+  // The engine stops the load of a document that refuses to be framed itself, so a cancelled
+  // load with a response is judged by the response's headers.
+  const bool cancelled = report.networkError == NetworkError::Cancelled;
+  if (report.networkError && !cancelled) return FrameCause::networkFailure(*report.networkError);
   // A Content-Security-Policy with frame-ancestors overrides X-Frame-Options.
   if (const auto csp = frameAncestorsRefuse(report.contentSecurityPolicy, embedderOrigin)) {
     if (*csp) {
@@ -201,8 +201,8 @@ std::optional<FrameCause> diagnoseFrameLoad(const FrameLoadReport& report,
   } else if (xFrameOptionsRefuses(report.xFrameOptions)) {
     return FrameCause::framing(quoted_header("X-Frame-Options", report.xFrameOptions));
   }
-  if (report.status >= 400)
-    return FrameCause::errorStatus(report.status);
+  if (cancelled) return std::nullopt;
+  if (report.status >= 400) return FrameCause::errorStatus(report.status);
   return std::nullopt;
 }
 

@@ -56,8 +56,8 @@ void NoticeBar::show(const shell::Notice& notice, std::function<void()> onAction
   const std::string_view action = shell::noticeActionLabel(notice.action);
   gtk_button_set_label(GTK_BUTTON(button_), std::string(action).c_str());
   gtk_widget_set_visible(button_, !action.empty());
-  gtk_widget_show_all(box_);
-  gtk_widget_set_visible(button_, !action.empty());
+  gtk_widget_show(label_);
+  gtk_widget_show(box_);
   if (notice.hideAfter)
     hideTimer_ = g_timeout_add_seconds(static_cast<guint>(notice.hideAfter->count()), on_hide_timeout, this);
   shown_ = true;
