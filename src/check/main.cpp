@@ -42,7 +42,11 @@ int run_checks(const sc::RunChecks& run) {
   // GTK_THEME would hold the appearance fixed; the check shows the page in both.
   g_unsetenv("GTK_THEME");
   std::optional<mirvolt::check::OwnDisplay> display;
-  if (!g_getenv("DISPLAY") && !g_getenv("WAYLAND_DISPLAY")) {
+  const auto unset = [](const char* name) {
+    const char* value = g_getenv(name);
+    return !value || !*value;
+  };
+  if (unset("DISPLAY") && unset("WAYLAND_DISPLAY")) {
     auto started = mirvolt::check::OwnDisplay::start();
     if (!started) {
       say(started.error());

@@ -335,8 +335,9 @@ gboolean on_console(GIOChannel* channel, GIOCondition condition, gpointer data) 
   return G_SOURCE_CONTINUE;
 }
 
-void on_script_error(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+void on_script_error(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* p = static_cast<Probe*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (p->seen.scriptErrors.size() >= kKeptErrors || !jsc_value_is_string(value)) return;
   GCharPtr text(jsc_value_to_string(value));
   if (text) p->seen.scriptErrors.emplace_back(text.get());
