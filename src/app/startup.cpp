@@ -23,9 +23,19 @@ struct ThreadStart {
   const std::function<void()>* body;
 };
 
+// Names the calling thread. macOS can name only the calling thread and takes the name alone;
+// Linux takes the thread as well.
+void name_this_thread(const std::string& name) {
+#if defined(__APPLE__)
+  pthread_setname_np(name.c_str());
+#else
+  pthread_setname_np(pthread_self(), name.c_str());
+#endif
+}
+
 void* thread_main(void* arg) {
   const auto* start = static_cast<ThreadStart*>(arg);
-  pthread_setname_np(pthread_self(), start->name.c_str());
+  name_this_thread(start->name);
   (*start->body)();
   return nullptr;
 }

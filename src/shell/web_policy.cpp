@@ -36,16 +36,32 @@ std::optional<std::string> file_uri_path(std::string_view uri) {
   return percentDecodeStrict(rest);
 }
 
+// Two serialised origins name the same origin (letter case and an explicit default port
+// aside); an origin that does not parse matches nothing.
+bool same_origin(std::string_view a, std::string_view b) {
+  const auto left = Url::parse(a);
+  const auto right = Url::parse(b);
+  return left && right && left.value().origin() == right.value().origin();
+}
+
 }  // namespace
 
-PermissionAnswer decideMediaCapture(std::string_view topLevelUri) {
-  // The engine reports no origin for a capture request, only the web view it came from. The
-  // grant is therefore tied to the web view's top-level document: the host page on the
-  // app-local origin (with its dashboard frame) gets the camera and microphone with no
-  // prompt, as a native application's own window would; any other top-level document, which
-  // only a top-level navigation can bring in, is refused rather than given the grant
-  // meant for the dashboard.
-  return isAppLocalUrl(topLevelUri) ? PermissionAnswer::Allow : PermissionAnswer::Deny;
+PermissionAnswer decideMediaCapture(std::string_view topLevelUri,
+                                    std::optional<std::string_view> requestingOrigin,
+                                    std::string_view dashboardOrigin) {
+  // The grant is tied to the web view's committed top-level document: the host page on the
+  // app-local origin gets the camera and microphone with no prompt, as a native application's
+  // own window would; any other top-level document, which only a top-level navigation can
+  // bring in, is refused rather than given the grant meant for the dashboard. The address is
+  // the committed one, since the view's current address already names a navigation's target
+  // while the old document still runs.
+  if (!isAppLocalUrl(topLevelUri)) return PermissionAnswer::Deny;
+  // An engine that names the asking frame narrows the grant to the frames the host page
+  // itself puts there: the dashboard, and the host page.
+  if (requestingOrigin && !same_origin(*requestingOrigin, dashboardOrigin) &&
+      !same_origin(*requestingOrigin, kAppOrigin))
+    return PermissionAnswer::Deny;
+  return PermissionAnswer::Allow;
 }
 
 PermissionAnswer decideWebsiteDataAccess(std::string_view requestingDomain,
@@ -65,7 +81,7 @@ PermissionAnswer decidePermission(const PermissionRequest& request,
   switch (request.kind) {
     case PermissionKind::MediaCapture:
     case PermissionKind::DeviceInfo:
-      return decideMediaCapture(request.topLevelUri);
+      return decideMediaCapture(request.topLevelUri, request.requestingOrigin, dashboardOrigin);
     case PermissionKind::WebsiteDataAccess:
       return decideWebsiteDataAccess(request.requestingDomain, request.currentDomain,
                                      request.topLevelUri, dashboardOrigin);

@@ -31,20 +31,27 @@ enum class PermissionKind {
 };
 
 /// What the shell knows about a permission request: its kind, the address of the web view's
-/// current top-level document (the engine reports no origin for capture requests, so this is
-/// what can be trusted), and for website-data access the two registrable domains the engine
-/// names (the frame that asks and the top-level page it is in).
+/// committed top-level document, for website-data access the two registrable domains the
+/// engine names (the frame that asks and the top-level page it is in), and for capture the
+/// security origin of the frame that asks, when the engine names that frame (WKWebView does,
+/// WebKitGTK does not).
 struct PermissionRequest {
   PermissionKind kind = PermissionKind::Other;
   std::string_view topLevelUri;
   std::string_view requestingDomain;
   std::string_view currentDomain;
+  std::optional<std::string_view> requestingOrigin = std::nullopt;
 };
 
-/// Camera and microphone: granted at once while the top-level document is the app-local host
-/// page, so the request can only come from the host page or its dashboard frame. Once a
-/// top-level navigation has replaced the host page, the site that replaced it gets nothing.
-[[nodiscard]] PermissionAnswer decideMediaCapture(std::string_view topLevelUri);
+/// Camera and microphone: granted at once while the committed top-level document is the
+/// app-local host page. When the engine names the requesting frame's origin, that origin must
+/// also be the dashboard origin or the app-local origin, so a frame the dashboard embeds from
+/// elsewhere gets nothing; when it names none, the host page and every frame in it are granted.
+/// Once a top-level navigation has replaced the host page, the site that replaced it gets
+/// nothing.
+[[nodiscard]] PermissionAnswer decideMediaCapture(std::string_view topLevelUri,
+                                                  std::optional<std::string_view> requestingOrigin,
+                                                  std::string_view dashboardOrigin);
 
 /// Storage access for a third-party frame: granted only to the dashboard's site (its host or a
 /// registrable domain the host belongs to) while the top-level page is the host page on the

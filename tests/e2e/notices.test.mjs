@@ -50,7 +50,7 @@ async function clickButton(s, m, notice) {
 const waitForStderrLine = (m, text, timeout = 60000) =>
   m.proc.when(() => stderrLines(m).includes(text), { timeout, what: `the line "${text}" on standard error` });
 
-const pageRequests = (d) => d.proc.lines.filter((l) => l.includes('"event":"request"') && l.includes('"path":"/"')).length;
+const TRY_TRACE = 'mirvolt: loading the host page again';
 
 async function closeWithStatusZero(m) {
   await m.closeByWindowManager();
@@ -115,12 +115,12 @@ describe('failure notice', { concurrency: TEST_CONCURRENCY }, () => {
       cleanup(t, m);
       const notice = await waitForNotice(m, (text) => text === `${FRAMING}X-Frame-Options: deny).`);
       assert.ok(notice.button, 'Try again');
-      assert.equal(pageRequests(d), 1, 'no try by itself');
+      assert.ok(!stderrLines(m).includes(TRY_TRACE), 'no try by itself');
       await d.configure({ frameOptions: '' });
       await clickButton(s, m, notice);
       await d.waitFor(FRAME_LOAD, { timeout: 30000 });
       await m.proc.when(() => stderrLines(m).includes('mirvolt: notice hidden'), { timeout: 30000, what: 'the notice to go' });
-      assert.equal(pageRequests(d), 2);
+      assert.equal(stderrLines(m).filter((l) => l === TRY_TRACE).length, 1, 'one try, the user’s');
       await closeWithStatusZero(m);
     });
   });

@@ -138,6 +138,53 @@ TEST(BridgeConsole, WrittenOnlyForTheAppLocalDocumentWithTheKey) {
       dispatch(session, consoleText({"x"}, std::string(64, 'a')), kHostPage)));
 }
 
+// Without script worlds (WKWebView before macOS 11) the relay carries no key and the backend
+// vouches for the sender frame; what the page sends is still judged in full.
+TEST(BridgeCheckedSender, UnkeyedRequestsAreDecidedAsKeyedOnes) {
+  const shell::PermissionTable empty;
+  const shell::bridge::Session session{kTestKey, &empty, "main", "main", {"main"}};
+  const auto unkeyed = [](std::string text) {
+    json doc = json::parse(text);
+    doc.erase("key");
+    return doc.dump();
+  };
+  struct Row {
+    const char* name;
+    std::string message;
+    std::string_view document;
+    std::string outcome;  // "drop", "line:TEXT" or "refused:TEXT"
+  };
+  const Row rows[] = {
+      {"console_from_host_page", unkeyed(consoleText({"a", "b"})), kHostPage, "line:a b"},
+      {"console_from_other_top_level_document", unkeyed(consoleText({"a"})),
+       "https://dashboard.test:48443/", "drop"},
+      {"invoke_refused_by_empty_table",
+       unkeyed(invokeText("shell:window|set_theme", {{"value", "dark"}})), kHostPage,
+       "refused:" + rejection(dispatch(session, invokeText("shell:window|set_theme",
+                                                            {{"value", "dark"}}),
+                                       kHostPage))},
+      {"leading_white_space", "  \n" + unkeyed(consoleText({"x"})), kHostPage, "line:x"},
+      {"key_of_its_own", consoleText({"x"}), kHostPage, "drop"},
+      {"wrong_key_of_its_own", consoleText({"x"}, std::string(64, '0')), kHostPage, "drop"},
+      {"empty_object", "{}", kHostPage, "drop"},
+      {"empty_object_with_space", "{ }", kHostPage, "drop"},
+      {"key_field_of_any_kind", R"({"kind":"console","key":null,"args":["x"]})", kHostPage, "drop"},
+      {"not_an_object", "[\"console\"]", kHostPage, "drop"},
+      {"empty_text", "", kHostPage, "drop"},
+      {"truncated", "{\"kind\":\"console\",\"args\":[", kHostPage, "drop"},
+      {"extra_field", R"({"kind":"console","args":["x"],"more":1})", kHostPage, "drop"},
+  };
+  for (const Row& row : rows) {
+    const Outcome outcome =
+        shell::bridge::dispatchFromCheckedSender(session, row.message, row.document);
+    std::string got = "drop";
+    if (const auto* line = std::get_if<shell::bridge::WriteLine>(&outcome)) got = "line:" + line->line;
+    else if (std::holds_alternative<shell::bridge::Reply>(outcome)) got = "refused:" + rejection(outcome);
+    else if (!std::holds_alternative<shell::bridge::Drop>(outcome)) got = "other";
+    EXPECT_EQ(got, row.outcome) << row.name;
+  }
+}
+
 TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
   const std::string_view key = shell::bridge::bridgeKey();
   EXPECT_EQ(key.size(), 64u);
@@ -161,6 +208,30 @@ TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
   EXPECT_NE(shell::bridge::mainWorldScript("a\"b\xe2\x80\xa8").find("const windowLabel = \"a\\\"b\\u2028\";"),
             std::string::npos);
   EXPECT_EQ(std::string(shell::scripts::k_global_api).find(key), std::string::npos);
+
+  // The page world, where there is no world of the bridge's own, never gets the key.
+  const std::string pageWorldRelay = shell::bridge::pageWorldRelayScript();
+  EXPECT_EQ(pageWorldRelay.find(key), std::string::npos);
+  EXPECT_EQ(pageWorldRelay.find(shell::bridge::kKeyPlaceholder), std::string::npos);
+  EXPECT_NE(pageWorldRelay.find("const KEY = '';"), std::string::npos);
+}
+
+// The call that answers the page-world relay: both arguments as ASCII-only string literals,
+// so that no reply text can end the literal or, in older engines, the line.
+TEST(BridgePageWorldAnswer, ArgumentsAreSafeLiterals) {
+  using shell::bridge::pageWorldAnswerScript;
+  const std::pair<std::string, std::string_view> rows[] = {
+      {pageWorldAnswerScript("t:1", std::string(R"({"id":1,"ok":true,"value":null})")),
+       R"(window.__mirvoltBridgeAnswer("t:1", "{\"id\":1,\"ok\":true,\"value\":null}"))"},
+      {pageWorldAnswerScript("t:2", std::nullopt), R"(window.__mirvoltBridgeAnswer("t:2", null))"},
+      {pageWorldAnswerScript("\");alert(1);//", std::nullopt),
+       R"(window.__mirvoltBridgeAnswer("\");alert(1);//", null))"},
+      {pageWorldAnswerScript("t", std::string("a\xe2\x80\xa8" "b\n")),
+       R"(window.__mirvoltBridgeAnswer("t", "a\u2028b\n"))"},
+      {pageWorldAnswerScript("t", std::string("bad \xff utf-8")),
+       R"(window.__mirvoltBridgeAnswer("t", "bad \ufffd utf-8"))"},
+  };
+  for (const auto& [script, expected] : rows) EXPECT_EQ(script, expected);
 }
 
 }  // namespace

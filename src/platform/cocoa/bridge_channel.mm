@@ -1,23 +1,26 @@
 // The command bridge's native side on WKWebView.
 //
 // Page side: the main-world bridge (bridge.js) and the global API scripts go into the page's
-// world, the relay (bridge_relay.js, carrying the per-run key) into the bridge's own content
-// world; all of them as user scripts for the main frame only, at document start, so no frame
-// of the host page gets any of them. Native side: one script message handler with reply,
-// registered in the bridge's world alone, so neither page code of the main world nor any frame
-// can post to it.
+// world as user scripts for the main frame only, at document start, so no frame of the host
+// page gets any of them. From macOS 11 the relay (bridge_relay.js, carrying the per-run key)
+// goes into the bridge's own content world, and one script message handler with reply is
+// registered in that world alone, so neither page code of the main world nor any frame can post
+// to it. On macOS 10.13 to 10.15, which have neither content worlds nor replies, the page-world
+// relay (bridge_relay.js without a key) posts to a plain handler, and answers go back by a
+// script evaluated in the main frame.
 //
 // Every message is checked for where it came from before the core decides on it: the sender
-// must be the main frame of this web view, in the bridge's world, and the security origin
-// WebKit reports for that frame must agree with the frame's document address. The core
-// (shell/bridge/dispatch.hpp) then checks the form and the key, classes the origin from that
-// address, asks the permission gate and says what to do.
+// must be the main frame of this web view (in the bridge's world, where there is one), and the
+// security origin WebKit reports for that frame must agree with the frame's document address.
+// The core (shell/bridge/dispatch.hpp) then checks the form and the key, classes the origin
+// from that address, asks the permission gate and says what to do.
 #import "platform/cocoa/objc_parts.h"
 
 #include <iostream>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/cocoa/appearance.hpp"
 #include "shell/app_origin.hpp"
@@ -27,39 +30,95 @@
 
 namespace bridge = mirvolt::shell::bridge;
 
-API_AVAILABLE(macos(11.0))
-@interface MirvoltBridgeHandler : NSObject <WKScriptMessageHandlerWithReply>
-- (instancetype)initWithContext:(const mirvolt::shell::AppContext*)context
-                    windowLabel:(const std::string&)windowLabel;
-@end
+namespace {
 
-@implementation MirvoltBridgeHandler {
+// What both message handlers share: where a message came from, the core's decision on it, and
+// the granted actions with the themes they record.
+class BridgeEndpoint {
+ public:
+  BridgeEndpoint(const mirvolt::shell::AppContext* context, std::string windowLabel)
+      : context_(context), windowLabel_(std::move(windowLabel)) {}
+
+  // The address of the sending document, or nothing when the sender is not the top-level
+  // document of a web view or when its address and its security origin disagree.
+  static std::optional<std::string> senderAddress(WKScriptMessage* message) {
+    WKFrameInfo* frame = [message frameInfo];
+    if (!frame || ![frame isMainFrame] || ![message webView]) return std::nullopt;
+    std::string address = mirvolt::cocoa::fromNSString([[[frame request] URL] absoluteString]);
+    const bool originIsAppLocal =
+        mirvolt::cocoa::serialisedOrigin([frame securityOrigin]) == mirvolt::shell::kAppOrigin;
+    if (originIsAppLocal != mirvolt::shell::isAppLocalUrl(address)) return std::nullopt;
+    return address;
+  }
+
+  // Decides one request text and carries the outcome out; returns the answer for the page (a
+  // JSON text), or nothing when the request has none or was dropped.
+  std::optional<std::string> handle(const std::string& text, const std::string& address,
+                                    bool keyed) {
+    bridge::Session session;
+    session.key = bridge::bridgeKey();
+    session.table = &context_->permissions.table;
+    session.windowLabel = windowLabel_;
+    session.webviewLabel = windowLabel_;
+    session.windowLabels = {windowLabel_};
+
+    const bridge::Outcome outcome = keyed ? bridge::dispatch(session, text, address)
+                                          : bridge::dispatchFromCheckedSender(session, text, address);
+    if (const auto* line = std::get_if<bridge::WriteLine>(&outcome)) {
+      std::cout << line->line << '\n' << std::flush;
+    } else if (const auto* reply = std::get_if<bridge::Reply>(&outcome)) {
+      return reply->json;
+    } else if (const auto* perform = std::get_if<bridge::Perform>(&outcome)) {
+      return this->perform(*perform);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // A granted action. WebKit calls the handlers on the main thread.
+  std::string perform(const bridge::Perform& perform) {
+    if (const auto* set = std::get_if<bridge::SetAppTheme>(&perform.action)) {
+      if (set->theme == bridge::AppTheme::System)
+        recordedThemes_.erase(set->label);
+      else
+        recordedThemes_[set->label] = set->theme;
+      // Accepted now; the appearance changes on the main queue once the handler has returned.
+      const bridge::AppTheme theme = set->theme;
+      [[NSOperationQueue mainQueue] addOperationWithBlock:^{
+        mirvolt::cocoa::setApplicationTheme(theme);
+      }];
+      return bridge::replyOk(perform.id, nullptr);
+    }
+    const auto& query = std::get<bridge::QueryTheme>(perform.action);
+    std::optional<bridge::AppTheme> recorded;
+    if (auto it = recordedThemes_.find(query.label); it != recordedThemes_.end())
+      recorded = it->second;
+    return bridge::replyOk(
+        perform.id,
+        std::string(bridge::effectiveTheme(recorded, mirvolt::cocoa::applicationLooksDark(), "")));
+  }
+
   const mirvolt::shell::AppContext* context_;
   std::string windowLabel_;
   std::map<std::string, bridge::AppTheme> recordedThemes_;
+};
+
+}  // namespace
+
+// macOS 11 and later: the handler with replies, in the bridge's own content world, fed by the
+// keyed relay.
+API_AVAILABLE(macos(11.0))
+@interface MirvoltBridgeHandler : NSObject <WKScriptMessageHandlerWithReply>
+- (instancetype)initWithEndpoint:(BridgeEndpoint*)endpoint;
+@end
+
+@implementation MirvoltBridgeHandler {
+  BridgeEndpoint* endpoint_;
 }
 
-- (instancetype)initWithContext:(const mirvolt::shell::AppContext*)context
-                    windowLabel:(const std::string&)windowLabel {
-  if ((self = [super init])) {
-    context_ = context;
-    windowLabel_ = windowLabel;
-  }
+- (instancetype)initWithEndpoint:(BridgeEndpoint*)endpoint {
+  if ((self = [super init])) endpoint_ = endpoint;
   return self;
-}
-
-// The address of the sending document, or nothing when the sender is not the top-level
-// document of a web view or when its address and its security origin disagree.
-- (std::optional<std::string>)documentAddressOf:(WKScriptMessage*)message {
-  WKFrameInfo* frame = [message frameInfo];
-  if (!frame || ![frame isMainFrame] || ![message webView]) return std::nullopt;
-  if (![[[message world] name] isEqualToString:mirvolt::cocoa::toNSString(bridge::kScriptWorld)])
-    return std::nullopt;
-  std::string address = mirvolt::cocoa::fromNSString([[[frame request] URL] absoluteString]);
-  const bool originIsAppLocal =
-      mirvolt::cocoa::serialisedOrigin([frame securityOrigin]) == mirvolt::shell::kAppOrigin;
-  if (originIsAppLocal != mirvolt::shell::isAppLocalUrl(address)) return std::nullopt;
-  return address;
 }
 
 - (void)userContentController:(WKUserContentController*)userContentController
@@ -69,55 +128,52 @@ API_AVAILABLE(macos(11.0))
   // Every message is answered exactly once. A reply that is not a string is what the relay
   // takes for a failed request; answers meant for the page are JSON texts, so that a refusal
   // reaches it as a plain string (an error message here would become an Error object).
-  const auto address = [self documentAddressOf:message];
+  auto address = BridgeEndpoint::senderAddress(message);
+  if (![[[message world] name] isEqualToString:mirvolt::cocoa::toNSString(bridge::kScriptWorld)])
+    address.reset();
   id body = [message body];
   if (!address || ![body isKindOfClass:[NSString class]]) {
     replyHandler(nil, nil);
     return;
   }
-
-  bridge::Session session;
-  session.key = bridge::bridgeKey();
-  session.table = &context_->permissions.table;
-  session.windowLabel = windowLabel_;
-  session.webviewLabel = windowLabel_;
-  session.windowLabels = {windowLabel_};
-
-  const bridge::Outcome outcome =
-      bridge::dispatch(session, mirvolt::cocoa::fromNSString(body), *address);
-  if (std::holds_alternative<bridge::Drop>(outcome)) {
-    replyHandler(nil, nil);
-  } else if (const auto* line = std::get_if<bridge::WriteLine>(&outcome)) {
-    std::cout << line->line << '\n' << std::flush;
-    replyHandler(nil, nil);
-  } else if (const auto* reply = std::get_if<bridge::Reply>(&outcome)) {
-    replyHandler(mirvolt::cocoa::toNSString(reply->json), nil);
-  } else if (const auto* perform = std::get_if<bridge::Perform>(&outcome)) {
-    replyHandler(mirvolt::cocoa::toNSString([self perform:*perform]), nil);
-  }
+  const auto answer = endpoint_->handle(mirvolt::cocoa::fromNSString(body), *address, true);
+  replyHandler(answer ? mirvolt::cocoa::toNSString(*answer) : nil, nil);
 }
 
-// A granted action. WebKit calls the handler on the main thread.
-- (std::string)perform:(const bridge::Perform&)perform {
-  if (const auto* set = std::get_if<bridge::SetAppTheme>(&perform.action)) {
-    if (set->theme == bridge::AppTheme::System)
-      recordedThemes_.erase(set->label);
-    else
-      recordedThemes_[set->label] = set->theme;
-    // Accepted now; the appearance changes on the main queue once this handler has returned.
-    const bridge::AppTheme theme = set->theme;
-    [[NSOperationQueue mainQueue] addOperationWithBlock:^{
-      mirvolt::cocoa::setApplicationTheme(theme);
-    }];
-    return bridge::replyOk(perform.id, nullptr);
-  }
-  const auto& query = std::get<bridge::QueryTheme>(perform.action);
-  std::optional<bridge::AppTheme> recorded;
-  if (auto it = recordedThemes_.find(query.label); it != recordedThemes_.end())
-    recorded = it->second;
-  return bridge::replyOk(
-      perform.id,
-      std::string(bridge::effectiveTheme(recorded, mirvolt::cocoa::applicationLooksDark(), "")));
+@end
+
+// macOS 10.13 to 10.15: a plain handler in the page world, fed by the page-world relay. Every
+// frame of the page world can post to it, so only messages WebKit names as coming from the main
+// frame are taken; each is answered by a call into that frame's page world.
+@interface MirvoltPageWorldBridgeHandler : NSObject <WKScriptMessageHandler>
+- (instancetype)initWithEndpoint:(BridgeEndpoint*)endpoint;
+@end
+
+@implementation MirvoltPageWorldBridgeHandler {
+  BridgeEndpoint* endpoint_;
+}
+
+- (instancetype)initWithEndpoint:(BridgeEndpoint*)endpoint {
+  if ((self = [super init])) endpoint_ = endpoint;
+  return self;
+}
+
+- (void)userContentController:(WKUserContentController*)userContentController
+      didReceiveScriptMessage:(WKScriptMessage*)message {
+  (void)userContentController;
+  const auto address = BridgeEndpoint::senderAddress(message);
+  WKWebView* webView = [message webView];
+  if (!address || !webView) return;  // not the main frame: nobody there waits for an answer
+  id body = [message body];
+  if (![body isKindOfClass:[NSArray class]] || [body count] != 2) return;
+  id tag = [body objectAtIndex:0];
+  id text = [body objectAtIndex:1];
+  if (![tag isKindOfClass:[NSString class]] || ![text isKindOfClass:[NSString class]]) return;
+  const auto answer =
+      endpoint_->handle(mirvolt::cocoa::fromNSString(text), *address, false);
+  const std::string script =
+      bridge::pageWorldAnswerScript(mirvolt::cocoa::fromNSString(tag), answer);
+  [webView evaluateJavaScript:mirvolt::cocoa::toNSString(script) completionHandler:nil];
 }
 
 @end
@@ -141,8 +197,10 @@ void installBridge(WKUserContentController* controller, const shell::AppContext&
     for (std::string_view script : context.globalApiScripts)
       [controller addUserScript:mainFrameScript(script)];
 
-  // The relay and the handler need content worlds and replies (macOS 11). Before that the
-  // main-world bridge finds no relay and rejects every call, and console lines are not written.
+  // The endpoint lives as long as the controller, which is the rest of the process.
+  auto* endpoint = new BridgeEndpoint(&context, window.label);
+  // The keyed relay and the handler with replies need content worlds (macOS 11). Before that,
+  // the page-world relay and a plain handler, which trusts the sender frame WebKit names.
   if (@available(macOS 11.0, *)) {
     WKContentWorld* world = [WKContentWorld worldWithName:toNSString(bridge::kScriptWorld)];
     WKUserScript* relay =
@@ -152,12 +210,16 @@ void installBridge(WKUserContentController* controller, const shell::AppContext&
                                inContentWorld:world] autorelease];
     [controller addUserScript:relay];
     MirvoltBridgeHandler* handler =
-        [[[MirvoltBridgeHandler alloc] initWithContext:&context windowLabel:window.label]
-            autorelease];
+        [[[MirvoltBridgeHandler alloc] initWithEndpoint:endpoint] autorelease];
     // The controller keeps the handler.
     [controller addScriptMessageHandlerWithReply:handler
                                     contentWorld:world
                                             name:toNSString(bridge::kHandlerName)];
+  } else {
+    [controller addUserScript:mainFrameScript(bridge::pageWorldRelayScript())];
+    MirvoltPageWorldBridgeHandler* handler =
+        [[[MirvoltPageWorldBridgeHandler alloc] initWithEndpoint:endpoint] autorelease];
+    [controller addScriptMessageHandler:handler name:toNSString(bridge::kHandlerName)];
   }
 }
 

@@ -6,7 +6,7 @@
 //
 // Memory: the backend is built without ARC. Everything it makes here lives until the process
 // ends (the application quits by exit()), so nothing below is released.
-#import <AppKit/AppKit.h>
+#import "platform/cocoa/objc_parts.h"
 
 #include <exception>
 #include <iostream>
@@ -47,6 +47,15 @@ void stopLoop() {
   [NSApp postEvent:wake atStart:YES];
 }
 
+// Brings the application to the front. macOS 14 replaces activateIgnoringOtherApps: with
+// activate, which the system may decline while the user works in another application.
+void activateAheadOfOthers() {
+  if (@available(macOS 14.0, *))
+    [NSApp activate];
+  else
+    [NSApp activateIgnoringOtherApps:YES];
+}
+
 }  // namespace
 
 // The application's delegate. It answers exactly the questions the shell has an answer to; in
@@ -62,21 +71,25 @@ void stopLoop() {
   ShellState& state = shellState();
   // An ordinary foreground application: a Dock icon and the menu bar.
   [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
-  try {
-    const auto failure = mirvolt::shell::runSetup(
+  // runSetup writes the "Failed to setup app" report for a window that cannot be made; an
+  // exception on the way there is such a failure too.
+  std::optional<mirvolt::shell::SetupFailed> failure;
+  const auto unexpected = mirvolt::cocoa::catchingExceptions([&]() -> std::optional<std::string> {
+    failure = mirvolt::shell::runSetup(
         state.context->config,
         [&](const mirvolt::shell::WindowConfig& record) {
           return mirvolt::cocoa::createMainWindow(record, *state.context);
         },
         std::cerr);
-    if (failure) {
-      state.failure = *failure;
-      stopLoop();
-      return;
-    }
-  } catch (const std::exception& e) {
-    state.failure =
-        mirvolt::shell::LoopFailed{std::string("unexpected error during set-up: ") + e.what()};
+    return std::nullopt;
+  });
+  if (unexpected) {
+    state.failure = mirvolt::shell::LoopFailed{"unexpected error during set-up: " + *unexpected};
+    stopLoop();
+    return;
+  }
+  if (failure) {
+    state.failure = *failure;
     stopLoop();
     return;
   }
@@ -88,7 +101,7 @@ void stopLoop() {
       break;
     }
   }
-  [NSApp activateIgnoringOtherApps:YES];
+  activateAheadOfOthers();
 }
 
 // Closing the last window (its close button, Close Window, Command+W) quits: NSApp terminates,
@@ -128,7 +141,7 @@ RunError run(Builder, AppContext context) {
     [app setDelegate:delegate];  // NSApplication does not retain its delegate; this one is never released
 
     // The default menu is installed before the event loop runs, since the program supplies none.
-    if (auto failure = cocoa::installDefaultMenu(*state.context))
+    if (auto failure = cocoa::catchingExceptions([&] { return cocoa::installDefaultMenu(*state.context); }))
       return BuildFailed{"building the application menu failed: " + *failure};
 
     [app run];

@@ -5,7 +5,6 @@
 
 #import "platform/cocoa/objc_parts.h"
 
-#include <exception>
 #include <string>
 
 #include "shell/app_origin.hpp"
@@ -67,7 +66,9 @@ std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
                                             const shell::AppContext& context) {
   MainWindowParts& parts = mainWindowParts();
   NSWindow* window = nil;
-  try {
+  // An exception (AppKit and WebKit raise NSException) is a failure like any other: reported
+  // by the set-up step, with no window left on screen.
+  auto failure = catchingExceptions([&]() -> std::optional<std::string> {
     const NSRect content = NSMakeRect(0, 0, record.width, record.height);
     window = [[NSWindow alloc] initWithContentRect:content
                                          styleMask:styleMaskFor(record)
@@ -90,10 +91,7 @@ std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
     MirvoltWebView* webView =
         [[MirvoltWebView alloc] initWithFrame:content
                                 configuration:webViewConfiguration(record, context)];
-    if (!webView) {
-      [window release];
-      return std::string("cannot create the web view");
-    }
+    if (!webView) return std::string("cannot create the web view");
     MirvoltWebPolicies* policies = [[MirvoltWebPolicies alloc] init];
     [webView setNavigationDelegate:policies];
     [webView setUIDelegate:policies];
@@ -119,13 +117,12 @@ std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
       [window makeFirstResponder:webView];
     }
     return std::nullopt;
-  } catch (const std::exception& e) {
-    if (window && window != parts.window) {
-      [window orderOut:nil];
-      [window release];
-    }
-    return std::string(e.what());
+  });
+  if (failure && window && window != parts.window) {
+    [window orderOut:nil];
+    [window release];
   }
+  return failure;
 }
 
 }  // namespace mirvolt::cocoa

@@ -10,6 +10,8 @@
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
 
+#include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,27 @@ std::string fromNSString(NSString* text);
 /// A frame's security origin in its serialised form: protocol "://" host, and ":" port when the
 /// engine reports one (it reports 0 for the protocol's default port).
 std::string serialisedOrigin(WKSecurityOrigin* origin);
+
+/// What an Objective-C exception says: its name and reason, on one line.
+std::string describe(NSException* exception);
+
+/// Runs one set-up step (which returns a description of what failed, or nothing) and turns an
+/// exception it raises into such a description. AppKit and WebKit raise NSException rather than
+/// return an error (setURLSchemeHandler:forURLScheme: does for a scheme WebKit handles itself);
+/// caught here, such a failure takes the shell's reporting path instead of ending the process
+/// past it.
+template <class Step>
+std::optional<std::string> catchingExceptions(Step&& step) {
+  try {
+    @try {
+      return step();
+    } @catch (NSException* exception) {
+      return describe(exception);
+    }
+  } catch (const std::exception& e) {
+    return std::string(e.what());
+  }
+}
 
 /// Injects the bridge's page-side scripts into the top-level documents of the web views made
 /// with this controller and registers the bridge's message handler in the bridge's own script

@@ -1,4 +1,4 @@
-// Conversions between the core's UTF-8 text and Foundation's strings.
+// Conversions between the core's UTF-8 text and Foundation's strings and objects.
 #import "platform/cocoa/objc_parts.h"
 
 namespace mirvolt::cocoa {
@@ -21,6 +21,11 @@ std::string serialisedOrigin(WKSecurityOrigin* origin) {
   std::string serialised = fromNSString([origin protocol]) + "://" + fromNSString([origin host]);
   if ([origin port] != 0) serialised += ":" + std::to_string([origin port]);
   return serialised;
+}
+
+std::string describe(NSException* exception) {
+  if (!exception) return "unknown Objective-C exception";
+  return fromNSString([exception name]) + ": " + fromNSString([exception reason]);
 }
 
 }  // namespace mirvolt::cocoa

@@ -210,24 +210,28 @@ bool isAttachment(NSURLResponse* response) {
 
 // --- camera and microphone ------------------------------------------------------------------
 
-// Granted with no prompt only while the top-level document is the app-local host page and the
-// origin WebKit reports for the request is the dashboard origin; anything else is refused.
-// Unlike WebKitGTK, WKWebView names the requesting origin, so the grant can be narrowed to the
-// dashboard rather than to every frame of the host page.
+// WebKit's origin argument is the top-level document's (the host page's); the frame that asks
+// is initiatedByFrame. The core decides from that frame's security origin and the committed
+// top-level address, as it does on GTK from the address alone; the answer is given with no
+// web-view prompt either way.
 - (void)webView:(WKWebView*)webView
     requestMediaCapturePermissionForOrigin:(WKSecurityOrigin*)origin
-                          initialFrame:(WKFrameInfo*)frame
-                                  type:(WKMediaCaptureType)type
-                       decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
+                          initiatedByFrame:(WKFrameInfo*)frame
+                                      type:(WKMediaCaptureType)type
+                           decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
     API_AVAILABLE(macos(12.0)) {
   (void)webView;
-  (void)frame;
+  (void)origin;
   (void)type;
-  const bool hostPage =
-      shell::decideMediaCapture(_committedAddress) == shell::PermissionAnswer::Allow;
-  const bool fromDashboard = cocoa::serialisedOrigin(origin) == shell::kDashboardOrigin;
-  decisionHandler(hostPage && fromDashboard ? WKPermissionDecisionGrant
-                                            : WKPermissionDecisionDeny);
+  const std::string frameOrigin = cocoa::serialisedOrigin([frame securityOrigin]);
+  shell::PermissionRequest request;
+  request.kind = shell::PermissionKind::MediaCapture;
+  request.topLevelUri = _committedAddress;
+  request.requestingOrigin = frameOrigin;
+  decisionHandler(shell::decidePermission(request, shell::kDashboardOrigin) ==
+                          shell::PermissionAnswer::Allow
+                      ? WKPermissionDecisionGrant
+                      : WKPermissionDecisionDeny);
 }
 
 @end

@@ -4,6 +4,10 @@
 // headers), "failed" (a GError), or "failed-with-tls-errors" (the certificate's problems).
 // Later loads of that address in the same host page (a dashboard's own fetch of "/", or the
 // frame navigating itself) are not the frame's first document and are not watched.
+// A document that refuses to be framed (X-Frame-Options, CSP frame-ancestors) is stopped by the
+// engine before its response reaches the UI process: the resource fails as cancelled with no
+// response. Then Mirvolt asks the dashboard's address once itself (a plain GET, no cookies,
+// certificates checked as always) to read the headers that refused it.
 // Traced with g_debug in the "mirvolt" log domain.
 #define G_LOG_DOMAIN "mirvolt"
 #include "platform/gtk/frame_watch.hpp"
@@ -21,10 +25,29 @@ namespace {
 using shell::NetworkError;
 
 struct Watch {
+  Watch(std::string address, FrameReportHandler h)
+      : frameAddress(std::move(address)), handler(std::move(h)), cancellable(g_cancellable_new()) {}
+  ~Watch() {
+    g_cancellable_cancel(cancellable);
+    g_object_unref(cancellable);
+    if (session) g_object_unref(session);
+  }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+
   std::string frameAddress;
   FrameReportHandler handler;
   unsigned generation = 0;  // host page loads so far
   bool awaitingDocument = false;
+  GCancellable* cancellable;     // ends the header requests still out when the view goes
+  SoupSession* session = nullptr;  // for the header requests, made at the first
+};
+
+// One header request: what it is for.
+struct HeaderProbe {
+  Watch* watch;
+  unsigned generation;
+  SoupMessage* message;
 };
 
 // One watched resource; only the first of its outcomes counts, and only while its host page
@@ -33,6 +56,9 @@ struct Watched {
   Watch* watch;
   unsigned generation;
   bool reported = false;
+  // The response as it arrived: the engine drops it from the resource when it stops the load
+  // itself (a frame that refuses to be framed), so it is kept here.
+  shell::FrameLoadReport response;
 };
 
 std::string without_fragment(const char* uri) {
@@ -82,8 +108,7 @@ std::string header_list(SoupMessageHeaders* headers, const char* name) {
 }
 
 // The response's part of the report, when a response arrived.
-void add_response(shell::FrameLoadReport& report, WebKitWebResource* resource) {
-  WebKitURIResponse* response = webkit_web_resource_get_response(resource);
+void add_response(shell::FrameLoadReport& report, WebKitURIResponse* response) {
   if (!response) return;
   report.status = static_cast<int>(webkit_uri_response_get_status_code(response));
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
@@ -97,22 +122,68 @@ void deliver(Watched* watched, const shell::FrameLoadReport& report) {
   watched->watch->handler(report);
 }
 
-void on_finished(WebKitWebResource* resource, gpointer data) {
-  shell::FrameLoadReport report;
-  add_response(report, resource);
+void on_probe_answer(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* probe = static_cast<HeaderProbe*>(data);
+  GError* error = nullptr;
+  GInputStream* body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+  const bool gone = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (!gone && probe->generation == probe->watch->generation) {
+    shell::FrameLoadReport report;
+    report.networkError = NetworkError::Cancelled;
+    if (body) {
+      report.status = static_cast<int>(soup_message_get_status(probe->message));
+      SoupMessageHeaders* headers = soup_message_get_response_headers(probe->message);
+      report.xFrameOptions = header_list(headers, "X-Frame-Options");
+      report.contentSecurityPolicy = header_list(headers, "Content-Security-Policy");
+    }
+    g_debug("frame document headers asked for: status %d", report.status);
+    probe->watch->handler(report);
+  }
+  if (error) g_error_free(error);
+  if (body) g_object_unref(body);  // the body is not wanted: closed unread
+  g_object_unref(probe->message);
+  delete probe;
+}
+
+void ask_for_headers(Watched* watched) {
+  Watch* watch = watched->watch;
+  watched->reported = true;
+  SoupMessage* message = soup_message_new("GET", watch->frameAddress.c_str());
+  if (!message) return;
+  if (!watch->session) watch->session = soup_session_new_with_options("timeout", 30, nullptr);
+  auto* probe = new HeaderProbe{watch, watched->generation, message};
+  soup_session_send_async(watch->session, message, G_PRIORITY_DEFAULT, watch->cancellable,
+                          on_probe_answer, probe);
+}
+
+void on_response(WebKitWebResource* resource, GParamSpec*, gpointer data) {
+  auto* watched = static_cast<Watched*>(data);
+  if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
+    watched->response = {};
+    add_response(watched->response, response);
+  }
+}
+
+void on_finished(WebKitWebResource*, gpointer data) {
+  shell::FrameLoadReport report = static_cast<Watched*>(data)->response;
   g_debug("frame document finished: status %d", report.status);
   deliver(static_cast<Watched*>(data), report);
 }
 
-void on_failed(WebKitWebResource* resource, GError* error, gpointer data) {
-  shell::FrameLoadReport report;
-  add_response(report, resource);
+void on_failed(WebKitWebResource*, GError* error, gpointer data) {
+  shell::FrameLoadReport report = static_cast<Watched*>(data)->response;
   report.networkError = network_error_of(error);
   // An engine decision with no response to explain it is still a document that did not come.
   if (!report.networkError && report.status == 0) report.networkError = NetworkError::Other;
   g_debug("frame document failed: %s %d: %s", g_quark_to_string(error->domain), error->code,
           error->message);
-  deliver(static_cast<Watched*>(data), report);
+  auto* watched = static_cast<Watched*>(data);
+  if (report.networkError == NetworkError::Cancelled && report.status == 0 && !watched->reported &&
+      watched->generation == watched->watch->generation) {
+    ask_for_headers(watched);
+    return;
+  }
+  deliver(watched, report);
 }
 
 void on_failed_with_tls_errors(WebKitWebResource*, GTlsCertificate*, GTlsCertificateFlags errors,
@@ -129,9 +200,10 @@ void on_resource_load_started(WebKitWebView*, WebKitWebResource* resource, WebKi
   if (!watch->awaitingDocument) return;
   if (without_fragment(webkit_uri_request_get_uri(request)) != watch->frameAddress) return;
   watch->awaitingDocument = false;
-  auto* watched = new Watched{watch, watch->generation};
+  auto* watched = new Watched{watch, watch->generation, false, {}};
   g_object_set_data_full(G_OBJECT(resource), "mirvolt-frame-document", watched,
                          [](gpointer p) { delete static_cast<Watched*>(p); });
+  g_signal_connect(resource, "notify::response", G_CALLBACK(on_response), watched);
   g_signal_connect(resource, "finished", G_CALLBACK(on_finished), watched);
   g_signal_connect(resource, "failed", G_CALLBACK(on_failed), watched);
   g_signal_connect(resource, "failed-with-tls-errors", G_CALLBACK(on_failed_with_tls_errors), watched);
@@ -150,7 +222,7 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 }  // namespace
 
 void watchFrameDocument(WebKitWebView* view, std::string frameAddress, FrameReportHandler handler) {
-  auto* watch = new Watch{without_fragment(frameAddress.c_str()), std::move(handler)};
+  auto* watch = new Watch(without_fragment(frameAddress.c_str()), std::move(handler));
   g_object_set_data_full(G_OBJECT(view), "mirvolt-frame-watch", watch,
                          [](gpointer p) { delete static_cast<Watch*>(p); });
   g_signal_connect(view, "resource-load-started", G_CALLBACK(on_resource_load_started), watch);

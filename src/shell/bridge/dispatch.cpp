@@ -58,10 +58,9 @@ Outcome invoke(const Session& s, const Invoke& call, const RequestOrigin& origin
   return Reply{replyError(call.id, notFoundText(call.cmd))};
 }
 
-}  // namespace
-
-Outcome dispatch(const Session& session, std::string_view message, std::string_view documentUrl) {
-  auto parsed = parseRequest(message, session.key);
+// The decision on a parsed request: the origin classed from the document address, then the
+// console line or the gate.
+Outcome decide(const Session& session, Result<Request> parsed, std::string_view documentUrl) {
   if (!parsed) return Drop{};
   const RequestOrigin origin = classifyOrigin(documentUrl);
   if (auto* line = std::get_if<ConsoleLine>(&parsed.value())) {
@@ -69,6 +68,17 @@ Outcome dispatch(const Session& session, std::string_view message, std::string_v
     return WriteLine{formatConsoleLine(line->args)};
   }
   return invoke(session, std::get<Invoke>(parsed.value()), origin);
+}
+
+}  // namespace
+
+Outcome dispatch(const Session& session, std::string_view message, std::string_view documentUrl) {
+  return decide(session, parseRequest(message, session.key), documentUrl);
+}
+
+Outcome dispatchFromCheckedSender(const Session& session, std::string_view message,
+                                  std::string_view documentUrl) {
+  return decide(session, parseCheckedSenderRequest(message), documentUrl);
 }
 
 std::string replyOk(std::uint64_t id, const nlohmann::json& value) {

@@ -63,6 +63,15 @@ using Outcome = std::variant<Drop, WriteLine, Reply, Perform>;
 /// document as the engine reports it.
 Outcome dispatch(const Session& session, std::string_view message, std::string_view documentUrl);
 
+/// Decides one request that arrived without a key from a sender the engine itself names: on
+/// WKWebView before macOS 11 there is no script world of the bridge's own, so the relay runs in
+/// the page's world and carries no key, and the backend instead checks the frame WebKit reports
+/// for the message (the top-level document of its web view, its security origin agreeing with
+/// its address). The request is then decided as dispatch() decides a keyed one; a request that
+/// brings a key field is dropped.
+Outcome dispatchFromCheckedSender(const Session& session, std::string_view message,
+                                  std::string_view documentUrl);
+
 /// The answer texts the relay hands back to the page: {"id":N,"ok":true,"value":V} resolves
 /// the call with V; {"id":N,"ok":false,"error":"text"} rejects it with the plain string.
 std::string replyOk(std::uint64_t id, const nlohmann::json& value);

@@ -2,6 +2,8 @@
 
 #include "shell/bridge/key.hpp"
 
+#include <optional>
+
 namespace mirvolt::shell::bridge {
 namespace {
 
@@ -27,16 +29,18 @@ bool nestingWithin(std::string_view text, int limit) {
   return true;
 }
 
-bool hasExactly(const nlohmann::json& obj, std::initializer_list<std::string_view> fields) {
-  if (obj.size() != fields.size()) return false;
+// The fields named, plus "key" when the request is to carry one, and no other.
+bool hasExactly(const nlohmann::json& obj, std::initializer_list<std::string_view> fields,
+                bool withKey) {
+  if (obj.size() != fields.size() + (withKey ? 1 : 0)) return false;
+  if (obj.contains("key") != withKey) return false;
   for (std::string_view f : fields)
     if (!obj.contains(f)) return false;
   return true;
 }
 
-}  // namespace
-
-Result<Request> parseRequest(std::string_view text, std::string_view expectedKey) {
+// expectedKey: the key the request must carry, or nothing when it must carry none.
+Result<Request> parse(std::string_view text, std::optional<std::string_view> expectedKey) {
   if (text.size() > kMaxRequestBytes) return Error{"request too large"};
   if (!nestingWithin(text, kMaxDepth)) return Error{"request nested too deeply"};
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
@@ -46,14 +50,19 @@ Result<Request> parseRequest(std::string_view text, std::string_view expectedKey
   const auto kind = doc.find("kind");
   if (kind == doc.end() || !kind->is_string()) return Error{"request has no kind"};
   const auto key = doc.find("key");
-  if (key == doc.end() || !key->is_string()) return Error{"request has no key"};
-  // The key is checked before anything but the two fields it needs is looked at.
-  if (!keysEqual(key->get_ref<const std::string&>(), expectedKey))
-    return Error{"request has a wrong key"};
+  if (!expectedKey) {
+    if (key != doc.end()) return Error{"request has a key where none belongs"};
+  } else {
+    if (key == doc.end() || !key->is_string()) return Error{"request has no key"};
+    // The key is checked before anything but the two fields it needs is looked at.
+    if (!keysEqual(key->get_ref<const std::string&>(), *expectedKey))
+      return Error{"request has a wrong key"};
+  }
+  const bool withKey = expectedKey.has_value();
 
   const std::string& k = kind->get_ref<const std::string&>();
   if (k == "invoke") {
-    if (!hasExactly(doc, {"kind", "key", "id", "cmd", "args"}))
+    if (!hasExactly(doc, {"kind", "id", "cmd", "args"}, withKey))
       return Error{"invocation fields are wrong"};
     const nlohmann::json& id = doc["id"];
     if (!id.is_number_unsigned() || id.get<std::uint64_t>() > kMaxRequestId)
@@ -66,7 +75,7 @@ Result<Request> parseRequest(std::string_view text, std::string_view expectedKey
                           std::move(doc["args"])}};
   }
   if (k == "console") {
-    if (!hasExactly(doc, {"kind", "key", "args"})) return Error{"console fields are wrong"};
+    if (!hasExactly(doc, {"kind", "args"}, withKey)) return Error{"console fields are wrong"};
     const nlohmann::json& args = doc["args"];
     if (!args.is_array()) return Error{"console arguments are not an array"};
     ConsoleLine line;
@@ -78,6 +87,16 @@ Result<Request> parseRequest(std::string_view text, std::string_view expectedKey
     return Request{std::move(line)};
   }
   return Error{"unknown request kind"};
+}
+
+}  // namespace
+
+Result<Request> parseRequest(std::string_view text, std::string_view expectedKey) {
+  return parse(text, expectedKey);
+}
+
+Result<Request> parseCheckedSenderRequest(std::string_view text) {
+  return parse(text, std::nullopt);
 }
 
 }  // namespace mirvolt::shell::bridge

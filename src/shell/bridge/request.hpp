@@ -46,4 +46,9 @@ using Request = std::variant<Invoke, ConsoleLine>;
 /// missing or wrong key.
 Result<Request> parseRequest(std::string_view text, std::string_view expectedKey);
 
+/// Parses one request from a sender that the backend has checked itself, where the engine
+/// offers no script world of the bridge's own and so no place for a key: the same forms
+/// without the "key" field; a request that carries one is malformed.
+Result<Request> parseCheckedSenderRequest(std::string_view text);
+
 }  // namespace mirvolt::shell::bridge

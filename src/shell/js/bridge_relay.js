@@ -1,21 +1,77 @@
-// The command bridge's relay, in the bridge's own script world ("mirvolt-bridge") of the
-// top-level document only. The native message handler is registered for this world alone, so
-// neither page code of the main world nor any frame can post to it.
+// The command bridge's relay, in the top-level document only. It takes the channel element from
+// the main-world bridge (bridge.js), turns each request into the native message and hands each
+// answer back on the same element. It has two ways to reach the native side:
 //
-// It takes the channel element from the main-world bridge (bridge.js), adds the per-run key to
-// each request and posts it; it hands each answer back on the same element.
+//  - with the per-run key (WebKitGTK, and WKWebView from macOS 11): it runs in the bridge's own
+//    script world ("mirvolt-bridge"), adds the key to each request and posts it to a message
+//    handler with replies registered for that world alone, so neither page code of the main
+//    world nor any frame can post to it;
+//  - without a key (WKWebView before macOS 11, which has neither script worlds nor replies): it
+//    runs in the page world and carries no key, since page code could read it there; the native
+//    side trusts a message by the sender frame WebKit names for it (the main frame, on the
+//    app-local origin). Each request is posted as [tag, text], and the native side answers every
+//    message it accepts by calling __mirvoltBridgeAnswer(tag, text) in the main frame (text null
+//    for a request it dropped). The tag names this document and the request, so an answer meant
+//    for an earlier document of the same view settles nothing here.
 (() => {
   'use strict';
   const KEY = '__MIRVOLT_BRIDGE_KEY__';
+  const keyed = KEY !== '';
   const kMaxRequestChars = 1024 * 1024;
   const handlers = window.webkit && window.webkit.messageHandlers;
   const handler = handlers && handlers.mirvolt;
   if (!handler) return;
+  const post = handler.postMessage.bind(handler);
 
   let channel = null;
 
   function answer(text) {
     channel.dispatchEvent(new CustomEvent('mirvolt:reply', { detail: text }));
+  }
+  const failed = (id) => answer(JSON.stringify({ id, ok: false, error: 'invalid request' }));
+
+  // With replies: the handler's promise settles the call.
+  function sendWithReply(message, id) {
+    let reply;
+    try {
+      reply = post(JSON.stringify(message));
+    } catch (e) {
+      if (message.kind === 'invoke') failed(id);
+      return;
+    }
+    if (message.kind !== 'invoke') {
+      reply.catch(() => {});
+      return;
+    }
+    reply.then((text) => (typeof text === 'string' ? answer(text) : failed(id)), () => failed(id));
+  }
+
+  // Without replies: the native side's call of __mirvoltBridgeAnswer settles it.
+  const documentTag = String(Math.random()).slice(2) + String(Date.now());
+  const pending = new Map();  // tag -> id of the call it answers
+  let nextTag = 1;
+  function sendTagged(message, id) {
+    const tag = documentTag + ':' + nextTag++;
+    if (message.kind === 'invoke') pending.set(tag, id);
+    try {
+      post([tag, JSON.stringify(message)]);
+    } catch (e) {
+      if (pending.delete(tag)) failed(id);
+    }
+  }
+  if (!keyed) {
+    Object.defineProperty(window, '__mirvoltBridgeAnswer', {
+      value: (tag, text) => {
+        if (channel === null || !pending.has(tag)) return;
+        const id = pending.get(tag);
+        pending.delete(tag);
+        if (typeof text === 'string') answer(text);
+        else failed(id);
+      },
+      writable: false,
+      enumerable: false,
+      configurable: false,
+    });
   }
 
   function onRequest(event) {
@@ -30,25 +86,18 @@
     if (request === null || typeof request !== 'object') return;
     let message;
     if (request.kind === 'invoke') {
-      message = { kind: 'invoke', key: KEY, id: request.id, cmd: request.cmd, args: request.args };
+      message = { kind: 'invoke', id: request.id, cmd: request.cmd, args: request.args };
     } else if (request.kind === 'console') {
-      message = { kind: 'console', key: KEY, args: request.args };
+      message = { kind: 'console', args: request.args };
     } else {
       return;
     }
-    const failed = () => answer(JSON.stringify({ id: request.id, ok: false, error: 'invalid request' }));
-    let reply;
-    try {
-      reply = handler.postMessage(JSON.stringify(message));
-    } catch (e) {
-      if (message.kind === 'invoke') failed();
-      return;
+    if (keyed) {
+      message.key = KEY;
+      sendWithReply(message, request.id);
+    } else {
+      sendTagged(message, request.id);
     }
-    if (message.kind !== 'invoke') {
-      reply.catch(() => {});
-      return;
-    }
-    reply.then((text) => (typeof text === 'string' ? answer(text) : failed()), failed);
   }
 
   function onHello(event) {

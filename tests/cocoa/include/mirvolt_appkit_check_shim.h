@@ -7,9 +7,13 @@
 
 #import <AppKit/AppKit.h>
 
-// Availability annotations as <os/availability.h> spells them; only checked for macOS targets.
+// Availability annotations as <os/availability.h> spells them, for the one-platform form the
+// backend writes: API_AVAILABLE(macos(11.0)) marks a declaration as introduced in macOS 11.0,
+// which clang then checks against the target's deployment version (-Wunguarded-availability).
 #ifndef API_AVAILABLE
-#define API_AVAILABLE(...)
+#define MIRVOLT_CHECK_AVAILABILITY_macos(version) macos, introduced = version
+#define API_AVAILABLE(platform) \
+  __attribute__((availability(MIRVOLT_CHECK_AVAILABILITY_##platform)))
 #endif
 
 NS_ASSUME_NONNULL_BEGIN
@@ -45,7 +49,10 @@ APPKIT_EXPORT NSString* const NSPasteboardURLReadingFileURLsOnlyKey;
 @interface NSApplication (MirvoltCheckShim)
 // The activation policy and the help menu (macOS 10.6).
 - (BOOL)setActivationPolicy:(NSApplicationActivationPolicy)activationPolicy;
-- (void)setHelpMenu:(nullable NSMenu*)helpMenu;
+@property(nullable, strong) NSMenu* helpMenu;
+// Activation that the system may decline while the user works elsewhere (macOS 14), which
+// replaces activateIgnoringOtherApps:.
+- (void)activate API_AVAILABLE(macos(14.0));
 // NSApplication conforms to NSAppearanceCustomization from macOS 10.14: a nil appearance
 // gives the application back to the system's setting.
 @property(nullable, strong) NSAppearance* appearance;
@@ -59,7 +66,7 @@ typedef NS_ENUM(NSUInteger, NSWindowSharingType) {
 };
 
 @interface NSWindow (MirvoltCheckShim)
-- (void)setSharingType:(NSWindowSharingType)sharingType;
+@property NSWindowSharingType sharingType;
 @end
 
 @interface NSApplication (MirvoltCheckShimAppearance)

@@ -87,8 +87,8 @@ MIRVOLT_WK_MACOS(10.10)
 
 MIRVOLT_WK_MACOS(11.0)
 @interface WKContentWorld : NSObject
-+ (WKContentWorld*)pageWorld;
-+ (WKContentWorld*)defaultClientWorld;
+@property(class, nonatomic, readonly) WKContentWorld* pageWorld;
+@property(class, nonatomic, readonly) WKContentWorld* defaultClientWorld;
 + (WKContentWorld*)worldWithName:(NSString*)name;
 @property(nullable, nonatomic, readonly, copy) NSString* name;
 @end
@@ -118,6 +118,14 @@ MIRVOLT_WK_MACOS(10.10)
 
 @class WKUserContentController;
 
+// A message handler without replies (the only kind before macOS 11): a handler added without a
+// content world is reachable from the page world of every frame.
+@protocol WKScriptMessageHandler <NSObject>
+@required
+- (void)userContentController:(WKUserContentController*)userContentController
+      didReceiveScriptMessage:(WKScriptMessage*)message;
+@end
+
 // A message handler whose reply settles the page's promise: a non-nil errorMessage rejects it
 // with an Error object, otherwise it resolves with the reply value.
 MIRVOLT_WK_MACOS(11.0)
@@ -133,6 +141,8 @@ MIRVOLT_WK_MACOS(10.10)
 @property(nonatomic, readonly, copy) NSArray<WKUserScript*>* userScripts;
 - (void)addUserScript:(WKUserScript*)userScript;
 - (void)removeAllUserScripts;
+- (void)addScriptMessageHandler:(id<WKScriptMessageHandler>)scriptMessageHandler
+                           name:(NSString*)name;
 - (void)addScriptMessageHandlerWithReply:(id<WKScriptMessageHandlerWithReply>)scriptMessageHandler
                             contentWorld:(WKContentWorld*)contentWorld
                                     name:(NSString*)name MIRVOLT_WK_MACOS(11.0);
@@ -142,7 +152,7 @@ MIRVOLT_WK_MACOS(10.10)
 MIRVOLT_WK_MACOS(10.10)
 @interface WKPreferences : NSObject <NSSecureCoding>
 @property(nonatomic) BOOL javaScriptCanOpenWindowsAutomatically;
-@property(nonatomic) BOOL tabFocusesLinks MIRVOLT_WK_MACOS(10.12.3);
+@property(nonatomic) BOOL tabFocusesLinks MIRVOLT_WK_MACOS(10.12.4);
 @property(nonatomic, getter=isFraudulentWebsiteWarningEnabled)
     BOOL fraudulentWebsiteWarningEnabled MIRVOLT_WK_MACOS(10.15);
 @end
@@ -270,9 +280,9 @@ MIRVOLT_WK_MACOS(11.3)
     MIRVOLT_WK_MACOS(10.12);
 - (void)webView:(WKWebView*)webView
     requestMediaCapturePermissionForOrigin:(WKSecurityOrigin*)origin
-                          initialFrame:(WKFrameInfo*)frame
-                                  type:(WKMediaCaptureType)type
-                       decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
+                          initiatedByFrame:(WKFrameInfo*)frame
+                                      type:(WKMediaCaptureType)type
+                           decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
     MIRVOLT_WK_MACOS(12.0);
 - (void)webViewDidClose:(WKWebView*)webView MIRVOLT_WK_MACOS(10.11);
 @end
@@ -292,6 +302,9 @@ MIRVOLT_WK_MACOS(10.10)
                 configuration:(WKWebViewConfiguration*)configuration NS_DESIGNATED_INITIALIZER;
 - (nullable WKNavigation*)loadRequest:(NSURLRequest*)request;
 - (nullable WKNavigation*)loadHTMLString:(NSString*)string baseURL:(nullable NSURL*)baseURL;
+- (void)evaluateJavaScript:(NSString*)javaScriptString
+         completionHandler:(void (^_Nullable)(id _Nullable result, NSError* _Nullable error))
+                               completionHandler;
 @end
 
 NS_ASSUME_NONNULL_END
