@@ -28,10 +28,17 @@
   }
 
   // To the window this document is framed in, for the host page's origin only: nothing leaves
-  // when the dashboard is a top-level page or framed by another site.
+  // when the dashboard is a top-level page or framed by another site. Browsers other than
+  // Mirvolt's engine may refuse a custom scheme as target origin (Chromium throws a
+  // SyntaxError): outside Mirvolt there is no one to tell, so that is no error of the page's.
   function send(theme) {
     var name = themeName(theme);
-    if (window.parent !== window) window.parent.postMessage({ type: 'theme-change', theme: name }, HOST_PAGE_ORIGIN);
+    if (window.parent === window) return name;
+    try {
+      window.parent.postMessage({ type: 'theme-change', theme: name }, HOST_PAGE_ORIGIN);
+    } catch (e) {
+      // not inside Mirvolt
+    }
     return name;
   }
 
