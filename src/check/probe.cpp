@@ -50,6 +50,10 @@ constexpr int kSnapshotTries = 30;
 constexpr guint kSnapshotIntervalMs = 100;
 // Share of the frame's pixels that must change between the appearances.
 constexpr double kChangedShare = 0.02;
+// How long the host page may take to report an appearance switch before the screenshot is
+// taken all the same, and how long the gathering may take in all after the load.
+constexpr guint kAppearanceWaitSeconds = 5;
+constexpr guint kGatherSeconds = 60;
 
 // Records the frame's uncaught errors and rejected promises. It runs in the check's own world,
 // so the dashboard's scripts can neither see nor disturb it; the window's error events reach
@@ -110,6 +114,7 @@ struct Probe {
   int tries = 0;
   std::optional<Snapshot> light;
   bool dark = false;
+  bool snapshotStarted = false;  // for the dark appearance
 };
 
 double seconds_since(gint64 since) { return static_cast<double>(g_get_monotonic_time() - since) / 1e6; }
@@ -201,18 +206,29 @@ void take_snapshot(Probe* p) {
                                nullptr, on_snapshot, p);
 }
 
+// The first of the page's report and the wait's end starts the screenshots of a switch.
+void start_snapshots(Probe* p) {
+  if (p->snapshotStarted) return;
+  p->snapshotStarted = true;
+  take_snapshot(p);
+}
+
 void on_appearance_shown(GObject* source, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (value) g_object_unref(value);
   g_clear_error(&error);
-  take_snapshot(static_cast<Probe*>(data));
+  start_snapshots(static_cast<Probe*>(data));
 }
 
 // The appearance goes through the same setting as Mirvolt's own choice of theme, which the
 // web view's prefers-color-scheme reads.
 void switch_appearance(Probe* p, bool dark) {
   p->dark = dark;
+  g_timeout_add_seconds(kAppearanceWaitSeconds, [](gpointer d) -> gboolean {
+    start_snapshots(static_cast<Probe*>(d));
+    return G_SOURCE_REMOVE;
+  }, p);
   gtk::setAppearanceOverride(dark ? shell::appearance::Override::Dark : shell::appearance::Override::Light);
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);
@@ -265,6 +281,11 @@ void on_cookies(GObject* source, GAsyncResult* result, gpointer data) {
 void gather(Probe* p) {
   if (p->gathering) return;
   p->gathering = true;
+  // Whatever the engine does from here, the check ends in bounded time.
+  g_timeout_add_seconds(kGatherSeconds, [](gpointer d) -> gboolean {
+    finish(static_cast<Probe*>(d));
+    return G_SOURCE_REMOVE;
+  }, p);
   WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(p->webContext);
   WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);
   const std::string uri = p->options.origin + "/";
