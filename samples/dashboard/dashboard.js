@@ -10,6 +10,8 @@
 // For mirvolt-check's tests: storage (writes localStorage at start), scriptError (an uncaught
 // error after start).
 //
+// Keys: see the keydown listener below.
+//
 // Reports and commands: every message the page receives, each load, and the outcome of each
 // command are posted to /__control/report; commands arrive on the /__control/events stream.
 (() => {
@@ -154,6 +156,15 @@
       }
     });
   }
+
+  // Keys: every key press is reported with whether the page cancelled it. With keys "cancel"
+  // the page behaves as a web terminal does: Ctrl+W deletes a word, Ctrl+H is backspace, Ctrl+M
+  // return, so every key with Ctrl or Alt and every function key is the page's.
+  addEventListener('keydown', (event) => {
+    const terminalKey = event.ctrlKey || event.altKey || /^F\d+$/.test(event.key);
+    if (config.keys === 'cancel' && terminalKey) event.preventDefault();
+    report('key', { key: event.key, ctrl: event.ctrlKey, alt: event.altKey, cancelled: event.defaultPrevented });
+  });
 
   const params = new URLSearchParams(location.search);
   setTransparent(config.transparent || params.get('transparent') === '1');

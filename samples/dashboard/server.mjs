@@ -18,7 +18,8 @@
 // Page behaviour options (flags or "configure"): theme light|dark|system (the page's initial
 // theme; system follows prefers-color-scheme),
 // answer object|string|none (how it answers the host page's {type:'request-theme'}),
-// transparent (transparent page background). Faults, for the tests of a dashboard that fails:
+// transparent (transparent page background), keys pass|cancel (cancel: the page takes every key
+// with Ctrl or Alt and every function key for itself, as a web terminal does). Faults, for the tests of a dashboard that fails:
 // delay MS (the page document is answered MS milliseconds late), drop (the page document is cut
 // off halfway and the connection closed). In test mode the server also reports each request
 // ({"event":"request","method","path"}) and each failed TLS handshake ({"event":"tls-error"}).
@@ -105,7 +106,7 @@ const STATIC = {
   '/mirvolt-theme.js': ['mirvolt-theme.js', 'text/javascript; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, delay: 0, drop: false, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false };
 
 // The sign-in cookie the page document sets, by the behaviour's cookie option.
 const COOKIES = {
@@ -127,6 +128,10 @@ function checkBehaviour(input) {
     out.answer = input.answer;
   }
   if (input.transparent !== undefined) out.transparent = Boolean(input.transparent);
+  if (input.keys !== undefined) {
+    if (!['pass', 'cancel'].includes(input.keys)) throw new Error(`bad keys ${input.keys}`);
+    out.keys = input.keys;
+  }
   if (input.delay !== undefined) {
     const delay = Number(input.delay);
     if (!Number.isInteger(delay) || delay < 0 || delay > 600000) throw new Error(`bad delay ${input.delay}`);
@@ -293,6 +298,7 @@ function parseArgs(argv) {
     else if (a === '--theme') opts.behaviour.theme = value();
     else if (a === '--answer') opts.behaviour.answer = value();
     else if (a === '--transparent') opts.behaviour.transparent = true;
+    else if (a === '--keys') opts.behaviour.keys = value();
     else throw new Error(`unknown argument ${a}`);
   }
   if (!/^[A-Za-z0-9.-]+$/.test(opts.host)) throw new Error(`bad host name ${opts.host}`);

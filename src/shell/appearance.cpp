@@ -11,7 +11,7 @@ ColorScheme colorSchemeFromPortal(std::optional<std::uint32_t> value) {
 }
 
 ToolkitAppearance decideAppearance(ColorScheme desktop, Override app,
-                                   std::string_view sessionThemeName) {
+                                   std::string_view sessionThemeName, bool sessionThemeInstalled) {
   bool dark = false;
   switch (app) {
     case Override::Dark:
@@ -20,12 +20,27 @@ ToolkitAppearance decideAppearance(ColorScheme desktop, Override app,
     case Override::Light:
       break;
     case Override::None:
-      if (desktop == ColorScheme::NoPreference) return {};
-      dark = desktop == ColorScheme::PreferDark;
+      // A dark session theme stands for a dark desktop: where the theme is installed it is
+      // dark by itself, and the dark preference changes nothing.
+      if (desktop == ColorScheme::NoPreference) {
+        if (!bridge::lightVariantOf(sessionThemeName)) return {};
+        dark = true;
+      } else {
+        dark = desktop == ColorScheme::PreferDark;
+      }
       break;
   }
-  if (dark) return {true, std::nullopt};
-  return {false, bridge::lightVariantOf(sessionThemeName)};
+  if (!dark) return {false, bridge::lightVariantOf(sessionThemeName)};
+  // A theme that is not installed falls back to GTK's built-in one without its dark variant;
+  // named, the built-in theme takes the dark preference.
+  if (!sessionThemeInstalled) return {true, std::string(kBuiltInTheme)};
+  return {true, std::nullopt};
 }
+
+bool pagesShowDark(bool preferDark, std::string_view themeName, std::string_view themeOverride) {
+  return preferDark || bridge::lightVariantOf(themeName) || bridge::lightVariantOf(themeOverride);
+}
+
+Rgb hostPageBackground(bool dark) { return dark ? Rgb{0x1e, 0x1e, 0x1e} : Rgb{0xff, 0xff, 0xff}; }
 
 }  // namespace mirvolt::shell::appearance

@@ -31,13 +31,35 @@ struct ToolkitAppearance {
   friend bool operator==(const ToolkitAppearance&, const ToolkitAppearance&) = default;
 };
 
+/// GTK's built-in theme, which has a dark variant of its own.
+inline constexpr std::string_view kBuiltInTheme = "Adwaita";
+
 /// The application's choice wins over the desktop's preference; with neither, the session's GTK
-/// theme decides alone and nothing is set. Dark sets the dark preference. Light clears it and,
-/// when the session's theme is itself a dark variant ("Adwaita-dark"), names its light variant
-/// ("Adwaita"): a cleared preference does not make a dark theme light, and the web view's
-/// prefers-color-scheme reads the theme name too. A dark theme without a recognisable light
-/// variant stays.
+/// theme decides alone: nothing is set, but for a dark variant ("Adwaita-dark"), which counts as
+/// a dark desktop. Dark sets the dark preference; when the session's theme is not installed
+/// (GTK would fall back to its built-in theme, light), it also names the built-in theme, whose
+/// dark variant the preference then picks. Light clears the preference and, when the session's
+/// theme is itself a dark variant, names its light variant ("Adwaita"): a cleared preference does
+/// not make a dark theme light, and the web view's prefers-color-scheme reads the theme name too.
+/// A dark theme without a recognisable light variant stays.
 ToolkitAppearance decideAppearance(ColorScheme desktop, Override app,
-                                   std::string_view sessionThemeName);
+                                   std::string_view sessionThemeName,
+                                   bool sessionThemeInstalled = true);
+
+/// Whether the web view shows pages in the dark colour scheme (prefers-color-scheme: dark): the
+/// toolkit's dark preference, a dark variant as the theme name, or a dark variant in the
+/// per-process theme override ("Adwaita:dark", the GTK_THEME form).
+[[nodiscard]] bool pagesShowDark(bool preferDark, std::string_view themeName,
+                                 std::string_view themeOverride);
+
+struct Rgb {
+  std::uint8_t r, g, b;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+/// The host page's background for the scheme it starts in ("#1e1e1e" dark, "#ffffff" light):
+/// what the web view paints before the page's first frame, so a dark page opens without a
+/// light flash.
+[[nodiscard]] Rgb hostPageBackground(bool dark);
 
 }  // namespace mirvolt::shell::appearance

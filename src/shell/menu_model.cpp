@@ -208,26 +208,35 @@ std::optional<DesktopAccelerator> desktopAccelerator(const MenuItem& item) {
 }
 
 ShortcutRouting shortcutRouting(Action action) {
+  // Quit and full screen are the only shortcuts a page cannot hold back. Every other one may be
+  // a key the page needs (a web terminal's Ctrl+W deletes a word, Ctrl+H is backspace, Ctrl+M
+  // is return), and on the Linux desktop Command and Control collapse onto one Ctrl.
   switch (action) {
-    case Action::Undo:
-    case Action::Redo:
-    case Action::Cut:
-    case Action::Copy:
-    case Action::Paste:
-    case Action::SelectAll:
-    case Action::None:
-      return ShortcutRouting::PageFirst;
-    case Action::About:
-    case Action::Hide:
-    case Action::HideOthers:
     case Action::Quit:
-    case Action::CloseWindow:
     case Action::ToggleFullScreen:
-    case Action::Minimize:
-    case Action::Zoom:
       return ShortcutRouting::MenuFirst;
+    default:
+      return ShortcutRouting::PageFirst;
   }
-  return ShortcutRouting::PageFirst;
+}
+
+bool filledBySystem(MenuRole role, const Platform& platform) {
+  switch (role) {
+    case MenuRole::Window: return platform.fillsWindowMenu;
+    case MenuRole::Help: return platform.fillsHelpMenu;
+    case MenuRole::Services: return platform.fillsServicesMenu;
+    case MenuRole::None: return false;
+  }
+  return false;
+}
+
+bool shownEnabled(const Menu& menu, const Platform& platform) {
+  return !menu.items.empty() || filledBySystem(menu.role, platform);
+}
+
+bool shownEnabled(const MenuItem& item, const Platform& platform) {
+  if (!item.enabled) return false;
+  return item.kind != ItemKind::Submenu || filledBySystem(item.submenuRole, platform);
 }
 
 AboutRecord aboutRecord(const AppContext& context) {

@@ -133,15 +133,29 @@ struct DesktopAccelerator {
 
 /// Who sees a key press that matches a menu shortcut first.
 enum class ShortcutRouting : std::uint8_t {
-  /// The page first: the edit shortcuts, so a text field (in any frame) and a page that handles
-  /// its own Ctrl+Z or Ctrl+A keep working; the menu acts only on keys the page left alone.
+  /// The page first: a text field (in any frame) and a page that handles its own Ctrl+W, Ctrl+H
+  /// or Ctrl+Z keep them; the menu acts only on keys the page left alone (did not cancel).
   PageFirst,
-  /// The menu first: application and window shortcuts, so no page can hold back a quit, a close
-  /// or a minimise.
+  /// The menu first: Quit and Toggle Full Screen, which no page can hold back.
   MenuFirst,
 };
 
 [[nodiscard]] ShortcutRouting shortcutRouting(Action action);
+
+/// Which menu roles the platform's system fills with items of its own (macOS fills all three;
+/// a Linux desktop none).
+struct Platform {
+  bool fillsWindowMenu = false, fillsHelpMenu = false, fillsServicesMenu = false;
+};
+
+/// Whether a menu of the bar is shown enabled: it has items, or the system fills it. An empty
+/// menu that nothing fills (Help on a Linux desktop) is shown disabled rather than as an empty
+/// box.
+[[nodiscard]] bool shownEnabled(const Menu& menu, const Platform& platform);
+
+/// Whether an item is shown enabled: a submenu holder (Services) only when the system fills
+/// its submenu; every other item as the model says.
+[[nodiscard]] bool shownEnabled(const MenuItem& item, const Platform& platform);
 
 /// The record the standard About panel is shown with; only the given fields are set, the panel
 /// falls back to the platform's own for the others.

@@ -12,5 +12,12 @@ extern const std::string_view k_bridge;
 extern const std::string_view k_bridge_relay;
 /// The global API script (src/shell/js/global_api.js).
 extern const std::string_view k_global_api;
+/// The shell's script in the host page's own world: the frame's keyboard focus
+/// (src/shell/js/view_host.js); "@APP_ORIGIN@" stands for the app-local origin.
+extern const std::string_view k_view_host;
+/// The shell's script in every document's own world: the view shortcuts, acted on once the page
+/// has left the key alone, and the dashboard frame's reload (src/shell/js/view_keys.js);
+/// "@APP_ORIGIN@" stands for the app-local origin, "@SHORTCUTS@" for the shortcuts' table.
+extern const std::string_view k_view_keys;
 
 }  // namespace mirvolt::shell::scripts

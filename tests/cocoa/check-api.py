@@ -28,6 +28,9 @@ BACKEND = os.path.join(ROOT, "src/platform/cocoa")
 # Protocols a superclass adopts for its subclasses: every NSView (WKWebView is one) is a
 # dragging destination.
 INHERITED_PROTOCOLS = {"WKWebView": ["NSDraggingDestination"]}
+# A superclass's own methods that a subclass overrides: they are no protocol methods, whatever
+# their first word (NSView's performKeyEquivalent: begins like performDragOperation:).
+SUPERCLASS_CHAIN = {"WKWebView": ["WKWebView", "NSView", "NSResponder"]}
 # Protocols whose members a class has, so a declaration on the class finds the protocol's row
 # (NSApplication is appearance-customisable).
 CLASS_PROTOCOLS = {"NSApplication": ["NSAppearanceCustomization"]}
@@ -381,11 +384,14 @@ def check_implementations(rows):
         if name.endswith((".mm", ".h")):
             sources[name] = without_comments(open(os.path.join(BACKEND, name), encoding="utf-8").read())
     adopted = {}
+    inherited = {}
     for text in sources.values():
         for m in re.finditer(r"@interface\s+(\w+)\s*:\s*(\w+)\s*(?:<([^>]*)>)?", text):
             cls, superclass, protocols = m.groups()
             names = [p.strip() for p in (protocols or "").split(",") if p.strip()]
             adopted[cls] = names + INHERITED_PROTOCOLS.get(superclass, [])
+            inherited[cls] = {member for (owner, member), row in rows.items()
+                              if row["kind"] == "class" and owner in SUPERCLASS_CHAIN.get(superclass, [])}
     for name, text in sources.items():
         for impl in re.finditer(r"@implementation\s+(\w+)(.*?)@end", text, re.S):
             cls, body = impl.groups()
@@ -398,7 +404,7 @@ def check_implementations(rows):
                 if not parsed:
                     continue
                 selector = parsed[0]
-                if selector in known or lead(selector) not in leads:
+                if selector in known or selector in inherited.get(cls, set()) or lead(selector) not in leads:
                     continue
                 undeclared = [p for p in protocols if p not in methods]
                 problem(f"src/platform/cocoa/{name}: {cls} {selector}",

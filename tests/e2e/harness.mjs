@@ -451,7 +451,7 @@ function matcher(pred) {
   return (r) => Object.entries(pred).every(([k, v]) => r[k] === v);
 }
 
-export async function startDashboard({ host = 'dashboard.test', port = 48443, theme, answer, transparent, isolated = true } = {}) {
+export async function startDashboard({ host = 'dashboard.test', port = 48443, theme, answer, transparent, keys, isolated = true } = {}) {
   requireRoot();
   const dir = makeTempDir('mirvolt-e2e-dashboard-');
   const hostsFile = path.join(dir, 'hosts');
@@ -461,6 +461,7 @@ export async function startDashboard({ host = 'dashboard.test', port = 48443, th
   if (theme) serverArgs.push('--theme', theme);
   if (answer) serverArgs.push('--answer', answer);
   if (transparent) serverArgs.push('--transparent');
+  if (keys) serverArgs.push('--keys', keys);
   // In its own network namespace the fixed port is always free and nothing leaves loopback.
   const [cmd, args] = isolated
     ? ['unshare', ['-n', '--', 'sh', '-c', `${NETNS_SETUP} && exec "$@"`, 'sh', process.execPath, ...serverArgs]]
@@ -616,6 +617,14 @@ export async function launchMirvolt(s, d, { bin = BIN, args = [], env = {} } = {
     proc,
     stdoutLines: () => [...proc.lines],
     stderr: () => proc.err,
+    /** The first whole line of standard error matching `pattern` that starts at or after `from` (a character offset). */
+    waitForStderrLine(pattern, { timeout = 15000, from = 0 } = {}) {
+      return proc.when(() => {
+        const lines = proc.err.slice(from).split('\n');
+        lines.pop();  // not yet a whole line
+        return lines.find((l) => pattern.test(l));
+      }, { timeout, what: `stderr line ${pattern}` });
+    },
     waitForLine(pattern, { timeout = 15000, from = 0 } = {}) {
       return m.waitForLineIndex(pattern, { timeout, from }).then((i) => proc.lines[i]);
     },

@@ -28,12 +28,13 @@ struct Shown {
   std::string mnemonic;  ///< the underlined letter, "" for none
   std::string accel;     ///< the shortcut text shown at the right, "" for none
   int submenuItems = -1;  ///< number of items of the carried submenu, -1 for none
+  bool enabled = true;    ///< sensitive: an empty menu is shown disabled, not as an empty box
   friend bool operator==(const Shown&, const Shown&) = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Shown& s) {
   return os << "{\"" << s.text << "\", \"" << s.label << "\", \"" << s.mnemonic << "\", \""
-            << s.accel << "\", " << s.submenuItems << "}";
+            << s.accel << "\", " << s.submenuItems << (s.enabled ? "" : ", disabled") << "}";
 }
 
 const Shown kSeparator{"-", "", "", "", -1};
@@ -71,7 +72,7 @@ Shown shown(GtkWidget* item) {
       << s.text;
   if (GtkWidget* sub = gtk_menu_item_get_submenu(GTK_MENU_ITEM(item)))
     s.submenuItems = static_cast<int>(children(sub).size());
-  EXPECT_TRUE(gtk_widget_get_sensitive(item)) << s.text;
+  s.enabled = gtk_widget_get_sensitive(item);
   return s;
 }
 
@@ -143,7 +144,7 @@ TEST_F(MenuBarTest, ShowsTheSixMenusWithTheirItemsMnemonicsAndShortcuts) {
       {{"Mirvolt", "Mirvolt", "", "", 8},
        {{"About Mirvolt", "About Mirvolt", "", ""},
         kSeparator,
-        {"Services", "Services", "", "", 0},
+        {"Services", "Services", "", "", 0, false},
         kSeparator,
         {"Hide Mirvolt", "Hide Mirvolt", "", "Ctrl+H"},
         {"Hide Others", "Hide Others", "", "Ctrl+Alt+H"},
@@ -164,7 +165,7 @@ TEST_F(MenuBarTest, ShowsTheSixMenusWithTheirItemsMnemonicsAndShortcuts) {
         {"Zoom", "Zoom", "", ""},
         kSeparator,
         {"Close Window", "C_lose Window", "l", "Ctrl+W"}}},
-      {{"Help", "Help", "", "", 0}, {}},
+      {{"Help", "Help", "", "", 0, false}, {}},
   };
 
   const std::vector<GtkWidget*> titles = children(bar_);

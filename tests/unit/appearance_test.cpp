@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace mirvolt::shell::appearance {
 namespace {
@@ -29,13 +30,14 @@ struct Case {
   Override app;
   std::string_view sessionTheme;
   ToolkitAppearance expected;
+  bool installed = true;  ///< whether the session's theme is installed
 };
 
 class Decide : public testing::TestWithParam<Case> {};
 
 TEST_P(Decide, Table) {
   const Case& c = GetParam();
-  EXPECT_EQ(decideAppearance(c.desktop, c.app, c.sessionTheme), c.expected);
+  EXPECT_EQ(decideAppearance(c.desktop, c.app, c.sessionTheme, c.installed), c.expected);
 }
 
 using CS = ColorScheme;
@@ -48,9 +50,10 @@ ToolkitAppearance lightTheme(const char* name) { return {false, name}; }
 INSTANTIATE_TEST_SUITE_P(
     Appearance, Decide,
     testing::Values(
-        // No preference and no override: the session's theme decides, nothing is touched.
+        // No preference and no override: the session's theme decides, nothing is touched but
+        // the dark preference for a dark theme, for GTK's built-in fallback.
         Case{"none_light_theme", CS::NoPreference, O::None, "Adwaita", kSession},
-        Case{"none_dark_theme", CS::NoPreference, O::None, "Adwaita-dark", kSession},
+        Case{"none_dark_theme", CS::NoPreference, O::None, "Adwaita-dark", kDark},
         Case{"none_empty_theme", CS::NoPreference, O::None, "", kSession},
         // The desktop's preference.
         Case{"desktop_dark_light_theme", CS::PreferDark, O::None, "Adwaita", kDark},
@@ -73,8 +76,43 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"override_light_desktop_dark", CS::PreferDark, O::Light, "Adwaita", kLight},
         Case{"override_light_desktop_dark_dark_theme", CS::PreferDark, O::Light, "Adwaita-dark",
              lightTheme("Adwaita")},
-        Case{"override_light_desktop_none", CS::NoPreference, O::Light, "Adwaita", kLight}),
+        Case{"override_light_desktop_none", CS::NoPreference, O::Light, "Adwaita", kLight},
+        // A dark session theme that is not installed: GTK would show its built-in theme light;
+        // named, the built-in theme is dark with the preference.
+        Case{"none_dark_theme_missing", CS::NoPreference, O::None, "Adwaita-dark",
+             ToolkitAppearance{true, "Adwaita"}, false},
+        Case{"desktop_dark_theme_missing", CS::PreferDark, O::None, "Nordic-dark",
+             ToolkitAppearance{true, "Adwaita"}, false},
+        Case{"none_light_theme_missing", CS::NoPreference, O::None, "Foo", kSession, false},
+        Case{"desktop_light_dark_theme_missing", CS::PreferLight, O::None, "Adwaita-dark",
+             lightTheme("Adwaita"), false}),
     [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace mirvolt::shell::appearance
+
+namespace mirvolt::shell::appearance {
+namespace {
+
+TEST(HostPageBackground, FollowsTheSchemeThePagesStartIn) {
+  struct Row {
+    bool preferDark;
+    const char* theme;
+    const char* themeOverride;
+    bool dark;
+  };
+  for (const Row& c : std::vector<Row>{{false, "Adwaita", "", false},
+                                         {true, "Adwaita", "", true},
+                                         {false, "Adwaita-dark", "", true},
+                                         {false, "Adwaita", "Adwaita:dark", true},
+                                         {false, "Adwaita", "Adwaita", false},
+                                         {false, "", "", false},
+                                         {false, "-dark", "", false}}) {
+    EXPECT_EQ(pagesShowDark(c.preferDark, c.theme, c.themeOverride), c.dark) << c.theme << " " << c.themeOverride;
+  }
+  EXPECT_EQ(hostPageBackground(true), (Rgb{0x1e, 0x1e, 0x1e}));
+  EXPECT_EQ(hostPageBackground(false), (Rgb{0xff, 0xff, 0xff}));
+}
 
 }  // namespace
 }  // namespace mirvolt::shell::appearance

@@ -178,11 +178,11 @@ TEST(MenuModel, DesktopAcceleratorsAndRoutingOfEveryItem) {
   };
   using R = ShortcutRouting;
   const std::vector<Case> cases = {
-      {A::About, std::nullopt, R::MenuFirst},
-      {A::Hide, DesktopAccelerator{"h", true, false, false}, R::MenuFirst},
-      {A::HideOthers, DesktopAccelerator{"h", true, true, false}, R::MenuFirst},
+      {A::About, std::nullopt, R::PageFirst},
+      {A::Hide, DesktopAccelerator{"h", true, false, false}, R::PageFirst},
+      {A::HideOthers, DesktopAccelerator{"h", true, true, false}, R::PageFirst},
       {A::Quit, DesktopAccelerator{"q", true, false, false}, R::MenuFirst},
-      {A::CloseWindow, DesktopAccelerator{"w", true, false, false}, R::MenuFirst},
+      {A::CloseWindow, DesktopAccelerator{"w", true, false, false}, R::PageFirst},
       {A::Undo, DesktopAccelerator{"z", true, false, false}, R::PageFirst},
       {A::Redo, DesktopAccelerator{"z", true, false, true}, R::PageFirst},
       {A::Cut, DesktopAccelerator{"x", true, false, false}, R::PageFirst},
@@ -190,8 +190,8 @@ TEST(MenuModel, DesktopAcceleratorsAndRoutingOfEveryItem) {
       {A::Paste, DesktopAccelerator{"v", true, false, false}, R::PageFirst},
       {A::SelectAll, DesktopAccelerator{"a", true, false, false}, R::PageFirst},
       {A::ToggleFullScreen, DesktopAccelerator{"F11", false, false, false}, R::MenuFirst},
-      {A::Minimize, DesktopAccelerator{"m", true, false, false}, R::MenuFirst},
-      {A::Zoom, std::nullopt, R::MenuFirst},
+      {A::Minimize, DesktopAccelerator{"m", true, false, false}, R::PageFirst},
+      {A::Zoom, std::nullopt, R::PageFirst},
   };
   const MenuBar bar = build("Mirvolt");
   std::size_t seen = 0;
@@ -210,6 +210,36 @@ TEST(MenuModel, DesktopAcceleratorsAndRoutingOfEveryItem) {
     }
   }
   EXPECT_EQ(seen, 15u);  // Close Window is in two menus
+}
+
+// A menu or submenu with no items is shown disabled where no system role fills it (a Linux
+// desktop), and enabled where the system fills it (macOS).
+TEST(MenuModel, EmptyMenusAreDisabledUnlessTheSystemFillsThem) {
+  const MenuBar bar = build("Mirvolt");
+  const Platform linux_desktop{};
+  const Platform mac{.fillsWindowMenu = true, .fillsHelpMenu = true, .fillsServicesMenu = true};
+  struct Case {
+    MenuId id;
+    bool onLinux, onMac;
+  };
+  for (const Case& c : std::vector<Case>{{MenuId::Application, true, true},
+                                         {MenuId::File, true, true},
+                                         {MenuId::Edit, true, true},
+                                         {MenuId::View, true, true},
+                                         {MenuId::Window, true, true},
+                                         {MenuId::Help, false, true}}) {
+    EXPECT_EQ(shownEnabled(bar.menu(c.id), linux_desktop), c.onLinux) << bar.menu(c.id).title;
+    EXPECT_EQ(shownEnabled(bar.menu(c.id), mac), c.onMac) << bar.menu(c.id).title;
+  }
+  for (const MenuItem& item : bar.menu(MenuId::Application).items) {
+    const bool services = item.kind == ItemKind::Submenu;
+    EXPECT_EQ(shownEnabled(item, linux_desktop), !services) << item.text;
+    EXPECT_TRUE(shownEnabled(item, mac)) << item.text;
+  }
+  // An empty Window menu would be disabled too; the system fills it on macOS only.
+  const Menu empty_window{.id = MenuId::Window, .title = "Window", .role = MenuRole::Window, .items = {}};
+  EXPECT_FALSE(shownEnabled(empty_window, linux_desktop));
+  EXPECT_TRUE(shownEnabled(empty_window, mac));
 }
 
 TEST(MenuModel, ControlAloneMapsToCtrl) {

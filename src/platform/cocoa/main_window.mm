@@ -8,6 +8,8 @@
 #include <string>
 
 #include "shell/app_origin.hpp"
+#include "shell/scripts.hpp"
+#include "shell/view_shortcuts.hpp"
 
 namespace mirvolt::cocoa {
 namespace {
@@ -20,6 +22,25 @@ NSWindowStyleMask styleMaskFor(const shell::WindowConfig& record) {
   if (record.minimizable) mask |= NSWindowStyleMaskMiniaturizable;
   if (record.resizable) mask |= NSWindowStyleMaskResizable;
   return mask;
+}
+
+// The shell's view scripts (src/shell/js), in their own content world (macOS 11): the host
+// page keeps the keyboard in the dashboard frame, and the frame reloads itself when the host page
+// asks. The key equivalents are the web view's own here (MirvoltWebView), so the scripts get no
+// shortcuts table.
+void installViewScripts(WKUserContentController* controller) {
+  if (@available(macOS 11.0, *)) {
+    WKContentWorld* world = [WKContentWorld worldWithName:toNSString(shell::view::kViewScriptWorld)];
+    const auto add = [&](std::string_view script, BOOL mainFrameOnly) {
+      [controller addUserScript:[[[WKUserScript alloc]
+                                       initWithSource:toNSString(shell::view::viewScriptSource(script, false))
+                                        injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                     forMainFrameOnly:mainFrameOnly
+                                       inContentWorld:world] autorelease]];
+    };
+    add(shell::scripts::k_view_host, YES);
+    add(shell::scripts::k_view_keys, NO);
+  }
 }
 
 WKWebViewConfiguration* webViewConfiguration(const shell::WindowConfig& record,
@@ -36,6 +57,7 @@ WKWebViewConfiguration* webViewConfiguration(const shell::WindowConfig& record,
 
   WKUserContentController* content = [[[WKUserContentController alloc] init] autorelease];
   installBridge(content, context, record);
+  installViewScripts(content);
   [configuration setUserContentController:content];
 
   // Audio and video may start without a user gesture; picture-in-picture is WKWebView's default.

@@ -97,6 +97,9 @@ NSEventModifierFlags modifierMask(const menu::Modifiers& modifiers) {
 // One item of the model. Standard actions go to the responder chain (target nil), so the edit
 // actions reach the focused web content and the window actions the key window; About goes to
 // the shell's own target.
+// The system fills the window, help and services menus.
+constexpr menu::Platform kMacOS{.fillsWindowMenu = true, .fillsHelpMenu = true, .fillsServicesMenu = true};
+
 NSMenuItem* makeItem(const menu::MenuItem& item, MirvoltAboutTarget* aboutTarget) {
   if (item.kind == menu::ItemKind::Separator) {
     id separator = [NSMenuItem separatorItem];
@@ -117,7 +120,7 @@ NSMenuItem* makeItem(const menu::MenuItem& item, MirvoltAboutTarget* aboutTarget
       [[[NSMenuItem alloc] initWithTitle:title action:action keyEquivalent:key] autorelease];
   if (item.key) [made setKeyEquivalentModifierMask:modifierMask(item.key->modifiers)];
   if (item.action == menu::Action::About) [made setTarget:aboutTarget];
-  [made setEnabled:item.enabled];
+  [made setEnabled:menu::shownEnabled(item, kMacOS)];
 
   if (item.kind == menu::ItemKind::Submenu) {
     NSMenu* submenu = [[[NSMenu alloc] initWithTitle:title] autorelease];
@@ -162,6 +165,7 @@ std::optional<std::string> installDefaultMenu(const shell::AppContext& context) 
                                                        action:nullptr
                                                 keyEquivalent:@""] autorelease];
       [holder setSubmenu:made.at(model.id)];
+      [holder setEnabled:menu::shownEnabled(model, kMacOS)];
       [mainMenu addItem:holder];
     }
     [NSApp setMainMenu:mainMenu];

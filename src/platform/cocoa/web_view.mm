@@ -4,11 +4,15 @@
 // overrides answer every dragging-destination call themselves and never call super, so neither
 // the host page nor the dashboard sees dragenter, dragover or drop, whatever the drag's source.
 // Each call becomes the shell's drag event (kind, file paths, position from the view's top left
-// corner) and goes to the window's event sink.
+// corner) and goes to the window's event sink. It also carries the web view's own key
+// equivalents: history, reload and home.
 #import "platform/cocoa/objc_parts.h"
 
 #include <string>
 #include <vector>
+
+#include "shell/app_origin.hpp"
+#include "shell/view_shortcuts.hpp"
 
 @implementation MirvoltWebView {
   mirvolt::shell::DragEventSink dragEvents_;
@@ -22,6 +26,59 @@
 - (BOOL)acceptsFirstMouse:(NSEvent*)event {
   (void)event;
   return NO;
+}
+
+// The web view's own key equivalents (Command+[, Command+], Command+R, Command+Shift+H), by the
+// core's table; every other one goes on to the menu as before.
+- (BOOL)performKeyEquivalent:(NSEvent*)event {
+  NSString* characters = [[event charactersIgnoringModifiers] lowercaseString];
+  const NSEventModifierFlags flags = [event modifierFlags];
+  if ([characters length] == 1) {
+    const unichar c = [characters characterAtIndex:0];
+    const mirvolt::shell::menu::Modifiers modifiers{
+        .shift = (flags & NSEventModifierFlagShift) != 0,
+        .control = (flags & NSEventModifierFlagControl) != 0,
+        .option = (flags & NSEventModifierFlagOption) != 0,
+        .command = (flags & NSEventModifierFlagCommand) != 0};
+    if (c < 0x80) {
+      if (const auto command = mirvolt::shell::view::macViewShortcut(static_cast<char>(c), modifiers)) {
+        [self performViewCommand:*command];
+        return YES;
+      }
+    }
+  }
+  return [super performKeyEquivalent:event];
+}
+
+- (void)performViewCommand:(mirvolt::shell::view::ViewCommand)command {
+  using mirvolt::shell::view::ViewCommand;
+  switch (command) {
+    case ViewCommand::Back:
+      [self goBack];
+      break;
+    case ViewCommand::Forward:
+      [self goForward];
+      break;
+    case ViewCommand::Reload: {
+      const std::string top = mirvolt::cocoa::fromNSString([[self URL] absoluteString]);
+      if (mirvolt::shell::view::reloadTarget(top) == mirvolt::shell::view::ReloadTarget::TopLevel) {
+        [self reload];
+      } else if (@available(macOS 11.0, *)) {
+        WKContentWorld* world =
+            [WKContentWorld worldWithName:mirvolt::cocoa::toNSString(mirvolt::shell::view::kViewScriptWorld)];
+        [self evaluateJavaScript:mirvolt::cocoa::toNSString(mirvolt::shell::view::kReloadDashboardFrameScript)
+                         inFrame:nil
+                  inContentWorld:world
+               completionHandler:nil];
+      }
+      break;
+    }
+    case ViewCommand::Home: {
+      NSURL* root = [NSURL URLWithString:mirvolt::cocoa::toNSString(mirvolt::shell::kAppRootUrl)];
+      [self loadRequest:[NSURLRequest requestWithURL:root]];
+      break;
+    }
+  }
 }
 
 - (std::vector<std::string>)filePathsOf:(id<NSDraggingInfo>)drag {

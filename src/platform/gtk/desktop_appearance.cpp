@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/gobject_ptr.hpp"
 
@@ -35,6 +36,23 @@ struct GVariantUnref {
 };
 using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
 
+// Whether GTK finds the theme: one of its built-in themes, or a folder with a GTK 3 style sheet
+// where GTK looks for themes (the user's and the system's data folders, ~/.themes).
+bool themeInstalled(const std::string& name) {
+  if (name.empty()) return true;  // GTK's default
+  for (const char* builtIn : {"Adwaita", "HighContrast", "HighContrastInverse"})
+    if (name == builtIn) return true;
+  std::vector<std::string> roots = {std::string(g_get_user_data_dir()) + "/themes",
+                                    std::string(g_get_home_dir()) + "/.themes"};
+  for (const gchar* const* dir = g_get_system_data_dirs(); dir && *dir; ++dir)
+    roots.push_back(std::string(*dir) + "/themes");
+  for (const std::string& root : roots) {
+    const GCharPtr css(g_build_filename(root.c_str(), name.c_str(), "gtk-3.0", "gtk.css", nullptr));
+    if (g_file_test(css.get(), G_FILE_TEST_EXISTS)) return true;
+  }
+  return false;
+}
+
 // Holds what decides the appearance and what this file changed in GtkSettings, so that a
 // value it no longer wants goes back to the session's own (XSETTINGS, settings.ini, default).
 class Appearance {
@@ -52,7 +70,7 @@ class Appearance {
     GtkSettings* settings = gtk_settings_get_default();
     if (!settings) return;
     const std::string session = sessionThemeName(settings);
-    const auto want = appearance::decideAppearance(desktop_, override_, session);
+    const auto want = appearance::decideAppearance(desktop_, override_, session, themeInstalled(session));
 
     if (want.preferDark) {
       gboolean current = FALSE;
@@ -195,6 +213,9 @@ void on_gdk_event(GdkEvent* event, gpointer) {
 }  // namespace
 
 void followDesktopAppearance() {
+  // The session's theme is weighed at once: a dark theme name gets the dark preference before
+  // the first window is drawn, whatever the portal answers later.
+  state().apply();
   gdk_event_handler_set(on_gdk_event, nullptr, nullptr);
   g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, nullptr);
 }

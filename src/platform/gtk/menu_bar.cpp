@@ -3,10 +3,10 @@
 // actions carried out on the window, the web view and the application.
 //
 // Keyboard routing (on_key_press): GTK's own order is accelerators first, then the focus widget,
-// which would let the Edit shortcuts steal keys from the page (a page that handles Ctrl+Z or
-// Ctrl+A itself would never see them). Instead the window's key presses go
-//   1. for the application and window shortcuts (Quit, Close Window, Hide, Hide Others,
-//      Minimize, Toggle Full Screen): to the menu first, so no page can hold back a quit;
+// which would let the menu's shortcuts steal keys from the page (a web terminal's Ctrl+W,
+// Ctrl+H and Ctrl+M, a page that handles Ctrl+Z or Ctrl+A itself). Instead the window's key
+// presses go
+//   1. for Quit and Toggle Full Screen: to the menu first, so no page can hold back a quit;
 //   2. for every other key: to the focus widget (the web view) first. WebKitGTK handles keys
 //      asynchronously: the web view takes the key at once, hands it to the page, and when the
 //      page did not handle it (no text field took it, no preventDefault) WebKit dispatches the
@@ -38,6 +38,9 @@ namespace {
 
 using shell::menu::Action;
 using shell::menu::MenuId;
+
+// The desktop fills none of the menus the macOS system fills (window, help, services).
+constexpr shell::menu::Platform kDesktop{};
 
 struct Shortcut {
   guint key;
@@ -233,7 +236,7 @@ struct Builder {
     }
     GtkWidget* widget =
         gtk_menu_item_new_with_mnemonic(shell::menu::underscoreMnemonic(item.text).c_str());
-    gtk_widget_set_sensitive(widget, item.enabled);
+    gtk_widget_set_sensitive(widget, shell::menu::shownEnabled(item, kDesktop));
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
     if (item.kind == ItemKind::Submenu) {
       // The services menu: an empty submenu; the desktop has no services to fill it with.
@@ -274,6 +277,8 @@ struct Builder {
       GtkWidget* title =
           gtk_menu_item_new_with_mnemonic(shell::menu::underscoreMnemonic(m.title).c_str());
       gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), menus.at(m.id));
+      // An empty menu (Help) is shown disabled rather than opening an empty box.
+      gtk_widget_set_sensitive(title, shell::menu::shownEnabled(m, kDesktop));
       gtk_menu_shell_append(GTK_MENU_SHELL(bar), title);
     }
     return bar;

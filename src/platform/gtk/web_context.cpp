@@ -1,8 +1,10 @@
 #include "platform/gtk/web_context.hpp"
 
 #include <utility>
+#include <vector>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "shell/languages.hpp"
 
 namespace mirvolt::gtk {
 
@@ -34,6 +36,15 @@ WebKitWebContext* createWebContext(const WebsiteDataFolders& folders, AssetAnswe
   webkit_cookie_manager_set_accept_policy(cookie_manager, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
   webkit_website_data_manager_set_itp_enabled(manager.get(), FALSE);
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager.get());
+  // navigator.language and Accept-Language as BCP 47 tags from the user's locale: the engine
+  // would otherwise pass a C locale on as "C", on which a page's Intl calls throw.
+  std::vector<std::string> names;
+  for (const gchar* const* name = g_get_language_names(); name && *name; ++name) names.emplace_back(*name);
+  const std::vector<std::string> languages = shell::preferredLanguages(names);
+  std::vector<const gchar*> tags;
+  for (const std::string& tag : languages) tags.push_back(tag.c_str());
+  tags.push_back(nullptr);
+  webkit_web_context_set_preferred_languages(web_context, tags.data());
   installAppScheme(web_context, std::move(answer));
   return web_context;
 }

@@ -302,6 +302,14 @@ MIRVOLT_WK_MACOS(10.10)
                 configuration:(WKWebViewConfiguration*)configuration NS_DESIGNATED_INITIALIZER;
 - (nullable WKNavigation*)loadRequest:(NSURLRequest*)request;
 - (nullable WKNavigation*)loadHTMLString:(NSString*)string baseURL:(nullable NSURL*)baseURL;
+- (nullable WKNavigation*)goBack;
+- (nullable WKNavigation*)goForward;
+- (nullable WKNavigation*)reload;
+- (void)evaluateJavaScript:(NSString*)javaScriptString
+                   inFrame:(nullable WKFrameInfo*)frame
+            inContentWorld:(WKContentWorld*)contentWorld
+         completionHandler:(void (^_Nullable)(id _Nullable result, NSError* _Nullable error))completionHandler
+    MIRVOLT_WK_MACOS(11.0);
 - (void)evaluateJavaScript:(NSString*)javaScriptString
          completionHandler:(void (^_Nullable)(id _Nullable result, NSError* _Nullable error))
                                completionHandler;

@@ -1,0 +1,228 @@
+#define G_LOG_DOMAIN "mirvolt"
+#include "platform/gtk/view_commands.hpp"
+
+#include <string>
+#include <string_view>
+
+#include "platform/gtk/committed_uri.hpp"
+#include "shell/app_origin.hpp"
+#include "shell/context_menu.hpp"
+#include "shell/scripts.hpp"
+
+namespace mirvolt::gtk {
+namespace {
+
+using shell::view::ViewCommand;
+
+void add_view_script(WebKitUserContentManager* manager, std::string_view script,
+                     WebKitUserContentInjectedFrames frames) {
+  const std::string source = shell::view::viewScriptSource(script, true);
+  const std::string world(shell::view::kViewScriptWorld);
+  WebKitUserScript* user_script = webkit_user_script_new_for_world(
+      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, user_script);
+  webkit_user_script_unref(user_script);
+}
+
+void add_view_scripts(WebKitWebView* view) {
+  WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  add_view_script(manager, shell::scripts::k_view_host, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  add_view_script(manager, shell::scripts::k_view_keys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+}
+
+void reload(WebKitWebView* view) {
+  switch (shell::view::reloadTarget(committedUri(view))) {
+    case shell::view::ReloadTarget::DashboardFrame: {
+      const std::string script(shell::view::kReloadDashboardFrameScript);
+      const std::string world(shell::view::kViewScriptWorld);
+      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, world.c_str(), nullptr, nullptr,
+                                          nullptr, nullptr);
+      break;
+    }
+    case shell::view::ReloadTarget::TopLevel:
+      webkit_web_view_reload(view);
+      break;
+  }
+}
+
+// --- mouse buttons -------------------------------------------------------------------------
+
+// WebKitGTK reports no unhandled mouse events back, so the page cannot be asked first: the back
+// and forward buttons act on their press, which the page then does not see.
+gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer) {
+  if (event->type != GDK_BUTTON_PRESS) return FALSE;
+  if (const auto command = shell::view::mouseButtonCommand(event->button)) {
+    performViewCommand(WEBKIT_WEB_VIEW(widget), *command);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// --- context menu --------------------------------------------------------------------------
+
+shell::context_menu::StockItem stock_item(WebKitContextMenuAction action) {
+  using S = shell::context_menu::StockItem;
+  switch (action) {
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK: return S::OpenLink;
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW: return S::OpenLinkInNewWindow;
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_LINK_TO_DISK: return S::DownloadLinkToDisk;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_LINK_TO_CLIPBOARD: return S::CopyLinkToClipboard;
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW: return S::OpenImageInNewWindow;
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_IMAGE_TO_DISK: return S::DownloadImageToDisk;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_TO_CLIPBOARD: return S::CopyImageToClipboard;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_IMAGE_URL_TO_CLIPBOARD: return S::CopyImageUrlToClipboard;
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_FRAME_IN_NEW_WINDOW: return S::OpenFrameInNewWindow;
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW: return S::OpenVideoInNewWindow;
+    case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW: return S::OpenAudioInNewWindow;
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK: return S::DownloadVideoToDisk;
+    case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK: return S::DownloadAudioToDisk;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD: return S::CopyVideoLinkToClipboard;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD: return S::CopyAudioLinkToClipboard;
+    case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT: return S::InspectElement;
+    case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK: return S::GoBack;
+    case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD: return S::GoForward;
+    case WEBKIT_CONTEXT_MENU_ACTION_STOP: return S::Stop;
+    case WEBKIT_CONTEXT_MENU_ACTION_RELOAD: return S::Reload;
+    case WEBKIT_CONTEXT_MENU_ACTION_CUT: return S::Cut;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY: return S::Copy;
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE: return S::Paste;
+    case WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT: return S::PasteAsPlainText;
+    case WEBKIT_CONTEXT_MENU_ACTION_DELETE: return S::Delete;
+    case WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL: return S::SelectAll;
+    case WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS:
+    case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
+      return S::Spelling;
+    case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_CONTROLS:
+    case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_LOOP:
+    case WEBKIT_CONTEXT_MENU_ACTION_ENTER_VIDEO_FULLSCREEN:
+    case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PLAY:
+    case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PAUSE:
+    case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE:
+      return S::MediaControl;
+    case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS: return S::InputMethods;
+    case WEBKIT_CONTEXT_MENU_ACTION_UNICODE: return S::Unicode;
+    case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI: return S::InsertEmoji;
+    default: return S::Other;
+  }
+}
+
+// Drops the items the core drops, from submenus too, and then separators left at either end or
+// doubled.
+void filter_menu(WebKitContextMenu* menu) {
+  for (guint i = webkit_context_menu_get_n_items(menu); i-- > 0;) {
+    WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
+    if (WebKitContextMenu* sub = webkit_context_menu_item_get_submenu(item)) filter_menu(sub);
+    if (!shell::context_menu::keepItem(stock_item(webkit_context_menu_item_get_stock_action(item))))
+      webkit_context_menu_remove(menu, item);
+  }
+  bool last_was_separator = true;  // a separator at the top goes too
+  for (guint i = 0; i < webkit_context_menu_get_n_items(menu);) {
+    WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
+    const bool separator = webkit_context_menu_item_is_separator(item);
+    if (separator && last_was_separator) {
+      webkit_context_menu_remove(menu, item);
+      continue;
+    }
+    last_was_separator = separator;
+    ++i;
+  }
+  const guint n = webkit_context_menu_get_n_items(menu);
+  if (n > 0) {
+    WebKitContextMenuItem* last = webkit_context_menu_get_item_at_position(menu, n - 1);
+    if (webkit_context_menu_item_is_separator(last)) webkit_context_menu_remove(menu, last);
+  }
+}
+
+struct ActionTarget {
+  WebKitWebView* view;
+  ViewCommand command;
+};
+
+// A context-menu action that carries out one of the view's commands.
+GSimpleAction* view_action(WebKitWebView* view, const char* name, ViewCommand command) {
+  GSimpleAction* action = g_simple_action_new(name, nullptr);
+  g_signal_connect_data(action, "activate",
+                        G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+                          const auto* target = static_cast<ActionTarget*>(data);
+                          performViewCommand(target->view, target->command);
+                        }),
+                        new ActionTarget{view, command},
+                        [](gpointer data, GClosure*) { delete static_cast<ActionTarget*>(data); },
+                        GConnectFlags{});
+  return action;
+}
+
+std::string item_label(WebKitContextMenuItem* item) {
+  if (webkit_context_menu_item_is_separator(item)) return "-";
+  GAction* action = webkit_context_menu_item_get_gaction(item);
+  const char* name = action ? g_action_get_name(action) : nullptr;
+  const auto stock = webkit_context_menu_item_get_stock_action(item);
+  if (stock == WEBKIT_CONTEXT_MENU_ACTION_CUSTOM && name) return name;
+  GEnumClass* type = static_cast<GEnumClass*>(g_type_class_ref(WEBKIT_TYPE_CONTEXT_MENU_ACTION));
+  const GEnumValue* value = g_enum_get_value(type, stock);
+  std::string label = value ? value->value_nick : "?";
+  g_type_class_unref(type);
+  return label;
+}
+
+gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
+  filter_menu(menu);
+  // The engine's Reload reloads the host page, which loads the frame from its first address;
+  // the view's own reload keeps the frame where it is.
+  for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
+    WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
+    if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_RELOAD) continue;
+    GSimpleAction* action = view_action(view, "reload", ViewCommand::Reload);
+    WebKitContextMenuItem* ours = webkit_context_menu_item_new_from_gaction(G_ACTION(action), "_Reload", nullptr);
+    g_object_unref(action);
+    webkit_context_menu_remove(menu, item);
+    webkit_context_menu_insert(menu, ours, static_cast<gint>(i));
+    break;
+  }
+  if (shell::context_menu::offerBackToDashboard(committedUri(view))) {
+    if (webkit_context_menu_get_n_items(menu) > 0)
+      webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
+    GSimpleAction* action = view_action(view, "back-to-dashboard", ViewCommand::Home);
+    const std::string label(shell::context_menu::kBackToDashboard);
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(), nullptr));
+    g_object_unref(action);
+  }
+  std::string items;
+  for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i)
+    items += (i ? ", " : "") + item_label(webkit_context_menu_get_item_at_position(menu, i));
+  g_debug("context menu: %s", items.c_str());
+  return FALSE;
+}
+
+}  // namespace
+
+void performViewCommand(WebKitWebView* view, ViewCommand command) {
+  static constexpr const char* kNames[] = {"back", "forward", "reload", "home"};
+  g_debug("view command %s (back %d, forward %d)", kNames[static_cast<int>(command)],
+          webkit_web_view_can_go_back(view), webkit_web_view_can_go_forward(view));
+  switch (command) {
+    case ViewCommand::Back:
+      webkit_web_view_go_back(view);
+      break;
+    case ViewCommand::Forward:
+      webkit_web_view_go_forward(view);
+      break;
+    case ViewCommand::Reload:
+      reload(view);
+      break;
+    case ViewCommand::Home:
+      webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
+      break;
+  }
+}
+
+void installViewCommands(WebKitWebView* view) {
+  add_view_scripts(view);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), nullptr);
+  g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+}
+
+}  // namespace mirvolt::gtk

@@ -1,0 +1,21 @@
+// The web view's own commands on GTK (shell/view_shortcuts.hpp): history, reload and home from
+// the mouse's back and forward buttons and the context menu, and the shell's view scripts, which
+// carry the keyboard shortcuts in the page (src/shell/js/view_keys.js: the page must have had
+// the key first) and keep the keyboard focus in the dashboard frame (view_host.js).
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "shell/view_shortcuts.hpp"
+
+namespace mirvolt::gtk {
+
+/// Connects the mouse buttons and the context menu and adds the shell's view scripts to the
+/// view's content manager. Call once, before the first load.
+void installViewCommands(WebKitWebView* view);
+
+/// Carries out a command on the view.
+void performViewCommand(WebKitWebView* view, shell::view::ViewCommand command);
+
+}  // namespace mirvolt::gtk

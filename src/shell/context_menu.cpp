@@ -1,0 +1,49 @@
+#include "shell/context_menu.hpp"
+
+#include "shell/view_shortcuts.hpp"
+
+namespace mirvolt::shell::context_menu {
+
+bool keepItem(StockItem item) {
+  switch (item) {
+    case StockItem::OpenLinkInNewWindow:
+    case StockItem::DownloadLinkToDisk:
+    case StockItem::OpenImageInNewWindow:
+    case StockItem::DownloadImageToDisk:
+    case StockItem::OpenFrameInNewWindow:
+    case StockItem::OpenVideoInNewWindow:
+    case StockItem::OpenAudioInNewWindow:
+    case StockItem::DownloadVideoToDisk:
+    case StockItem::DownloadAudioToDisk:
+    case StockItem::InspectElement:
+      return false;
+    case StockItem::OpenLink:
+    case StockItem::CopyLinkToClipboard:
+    case StockItem::CopyImageToClipboard:
+    case StockItem::CopyImageUrlToClipboard:
+    case StockItem::CopyVideoLinkToClipboard:
+    case StockItem::CopyAudioLinkToClipboard:
+    case StockItem::GoBack:
+    case StockItem::GoForward:
+    case StockItem::Stop:
+    case StockItem::Reload:
+    case StockItem::Cut:
+    case StockItem::Copy:
+    case StockItem::Paste:
+    case StockItem::PasteAsPlainText:
+    case StockItem::Delete:
+    case StockItem::SelectAll:
+    case StockItem::Spelling:
+    case StockItem::MediaControl:
+    case StockItem::InputMethods:
+    case StockItem::Unicode:
+    case StockItem::InsertEmoji:
+    case StockItem::Other:
+      return true;
+  }
+  return true;
+}
+
+bool offerBackToDashboard(std::string_view topLevelUri) { return !view::showsHostPage(topLevelUri); }
+
+}  // namespace mirvolt::shell::context_menu
