@@ -3,7 +3,7 @@
 // Theme: the page starts in the configured theme ('light', 'dark', or 'system': the
 // prefers-color-scheme of the browser, followed as it changes); the toggle button switches it.
 // It speaks the host page's theme protocol through mirvolt-theme.js, as a dashboard would: the
-// toggle and system changes are sent with themeChanged(), and the host page's request-theme is
+// toggle and system changes are sent with MirvoltTheme.send(), and the host page's request-theme is
 // answered by the script (answer 'object', the default). For the tests it can also answer with
 // JSON text ('string', its own code below) or not at all ('none').
 //

@@ -268,8 +268,8 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
         std::to_string(seen.scriptErrors.size()) +
             (seen.scriptErrors.size() == 1 ? " uncaught script error" : " uncaught script errors") +
             " in the frame",
-        "fix the errors listed; inside Mirvolt the frame runs in a cross-site frame of "
-        "mirvolt://localhost, with the user's locale (navigator.language may be \"C\")");
+        "fix the errors listed; inside Mirvolt the document runs in a cross-site frame of "
+        "mirvolt://localhost, with its sandbox, and with the user's locale as navigator.language");
     for (std::size_t i = 0; i < seen.scriptErrors.size() && i < kListedScriptErrors; ++i)
       r.details.push_back(one_line(seen.scriptErrors[i]));
     out.push_back(std::move(r));
