@@ -260,10 +260,14 @@ void on_website_data(GObject* source, GAsyncResult* result, gpointer data) {
 void on_cookies(GObject* source, GAsyncResult* result, gpointer data) {
   auto* p = static_cast<Probe*>(data);
   GError* error = nullptr;
-  GList* cookies = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
+  GList* cookies = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
   g_clear_error(&error);
+  // Every cookie the dashboard's host would be sent, whatever its path; not those of third
+  // parties the dashboard embeds.
+  const std::string host = shell::Url::parse(p->options.origin + "/").value().host;
   for (GList* l = cookies; l; l = l->next) {
     auto* cookie = static_cast<SoupCookie*>(l->data);
+    if (!soup_cookie_domain_matches(cookie, host.c_str())) continue;
     sc::CookieSeen c;
     const char* name = soup_cookie_get_name(cookie);
     c.name = name ? name : "";
@@ -288,8 +292,7 @@ void gather(Probe* p) {
   }, p);
   WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(p->webContext);
   WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);
-  const std::string uri = p->options.origin + "/";
-  webkit_cookie_manager_get_cookies(cookies, uri.c_str(), nullptr, on_cookies, p);
+  webkit_cookie_manager_get_all_cookies(cookies, nullptr, on_cookies, p);
 }
 
 // --- the load --------------------------------------------------------------------------------
