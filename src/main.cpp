@@ -8,9 +8,12 @@
 #include "app/generate_context.hpp"
 #include "app/startup.hpp"
 #include "shell/backend.hpp"
+#include "shell/fatal_error.hpp"
 
 int main() {
   using namespace mirvolt;
+  // An exception that escapes a callback ends the program with one report and status 101.
+  shell::installFatalErrorHandler();
   // The real steps: a pthread with the context thread's stack and name, the generated context,
   // the backend CMake linked.
   const app::StartupSteps steps{

@@ -19,10 +19,12 @@
 // theme; system follows prefers-color-scheme),
 // answer object|string|none (how it answers the host page's {type:'request-theme'}),
 // transparent (transparent page background), keys pass|cancel (cancel: the page takes every key
-// with Ctrl or Alt and every function key for itself, as a web terminal does). Faults, for the tests of a dashboard that fails:
-// delay MS (the page document is answered MS milliseconds late), drop (the page document is cut
-// off halfway and the connection closed). In test mode the server also reports each request
-// ({"event":"request","method","path"}) and each failed TLS handshake ({"event":"tls-error"}).
+// with Ctrl or Alt and every function key for itself, as a web terminal does), signIn
+// "USER:PASSWORD" (the page document asks for HTTP Basic authentication with these credentials;
+// null takes it back). Faults, for the tests of a dashboard that fails: delay MS (the page
+// document is answered MS milliseconds late), drop (the page document is cut off halfway and the
+// connection closed). In test mode the server also reports each request
+// ({"event":"request","method","path","cookie"}) and each failed TLS handshake ({"event":"tls-error"}).
 // Framing (configure only): frameOptions VALUE (an X-Frame-Options header on the page document),
 // frameAncestors SOURCES (a Content-Security-Policy "frame-ancestors SOURCES" header on it).
 // For mirvolt-check (configure only): cookie session|lasting|insecure (a Set-Cookie header on the
@@ -106,7 +108,7 @@ const STATIC = {
   '/mirvolt-theme.js': ['mirvolt-theme.js', 'text/javascript; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, signIn: null, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false };
 
 // The sign-in cookie the page document sets, by the behaviour's cookie option.
 const COOKIES = {
@@ -149,6 +151,10 @@ function checkBehaviour(input) {
     if (typeof input[key] !== 'string' || /[\r\n]/.test(input[key])) throw new Error(`bad ${key} ${input[key]}`);
     out[key] = input[key];
   }
+  if (input.signIn !== undefined) {
+    if (input.signIn !== null && !/^[^:\s]+:\S+$/.test(String(input.signIn))) throw new Error(`bad signIn ${input.signIn}`);
+    out.signIn = input.signIn === null ? null : String(input.signIn);
+  }
   return out;
 }
 
@@ -168,16 +174,21 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
   const handler = (req, res) => {
     const url = new URL(req.url, 'https://dashboard.invalid');
     const headers = { 'Cache-Control': 'no-store' };
-    onRequest({ method: req.method, path: url.pathname });
+    onRequest({ method: req.method, path: url.pathname, cookie: req.headers.cookie || '' });
     if (req.method === 'GET' && STATIC[url.pathname]) {
       const [file, type] = STATIC[url.pathname];
       const body = fs.readFileSync(path.join(here, file));
-      const { delay, drop } = current;
+      const { delay, drop, signIn } = current;
       const isPage = type.startsWith('text/html');
       const pageHeaders = {};
       if (isPage && current.frameOptions) pageHeaders['X-Frame-Options'] = current.frameOptions;
       if (isPage && current.frameAncestors) pageHeaders['Content-Security-Policy'] = `frame-ancestors ${current.frameAncestors}`;
       if (isPage && COOKIES[current.cookie]) pageHeaders['Set-Cookie'] = COOKIES[current.cookie];
+      if (isPage && signIn && req.headers.authorization !== `Basic ${Buffer.from(signIn).toString('base64')}`) {
+        res.writeHead(401, { ...headers, 'Content-Type': 'text/plain', 'WWW-Authenticate': 'Basic realm="Mirvolt sample dashboard"' });
+        res.end('sign in first\n');
+        return;
+      }
       const answer = () => {
         res.writeHead(200, { ...headers, ...pageHeaders, 'Content-Type': type });
         if (isPage && drop) {
@@ -195,6 +206,12 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
     if (req.method === 'GET' && file) {
       res.writeHead(200, { ...headers, 'Content-Type': 'text/csv', 'Content-Disposition': `attachment; filename="${file[1]}"` });
       res.end('when,value\n1,2\n');
+      return;
+    }
+    if (req.method === 'GET' && url.pathname === '/__control/cookie') {
+      // A cookie set by a response header, for the tests of which site keeps cookies.
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/html; charset=utf-8', 'Set-Cookie': 'dashheader=h1; Secure; SameSite=None; Max-Age=86400' });
+      res.end('cookie set\n');
       return;
     }
     if (req.method === 'GET' && url.pathname === '/__control/config.js') {

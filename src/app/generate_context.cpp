@@ -51,6 +51,10 @@ shell::AppContext generateContext(std::string_view devUrl, std::string_view vers
   config.identifier = kIdentifier;
   config.app.windows.push_back(mainWindow());
   config.app.withGlobalApi = true;
+  // The identifier is the GTK application id: a second launch hands its activation to the
+  // running instance (the way a macOS application is one instance), and the desktop names the
+  // window after it. Two builds with the same identifier are therefore one application.
+  config.app.enableGtkAppId = true;
 
   auto dev = shell::Url::parse(devUrl);
   if (!dev) throw std::runtime_error("invalid development server address: " + dev.error());

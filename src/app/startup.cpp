@@ -7,11 +7,13 @@
 #include <exception>
 #include <utility>
 
+#include "shell/fatal_error.hpp"
+
 
 namespace mirvolt::app {
 namespace {
 
-constexpr int kFailureStatus = 101;
+constexpr int kFailureStatus = shell::kFatalErrorStatus;
 
 void fatal(std::ostream& err, std::string_view text) {
   err << "mirvolt: fatal error: " << text << '\n';

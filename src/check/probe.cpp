@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/gtk/app_scheme.hpp"
+#include "platform/gtk/cookie_policy.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/frame_watch.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
@@ -454,7 +455,10 @@ shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context,
     end_load(probe);
     return G_SOURCE_REMOVE;
   }, p);
-  webkit_web_view_load_uri(p->view, std::string(shell::kAppRootUrl).c_str());
+  // As in the window: the third-party cookie rules, for this origin, before the first load.
+  gtk::installCookieRules(content, options.dataFolder + "/content-filters", origin, [p] {
+    webkit_web_view_load_uri(p->view, std::string(shell::kAppRootUrl).c_str());
+  });
   g_main_loop_run(p->loop);
 
   // The page goes before the caller removes the data folder.

@@ -12,6 +12,9 @@ inline constexpr std::string_view kAppOrigin = "mirvolt://localhost";
 /// The root of the app-local origin, which the main window opens.
 inline constexpr std::string_view kAppRootUrl = "mirvolt://localhost/";
 
+/// Every document of the app-local origin, as an engine's URL pattern for user scripts.
+inline constexpr std::string_view kAppLocalPattern = "mirvolt://localhost/*";
+
 /// Whether a URL is on the app-local origin: exactly the origin, or the origin followed by
 /// "/", "?" or "#" (so "mirvolt://localhost.evil" is not).
 constexpr bool isAppLocalUrl(std::string_view url) {

@@ -10,17 +10,6 @@
 namespace mirvolt::shell {
 namespace {
 
-// Whether host belongs to the site named by domain: the host itself, or a registrable domain
-// that the host is a subdomain of ("example.com" for "dash.example.com"). A domain of one
-// label only counts as the host itself, so "com" never covers every ".com" host.
-bool host_in_site(std::string_view host, std::string_view domain) {
-  if (domain.empty() || domain.front() == '.' || domain.back() == '.') return false;
-  if (host == domain) return true;
-  if (domain.find('.') == std::string_view::npos) return false;
-  return host.size() > domain.size() + 1 && host.ends_with(domain) &&
-         host[host.size() - domain.size() - 1] == '.';
-}
-
 // The path of a file: URI on the local host, percent-decoded; nothing for anything else.
 std::optional<std::string> file_uri_path(std::string_view uri) {
   constexpr std::string_view scheme = "file://";
@@ -64,27 +53,15 @@ PermissionAnswer decideMediaCapture(std::string_view topLevelUri,
   return PermissionAnswer::Allow;
 }
 
-PermissionAnswer decideWebsiteDataAccess(std::string_view requestingDomain,
-                                         std::string_view currentDomain,
-                                         std::string_view topLevelUri,
-                                         std::string_view dashboardOrigin) {
-  if (!isAppLocalUrl(topLevelUri)) return PermissionAnswer::Deny;
-  if (asciiLower(currentDomain) != kAppHost) return PermissionAnswer::Deny;
-  const auto dashboard = Url::parse(dashboardOrigin);
-  if (!dashboard) return PermissionAnswer::Deny;
-  return host_in_site(dashboard.value().host, asciiLower(requestingDomain)) ? PermissionAnswer::Allow
-                                                                        : PermissionAnswer::Deny;
-}
-
 PermissionAnswer decidePermission(const PermissionRequest& request,
                                   std::string_view dashboardOrigin) {
   switch (request.kind) {
     case PermissionKind::MediaCapture:
     case PermissionKind::DeviceInfo:
       return decideMediaCapture(request.topLevelUri, request.requestingOrigin, dashboardOrigin);
-    case PermissionKind::WebsiteDataAccess:
-      return decideWebsiteDataAccess(request.requestingDomain, request.currentDomain,
-                                     request.topLevelUri, dashboardOrigin);
+    case PermissionKind::DisplayCapture:
+    case PermissionKind::PointerLock:
+      return PermissionAnswer::Deny;
     case PermissionKind::Geolocation:
     case PermissionKind::Notification:
     case PermissionKind::ProtectedMedia:
@@ -92,6 +69,22 @@ PermissionAnswer decidePermission(const PermissionRequest& request,
       break;
   }
   return PermissionAnswer::EngineDefault;
+}
+
+bool allowPageFullscreen(std::string_view topLevelUri) { return isAppLocalUrl(topLevelUri); }
+
+AuthenticationAnswer decideAuthentication(const AuthenticationRequest& request,
+                                          std::string_view dashboardOrigin) {
+  if (!isAppLocalUrl(request.topLevelUri)) return AuthenticationAnswer::WithoutCredentials;
+  const auto dashboard = Url::parse(dashboardOrigin);
+  if (!dashboard || request.host.empty()) return AuthenticationAnswer::WithoutCredentials;
+  const Url& d = dashboard.value();
+  const std::uint16_t defaultPort = d.scheme == "https" ? 443 : d.scheme == "http" ? 80 : 0;
+  const std::uint16_t dashboardPort = d.port.value_or(defaultPort);
+  const std::uint16_t port = request.port ? request.port : defaultPort;
+  const bool same = asciiLower(request.scheme) == d.scheme && asciiLower(request.host) == d.host &&
+                    port == dashboardPort;
+  return same ? AuthenticationAnswer::EngineDefault : AuthenticationAnswer::WithoutCredentials;
 }
 
 NavigationAnswer decideNavigation(NavigationKind kind) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,9 +22,10 @@ enum class PermissionAnswer {
 
 /// The permission requests the web view can put to the shell.
 enum class PermissionKind {
-  MediaCapture,       ///< camera, microphone (and screen) capture
-  DeviceInfo,         ///< listing capture devices with their labels (enumerateDevices)
-  WebsiteDataAccess,  ///< a third-party frame asks for its cookies (document.requestStorageAccess)
+  MediaCapture,    ///< camera and microphone
+  DisplayCapture,  ///< the screen or a window (getDisplayMedia)
+  DeviceInfo,      ///< listing capture devices with their labels (enumerateDevices)
+  PointerLock,     ///< hiding and capturing the pointer (requestPointerLock)
   Geolocation,
   Notification,
   ProtectedMedia,     ///< encrypted media key systems
@@ -31,39 +33,55 @@ enum class PermissionKind {
 };
 
 /// What the shell knows about a permission request: its kind, the address of the web view's
-/// committed top-level document, for website-data access the two registrable domains the
-/// engine names (the frame that asks and the top-level page it is in), and for capture the
-/// security origin of the frame that asks, when the engine names that frame (WKWebView does,
-/// WebKitGTK does not).
+/// committed top-level document, and for capture the security origin of the frame that asks,
+/// when the engine names that frame (WKWebView does, WebKitGTK does not).
 struct PermissionRequest {
   PermissionKind kind = PermissionKind::Other;
   std::string_view topLevelUri;
-  std::string_view requestingDomain;
-  std::string_view currentDomain;
   std::optional<std::string_view> requestingOrigin = std::nullopt;
 };
 
 /// Camera and microphone: granted at once while the committed top-level document is the
 /// app-local host page. When the engine names the requesting frame's origin, that origin must
-/// also be the dashboard origin or the app-local origin, so a frame the dashboard embeds from
-/// elsewhere gets nothing; when it names none, the host page and every frame in it are granted.
-/// Once a top-level navigation has replaced the host page, the site that replaced it gets
-/// nothing.
+/// also be the dashboard origin or the app-local origin. When it names none (WebKitGTK), the
+/// host page and every frame in it that may use capture are granted: the dashboard frame, and
+/// whatever the dashboard delegates capture to with an allow attribute. Once a top-level
+/// navigation has replaced the host page, the site that replaced it gets nothing.
 [[nodiscard]] PermissionAnswer decideMediaCapture(std::string_view topLevelUri,
                                                   std::optional<std::string_view> requestingOrigin,
                                                   std::string_view dashboardOrigin);
 
-/// Storage access for a third-party frame: granted only to the dashboard's site (its host or a
-/// registrable domain the host belongs to) while the top-level page is the host page on the
-/// app-local origin; every other third party keeps the engine's refusal.
-[[nodiscard]] PermissionAnswer decideWebsiteDataAccess(std::string_view requestingDomain,
-                                                       std::string_view currentDomain,
-                                                       std::string_view topLevelUri,
-                                                       std::string_view dashboardOrigin);
-
-/// Every permission request in one place; dashboardOrigin is the build's dashboard origin.
+/// Every permission request in one place. Screen capture and pointer lock are refused
+/// everywhere: a page could otherwise read the whole screen or hold the pointer in a window
+/// with no address bar. dashboardOrigin is the build's dashboard origin.
 [[nodiscard]] PermissionAnswer decidePermission(const PermissionRequest& request,
                                                 std::string_view dashboardOrigin);
+
+/// Whether page content may make the window full screen (requestFullscreen): only while the
+/// top-level document is the host page, so a page reached by a top-level navigation cannot
+/// take the whole screen in a window that shows no address. The menu's full-screen item is
+/// the user's and is not asked.
+[[nodiscard]] bool allowPageFullscreen(std::string_view topLevelUri);
+
+/// An HTTP authentication challenge (401 or 407) as the engine reports it: the origin of the
+/// server that asks, and the web view's committed top-level address.
+struct AuthenticationRequest {
+  std::string_view scheme;
+  std::string_view host;
+  std::uint16_t port = 0;  ///< 0 when the engine names none: the scheme's default
+  std::string_view topLevelUri;
+};
+
+enum class AuthenticationAnswer {
+  WithoutCredentials,  ///< no dialog: the request goes on without credentials (the server's 401 page)
+  EngineDefault,  ///< the engine's own sign-in dialog, which names the host
+};
+
+/// Only the dashboard (its exact origin) framed by the host page may ask the user to sign in;
+/// any other site, or any page once the host page has been navigated away, goes on without, so
+/// a hostile frame cannot put its own text into a password dialog of the application.
+[[nodiscard]] AuthenticationAnswer decideAuthentication(const AuthenticationRequest& request,
+                                                        std::string_view dashboardOrigin);
 
 /// Where a navigation would take place.
 enum class NavigationKind {

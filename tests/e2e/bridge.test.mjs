@@ -102,7 +102,7 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
     });
   });
 
-  test('a dashboard document at top level has the global API and every call is refused alike', async (t) => {
+  test('a dashboard document at top level gets none of the shell\u2019s scripts and cannot reach the bridge', async (t) => {
     await withMirvolt(t, {}, async ({ d, m }) => {
       await d.waitFor(FRAME_LOAD, { timeout: 20000 });
       await m.waitForLine(REFUSED, { timeout: 20000 });
@@ -112,28 +112,20 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
       await d.waitFor((r) => r.kind === 'control-open' && r.page === top.page, { timeout: 20000 });
 
       const result = await d.eval(`(async () => {
-        const out = { api: typeof window.__MIRVOLT__, label: window.__MIRVOLT_INTERNALS__.metadata.currentWindow.label };
-        const w = window.__MIRVOLT__.window.getCurrentWindow();
-        for (const [name, call] of [
-          ['dark', () => w.setTheme('dark')],
-          ['light', () => w.setTheme('light')],
-          ['theme', () => w.theme()],
-          ['unmarked', () => window.__MIRVOLT__.core.invoke('set_theme', {})],
-        ]) {
-          try { out[name] = { resolved: await call() }; } catch (e) { out[name] = { rejected: e, type: typeof e }; }
-        }
+        const out = {
+          api: typeof window.__MIRVOLT__,
+          internals: typeof window.__MIRVOLT_INTERNALS__,
+          handler: typeof window.webkit?.messageHandlers?.mirvolt,
+        };
+        // What a page would try without the scripts: the relay's events on a channel of its own.
+        const channel = document.createElement('mirvolt-bridge');
+        window.dispatchEvent(new MouseEvent('mirvolt:bridge-hello', { relatedTarget: channel }));
+        channel.dispatchEvent(new CustomEvent('mirvolt:request', {
+          detail: JSON.stringify({ kind: 'invoke', id: 1, cmd: 'shell:window|set_theme', args: { value: 'dark' } }) }));
         console.log('FORGED line from a remote top-level document');
         return out;
       })()`);
-      const refused = (cmd) => ({ rejected: `Command ${cmd} not allowed by ACL`, type: 'string' });
-      assert.deepEqual(result, {
-        api: 'object',
-        label: 'main',
-        dark: refused('shell:window|set_theme'),
-        light: refused('shell:window|set_theme'),
-        theme: refused('shell:window|theme'),
-        unmarked: { rejected: 'Command set_theme not found', type: 'string' },
-      });
+      assert.deepEqual(result, { api: 'undefined', internals: 'undefined', handler: 'undefined' });
       assert.equal(await d.eval(DARK_QUERY), false);
       assertOnlyHostPageLines(m);
     });

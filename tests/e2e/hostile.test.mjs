@@ -454,12 +454,13 @@ describe('hostile dashboard', { concurrency: false }, () => {
     d.command({ do: 'eval', code: `setTimeout(() => { top.location.href = location.origin + '/?top=away'; }, 0), true` });
     const top = await d.waitFor((r) => r.kind === 'load' && !r.inFrame && /\?top=away$/.test(r.href), { timeout: 60000 });
     await d.waitFor((r) => r.kind === 'control-open' && r.page === top.page);
-    // The dashboard at top level: its console is not the program's, and the API refuses.
-    const refused = await evalOn(d, top.page, `(async () => {
+    // The dashboard at top level: its console is not the program's, and the shell's scripts
+    // (with the bridge's key) are not in the document at all.
+    const reached = await evalOn(d, top.page, `(async () => {
       console.log('FORGED line from a remote top-level document');
-      try { await window.__MIRVOLT__.window.getCurrentWindow().setTheme('dark'); return 'granted'; } catch (e) { return e; }
+      return [typeof window.__MIRVOLT__, typeof window.__MIRVOLT_INTERNALS__, typeof window.webkit?.messageHandlers?.mirvolt];
     })()`);
-    assert.equal(refused, 'Command shell:window|set_theme not allowed by ACL');
+    assert.deepEqual(reached, ['undefined', 'undefined', 'undefined']);
     d.command({ do: 'eval', code: `setTimeout(() => { location.href = 'mirvolt://localhost/'; }, 0), true` });
     // The host page is back: it themes itself, frames the dashboard, asks for its theme.
     const known = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
@@ -470,7 +471,7 @@ describe('hostile dashboard', { concurrency: false }, () => {
     await closingTheme(before);
     await aftermath(t, 'top-level away and back', started, {
       themesBefore, lastTheme: 'dark',
-      figures: `dashboard at top level (its set-theme refused, its console not written), host page back and themed`,
+      figures: `dashboard at top level (none of the shell's scripts in it, its console not written), host page back and themed`,
     });
   });
 });

@@ -1,7 +1,8 @@
 // The dashboard's website data, with the dashboard on a site of its own (dashboard.test, framed
 // by mirvolt://localhost): cookies are set at once and survive a restart of the program in the
 // same home folder; the frame's local storage does not (the engine keeps third-party frames'
-// local storage in memory only); another third party's cookies cannot be told apart.
+// local storage in memory only); another third party the dashboard embeds keeps no cookie it
+// can send.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -67,18 +68,63 @@ describe('website data of a cross-site dashboard', { concurrency: TEST_CONCURREN
     });
   });
 
-  test('a cookie of another third party embedded in the dashboard is accepted too: the policy is global', async (t) => {
+  test('the dashboard keeps its header and script cookies; another site it embeds keeps none it can send, in the run or after a restart', async (t) => {
+    await withMirvolt(t, {}, async ({ s, d, m }) => {
+      const tp = await startThirdParty(d);
+      cleanup(t, tp);
+      await frameReady(d);
+      // The dashboard: its script cookies, and one by response header (measured on WebKitGTK
+      // 2.50.6 for a frame on dashboard.test: the engine keeps that one in none of its
+      // configurations, rule list or not, so it is reported here rather than checked).
+      await d.eval(`new Promise((resolve) => { const f = document.createElement('iframe'); f.onload = () => resolve(true); f.src = '/__control/cookie'; document.body.append(f); })`);
+      await d.eval(WRITE);
+      const { cookies } = await d.eval(READ);
+      t.diagnostic(`dashboard cookies in the frame: ${JSON.stringify(cookies)}`);
+      assert.equal(cookies.plain, 'p1');
+      assert.equal(cookies.crosssite, 'c1');
+
+      // The third party sets one by header and one by script. Measured on WebKitGTK 2.50.6: the
+      // header cookie is blocked, the script cookie is stored (its own document.cookie shows it)
+      // but never sent with a request.
+      const embed = (n) => d.eval(`(() => { const f = document.createElement('iframe'); f.src = ${JSON.stringify(tp.origin)} + '/frame?n=${n}'; document.body.append(f); return true; })()`);
+      await embed(1);
+      const first = await d.waitFor((r) => r.kind === 'message' && r.data?.type === 'third-party-cookie');
+      assert.equal(first.origin, tp.origin);
+      assert.deepEqual(first.data.cookie.split('; ').filter(Boolean).sort(), ['tpscript=1']);
+      d.clear();
+      await embed(2);
+      await d.waitFor((r) => r.kind === 'message' && r.data?.type === 'third-party-cookie');
+      const sentByFrame = () => tp.requests().filter((r) => r.path === '/frame').map((r) => r.cookie);
+      assert.deepEqual(sentByFrame(), ['', '']);
+
+      await m.stop();
+      d.clear();
+      const again = await launchMirvolt(s, d);
+      cleanup(t, again);
+      await frameReady(d);
+      const page = d.proc.lines.map((l) => { try { return JSON.parse(l); } catch { return null; } })
+        .filter((e) => e?.event === 'request' && e.path === '/').pop();
+      assert.deepEqual(page.cookie.split('; ').filter((c) => !c.startsWith('dashheader=')).sort(), ['crosssite=c1', 'plain=p1']);
+      await embed(3);
+      await d.waitFor((r) => r.kind === 'message' && r.data?.type === 'third-party-cookie');
+      assert.deepEqual(sentByFrame(), ['', '', '']);
+    });
+  });
+
+  test('once a top-level navigation has replaced the host page, a site the new page embeds can set no cookie at all', async (t) => {
     await withMirvolt(t, {}, async ({ d }) => {
       const tp = await startThirdParty(d);
       cleanup(t, tp);
       await frameReady(d);
-      await d.eval(`(() => { const f = document.createElement('iframe'); f.src = ${JSON.stringify(tp.origin)} + '/frame'; document.body.append(f); return true; })()`);
-      const report = await d.waitFor((r) => r.kind === 'message' && r.data && r.data.type === 'third-party-cookie');
+      d.clear();
+      d.command({ do: 'eval', code: `top.location.href = location.origin + '/?top=cookies'; true` });
+      const top = await d.waitFor((r) => r.kind === 'load' && !r.inFrame, { timeout: 20000 });
+      await d.waitFor((r) => r.kind === 'control-open' && r.page === top.page);
+      d.command({ do: 'eval', code: `(() => { const f = document.createElement('iframe'); f.src = ${JSON.stringify(tp.origin)} + '/frame'; document.body.append(f); return true; })()` });
+      const report = await d.waitFor((r) => r.kind === 'message' && r.page === top.page && r.data?.type === 'third-party-cookie');
       assert.equal(report.origin, tp.origin);
-      // WebKitGTK cannot grant cookies to one third party alone in this frame (see
-      // create_web_context): under its global accept policy the embedded site's cookies,
-      // header and script alike, are kept as well.
-      assert.deepEqual(report.data.cookie.split('; ').sort(), ['tpheader=1', 'tpscript=1']);
+      // The engine's own policy again: a third party of the dashboard's page keeps nothing.
+      assert.equal(report.data.cookie, '');
     });
   });
 });

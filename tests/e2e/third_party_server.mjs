@@ -4,6 +4,8 @@
 // Listens on 127.0.0.1 only; prints {"event":"ready"} on stdout, then one line a request.
 //   /frame       a page that sets a cookie by script and by header, then posts document.cookie
 //                to its parent (the dashboard records every message it receives)
+//   /sign-in     401 with a Basic challenge whose realm reads like a password prompt; its body
+//                posts {type:'sign-in-page'} to its parent once a browser shows it
 //   /attachment  a text file sent as an attachment
 //   /binary      bytes of a type no web view shows
 import fs from 'node:fs';
@@ -25,6 +27,16 @@ const server = https.createServer({ cert: fs.readFileSync(arg('cert')), key: fs.
     res.end(`<!DOCTYPE html><title>third party</title><script>
       document.cookie = 'tpscript=1; Secure; SameSite=None; Max-Age=86400';
       parent.postMessage({ type: 'third-party-cookie', cookie: document.cookie }, '*');
+    </script>`);
+    return;
+  }
+  if (url.pathname === '/sign-in') {
+    res.writeHead(401, {
+      'Content-Type': 'text/html; charset=utf-8',
+      'WWW-Authenticate': 'Basic realm="Your session expired. Enter your computer password"',
+    });
+    res.end(`<!DOCTYPE html><title>sign in</title><script>
+      parent.postMessage({ type: 'sign-in-page' }, '*');
     </script>`);
     return;
   }

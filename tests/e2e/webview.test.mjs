@@ -148,6 +148,79 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
     });
   });
 
+  test('a page reached by a top-level navigation cannot take full screen or lock the pointer', async (t) => {
+    await withMirvolt(t, {}, async ({ s, d, m }) => {
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      const top = await navigateTop(d, 'phish');
+      // Both requests from one click, as a page would make them; the events say how each ended.
+      await evalOn(d, top.page, `(() => {
+        window.__asked = new Promise((resolve) => {
+          const out = {};
+          const done = (k, v) => { out[k] = v; if ('fullscreen' in out && 'pointerLock' in out) resolve(out); };
+          document.addEventListener('pointerlockchange', () => done('pointerLock', document.pointerLockElement ? 'locked' : 'unlocked'));
+          document.addEventListener('pointerlockerror', () => done('pointerLock', 'refused'));
+          document.addEventListener('click', () => {
+            // With the API turned off the method is not there at all.
+            const el = document.documentElement;
+            let asked;
+            try {
+              asked = typeof el.requestFullscreen === 'function' ? el.requestFullscreen() : Promise.reject(new Error('absent'));
+            } catch (e) {
+              asked = Promise.reject(e);
+            }
+            asked.then(() => done('fullscreen', 'granted'), (e) => done('fullscreen', e.message === 'absent' ? 'absent' : e.name));
+            document.body.requestPointerLock();
+          }, { once: true });
+        });
+        return true;
+      })()`);
+      const g = await m.geometry();
+      await s.xdotool('windowactivate', '--sync', await m.waitForWindow());
+      await s.xdotool('mousemove', String(g.x + g.width / 2), String(g.y + g.height / 2), 'click', '1');
+      const asked = await evalOn(d, top.page, 'window.__asked');
+      const fullscreenElement = await evalOn(d, top.page, 'String(document.fullscreenElement)');
+      const state = (await s.run('xprop', ['-id', await m.waitForWindow(), '_NET_WM_STATE'])).stdout;
+      t.diagnostic(`top-level page: full screen ${asked.fullscreen} (element ${fullscreenElement}), pointer lock ${asked.pointerLock}; ${state.trim()}`);
+      assert.deepEqual(asked, { fullscreen: 'absent', pointerLock: 'refused' });
+      assert.equal(fullscreenElement, 'null');
+      assert.doesNotMatch(state, /_NET_WM_STATE_FULLSCREEN/);
+    });
+  });
+
+  test('a framed third party asking for a password gets no dialog: its request goes on without one', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      const tp = await startThirdParty(d);
+      cleanup(t, tp);
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      // A dialog would hold the frame's load until someone answered it; answered without
+      // credentials, the 401 page itself is shown and says so.
+      d.command({ do: 'eval', code: `(() => { const f = document.createElement('iframe'); f.src = ${JSON.stringify(tp.origin)} + '/sign-in'; document.body.append(f); return true; })()` });
+      const shown = await d.waitFor((r) => r.kind === 'message' && r.data?.type === 'sign-in-page', { timeout: 30000 });
+      assert.equal(shown.origin, tp.origin);
+      assert.match(m.stderr(), /^mirvolt: sign-in request from 127\.0\.0\.1 answered without credentials under mirvolt:\/\/localhost$/m);
+    });
+  });
+
+  test('a dashboard behind HTTP authentication is signed in through the engine\u2019s dialog', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      await d.configure({ signIn: 'ann:s3cret' });
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      await m.proc.when(() => /sign-in request from dashboard\.test left to the engine under mirvolt:\/\/localhost/.test(m.stderr()),
+        { timeout: 20000, what: 'the dashboard\u2019s sign-in request' });
+      // The dialog takes the keyboard: user name, Tab, password, Enter.
+      await s.xdotool('windowactivate', '--sync', await m.waitForWindow());
+      await s.xdotool('type', '--delay', '20', 'ann');
+      await s.xdotool('key', 'Tab');
+      await s.xdotool('type', '--delay', '20', 's3cret');
+      await s.xdotool('key', 'Return');
+      const load = await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      assert.match(load.href, /^https:\/\/dashboard\.test:48443\//);
+    });
+  });
+
   test('Tab moves through links as well as form controls', async (t) => {
     await withMirvolt(t, {}, async ({ s, d, m }) => {
       await d.waitFor(FRAME_LOAD, { timeout: 20000 });

@@ -8,6 +8,7 @@
 #include "shell/bridge/console_line.hpp"
 #include "shell/bridge/key.hpp"
 #include "shell/bridge/page_scripts.hpp"
+#include "shell/bridge/request.hpp"
 #include "shell/scripts.hpp"
 
 namespace mirvolt {
@@ -121,6 +122,16 @@ TEST(BridgeConsole, LinesAreJoinedAndEscapedIntoOneLine) {
       {{"\x1b[31m", "\x7f", "\x1f"}, "\\x1b[31m \\x7f \\x1f"},
       {{"back\\slash"}, "back\\slash"},
       {{"caf\xc3\xa9 \xe2\x80\xa8"}, "caf\xc3\xa9 \xe2\x80\xa8"},
+      // C1 controls (CSI U+009B starts an escape sequence on many terminals).
+      {{"\xc2\x9b" "2J", "\xc2\x80\xc2\x9f"}, "\\u{009b}2J \\u{0080}\\u{009f}"},
+      {{"\xc2\xa0\xc2\x7f"}, "\xc2\xa0\xc2\\x7f"},  // U+00A0 is shown; a lone 0x7f is escaped
+      // Bidirectional overrides and isolates, which reorder the rest of the line.
+      {{"a\xe2\x80\xae" "fdp.exe"}, "a\\u{202e}fdp.exe"},
+      {{"\xe2\x80\xaa\xe2\x80\xac\xe2\x81\xa6\xe2\x81\xa9"},
+       "\\u{202a}\\u{202c}\\u{2066}\\u{2069}"},
+      {{"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
+       "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},  // their neighbours are shown
+      {{"cut \xe2\x80", "\xc2"}, "cut \xe2\x80 \xc2"},  // truncated sequences pass as bytes
   };
   for (const auto& [args, line] : rows) EXPECT_EQ(formatConsoleLine(args), line);
 }
@@ -201,9 +212,16 @@ TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
   const std::string relay = shell::bridge::relayScript(key);
   EXPECT_NE(relay.find(key), std::string::npos);
   EXPECT_EQ(relay.find(shell::bridge::kKeyPlaceholder), std::string::npos);
+  EXPECT_NE(relay.find("origin !== 'mirvolt://localhost'"), std::string::npos);
   const std::string main = shell::bridge::mainWorldScript("main");
   EXPECT_EQ(main.find(key), std::string::npos) << "the key never enters the main world";
   EXPECT_EQ(main.find("__MIRVOLT_WINDOW_LABEL__"), std::string::npos);
+  // Both sides of the page measure requests against the one cap the native side derives.
+  const std::string cap = std::to_string(shell::bridge::kMaxPageRequestBytes);
+  for (const std::string* script : {&main, &relay}) {
+    EXPECT_EQ(script->find("__MIRVOLT_MAX_PAGE_REQUEST_BYTES__"), std::string::npos);
+    EXPECT_NE(script->find(" = " + cap + ";"), std::string::npos);
+  }
   EXPECT_NE(main.find("const windowLabel = \"main\";"), std::string::npos);
   EXPECT_NE(shell::bridge::mainWorldScript("a\"b\xe2\x80\xa8").find("const windowLabel = \"a\\\"b\\u2028\";"),
             std::string::npos);

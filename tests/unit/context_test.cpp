@@ -82,8 +82,8 @@ TEST(Context, ApplicationBuildAndBundleSections) {
                sec.assetProtocolEnabled);
   EXPECT_TRUE(sec.assetProtocolScope.empty() && sec.capabilities.empty() && sec.headers.empty());
   EXPECT_TRUE(ctx.config.app.withGlobalApi);
-  EXPECT_FALSE(ctx.config.app.trayIcon || ctx.config.app.macOSPrivateApi ||
-               ctx.config.app.enableGtkAppId);
+  EXPECT_TRUE(ctx.config.app.enableGtkAppId) << "the GTK backend is single-instance by the identifier";
+  EXPECT_FALSE(ctx.config.app.trayIcon || ctx.config.app.macOSPrivateApi);
 
   const auto& build = ctx.config.build;
   EXPECT_EQ(build.devUrl.port, 1420);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/generate_context.hpp"
+#include "shell/fatal_error.hpp"
 
 namespace mirvolt::app {
 namespace {
@@ -152,3 +154,39 @@ TEST(Startup, RealThreadStarterReportsTheSystemsRefusal) {
 
 }  // namespace
 }  // namespace mirvolt::app
+
+namespace mirvolt::shell {
+namespace {
+
+// What a callback that throws looks like from the outside: the exception leaves a function the
+// engine called, which ends in std::terminate.
+[[noreturn]] void throwThrough(const std::function<void()>& raise) {
+  installFatalErrorHandler();
+  try {
+    raise();
+  } catch (...) {
+    std::terminate();
+  }
+  std::abort();
+}
+
+TEST(FatalError, AnEscapedExceptionEndsWithOneReportAndStatus101) {
+  struct Case {
+    const char* name;
+    std::function<void()> raise;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"standard exception", [] { throw std::runtime_error("bad reply from the engine"); },
+       "^mirvolt: fatal error: bad reply from the engine\n$"},
+      {"anything else", [] { throw 42; }, "^mirvolt: fatal error: unknown error\n$"},
+      {"no exception", [] { std::terminate(); },
+       "^mirvolt: fatal error: the program was ended without an exception\n$"},
+  };
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const auto& c : cases)
+    EXPECT_EXIT(throwThrough(c.raise), testing::ExitedWithCode(101), c.report) << c.name;
+}
+
+}  // namespace
+}  // namespace mirvolt::shell

@@ -10,6 +10,8 @@ import { launchBrowser } from './harness.mjs';
 
 const JS = new URL('../../src/shell/js/', import.meta.url);
 const PAGE = 'http://mirvolt.localhost/';
+// kMaxPageRequestBytes of src/shell/bridge/request.hpp: 64 KiB less the relay's 256 bytes.
+const MAX_PAGE_REQUEST_BYTES = 64 * 1024 - 256;
 
 // The stand-in handler: every post is kept; a post can be made to throw.
 function fakeHandler() {
@@ -35,8 +37,13 @@ before(async () => {
     readFile(new URL('bridge.js', JS), 'utf8'),
     readFile(new URL('bridge_relay.js', JS), 'utf8'),
   ]);
-  // The shell fills in the label, and an empty key for the page world.
-  scripts = [bridge.replace('__MIRVOLT_WINDOW_LABEL__', '"main"'), relay.replace('__MIRVOLT_BRIDGE_KEY__', '')];
+  // The shell fills in the label, the request cap, the app-local origin (here the test page's)
+  // and an empty key for the page world.
+  const cap = (text) => text.replaceAll('__MIRVOLT_MAX_PAGE_REQUEST_BYTES__', String(MAX_PAGE_REQUEST_BYTES));
+  scripts = [
+    cap(bridge).replace('__MIRVOLT_WINDOW_LABEL__', '"main"'),
+    cap(relay).replace('__MIRVOLT_APP_ORIGIN__', new URL(PAGE).origin).replace('__MIRVOLT_BRIDGE_KEY__', ''),
+  ];
   browser = await launchBrowser();
 });
 

@@ -39,15 +39,17 @@ class BridgeEndpoint {
   BridgeEndpoint(const mirvolt::shell::AppContext* context, std::string windowLabel)
       : context_(context), windowLabel_(std::move(windowLabel)) {}
 
-  // The address of the sending document, or nothing when the sender is not the top-level
-  // document of a web view or when its address and its security origin disagree.
+  // The address of the sending document, or nothing when the sender is not the app-local
+  // top-level document of a web view (by its address and its security origin alike). WebKit
+  // on macOS has no allow list for user scripts, so the relay is in every top-level document;
+  // a message from any other is dropped here, before its text is parsed.
   static std::optional<std::string> senderAddress(WKScriptMessage* message) {
     WKFrameInfo* frame = [message frameInfo];
     if (!frame || ![frame isMainFrame] || ![message webView]) return std::nullopt;
     std::string address = mirvolt::cocoa::fromNSString([[[frame request] URL] absoluteString]);
     const bool originIsAppLocal =
         mirvolt::cocoa::serialisedOrigin([frame securityOrigin]) == mirvolt::shell::kAppOrigin;
-    if (originIsAppLocal != mirvolt::shell::isAppLocalUrl(address)) return std::nullopt;
+    if (!originIsAppLocal || !mirvolt::shell::isAppLocalUrl(address)) return std::nullopt;
     return address;
   }
 

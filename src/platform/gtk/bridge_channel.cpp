@@ -1,21 +1,23 @@
-// The bridge on WebKitGTK. User scripts go into every top-level document of the web view at
-// document start (top frame only): the main-world bridge, the global API scripts, and the
-// relay in the bridge's own script world. The one message handler is registered for that world
+// The bridge on WebKitGTK. User scripts go into the app-local top-level document of the web view
+// at document start (top frame only; the engine's allow list keeps them out of every other
+// document, so a page reached by a top-level navigation holds neither the scripts nor the key):
+// the main-world bridge, the global API scripts, and the relay in the bridge's own script world. The one message handler is registered for that world
 // alone, so neither page code nor any frame can post to it. Every decision is the core's
 // (shell/bridge/dispatch.hpp); this file converts the message, reports which document sent it,
 // and carries out the outcome.
 #include "platform/gtk/bridge_channel.hpp"
 
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 
 #include "platform/gtk/committed_uri.hpp"
+#include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "shell/bridge/dispatch.hpp"
 #include "shell/bridge/key.hpp"
+#include "shell/app_origin.hpp"
 #include "shell/bridge/page_scripts.hpp"
 
 namespace mirvolt::gtk {
@@ -98,6 +100,12 @@ std::string perform(Channel& ch, const bridge::Perform& p) {
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer data) {
   auto& ch = *static_cast<Channel*>(data);
+  // Only the app-local document holds the relay; anything else is dropped before its text is
+  // even copied out of the engine's value.
+  if (!shell::isAppLocalUrl(committedUri(ch.view))) {
+    reply_with(reply, message, nullptr);
+    return TRUE;
+  }
   std::string text;
   if (jsc_value_is_string(message)) {
     GCharPtr s(jsc_value_to_string(message));
@@ -110,9 +118,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 
   std::optional<std::string> answer;
   if (const auto* line = std::get_if<bridge::WriteLine>(&outcome)) {
-    std::fwrite(line->line.data(), 1, line->line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    writeConsoleLine(line->line);
   } else if (const auto* r = std::get_if<bridge::Reply>(&outcome)) {
     answer = r->json;
   } else if (const auto* p = std::get_if<bridge::Perform>(&outcome)) {
@@ -124,12 +130,14 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 
 void add_script(WebKitUserContentManager* manager, const std::string& source,
                 const char* world) {
+  static const std::string pattern(shell::kAppLocalPattern);
+  const char* const allow[] = {pattern.c_str(), nullptr};
   WebKitUserScript* script =
       world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                               nullptr, nullptr)
+                                               allow, nullptr)
             : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow,
                                      nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/web_context.hpp"
@@ -68,10 +69,13 @@ void on_activate(GtkApplication* app, gpointer data) {
   }
 }
 
-// With the identifier as application id the application is single-instance, as a macOS
-// application is: a second launch activates the first and exits. Registering needs a session
-// bus; without one the application runs as a lone instance rather than fail.
-GtkApplication* create_application(const std::string& identifier) {
+// With the identifier as application id (the record's enableGtkAppId) the application is
+// single-instance, as a macOS application is: a second launch activates the first and exits.
+// Registering needs a session bus; without one the application runs as a lone instance rather
+// than fail. With the flag off every launch is an instance of its own.
+GtkApplication* create_application(const shell::Config& config) {
+  if (!config.app.enableGtkAppId) return gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
+  const std::string& identifier = config.identifier;
   GtkApplication* app = gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
   GError* error = nullptr;
   if (g_application_register(G_APPLICATION(app), nullptr, &error)) return app;
@@ -102,13 +106,14 @@ RunError run(Builder, AppContext context) {
   auto* owned = new AppContext(std::move(context));
   auto* state = new Shell{};
   state->context = owned;
-  state->app = create_application(owned->config.identifier);
+  state->app = create_application(owned->config);
   g_signal_connect(state->app, "activate", G_CALLBACK(on_activate), state);
 
   const int status = g_application_run(G_APPLICATION(state->app), 0, nullptr);
   if (state->failure) return *state->failure;
   // The loop has ended: the process ends here with the loop's status, without running static
   // destructors or exit handlers while the engine's threads may still be about.
+  flushConsoleLines();
   std::fflush(nullptr);
   std::_Exit(status);
 }

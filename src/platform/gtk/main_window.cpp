@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "platform/gtk/cookie_policy.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
 #include "platform/gtk/menu_bar.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "platform/gtk/window_notices.hpp"
 #include "shell/app_origin.hpp"
+#include "shell/dashboard_origin.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -91,8 +94,16 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
   if (record.fullscreen) gtk_window_fullscreen(gwindow);
 
   // The record's page ("index.html") is the root of the app-local origin, which the asset table
-  // answers with the host page.
-  webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
+  // answers with the host page. It loads once the third-party cookie rules are in place, so no
+  // page is ever shown without them (loading the stored list takes a few milliseconds).
+  GCharPtr filters(g_build_filename(g_get_user_data_dir(), context.config.identifier.c_str(),
+                                    "content-filters", nullptr));
+  g_object_ref(view);
+  installCookieRules(webkit_web_view_get_user_content_manager(view), filters.get(),
+                     shell::kDashboardOrigin, [view] {
+    webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
+    g_object_unref(view);
+  });
   if (record.visible) {
     gtk_widget_show_all(window);
     if (record.focus) gtk_window_present(gwindow);

@@ -25,14 +25,10 @@ WebKitWebContext* createWebContext(const WebsiteDataFolders& folders, AssetAnswe
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   // The dashboard is a cross-site frame of the host page (mirvolt://localhost), so under the
   // engine's default policy (no third party) it cannot set a cookie and its sign-in never
-  // sticks. WebKitGTK offers no per-site cookie grant that works here: the Storage Access API
-  // route (tracking prevention on, document.requestStorageAccess() answered through the
-  // website-data-access permission request) needs the frame sandbox token
-  // allow-storage-access-by-user-activation, which the host page does not carry, a first-party
-  // visit to the dashboard beforehand, and a user gesture in every run, since the grant is
-  // gone after a restart (measured on 2.50.6). The accept policy is the only switch left, and
-  // it is global: every third party framed below the host page may set cookies too. Tracking
-  // prevention stays off, as it would turn "always" back into "no third party".
+  // sticks; WebKitGTK has no per-site cookie grant. So the policy is "always" while the host page
+  // is the top-level document (cookie_policy.cpp switches it back for any other), and a
+  // content-blocker list blocks the cookies of every third-party load but the dashboard's.
+  // Tracking prevention stays off, as it would turn "always" back into "no third party".
   webkit_cookie_manager_set_accept_policy(cookie_manager, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
   webkit_website_data_manager_set_itp_enabled(manager.get(), FALSE);
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager.get());

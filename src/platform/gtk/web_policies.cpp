@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/gtk/committed_uri.hpp"
+#include "platform/gtk/cookie_policy.hpp"
 #include "platform/gtk/window_notices.hpp"
 #include "shell/dashboard_origin.hpp"
 #include "shell/url.hpp"
@@ -39,10 +40,13 @@ const char* answer_name(PermissionAnswer answer) {
 // --- permissions --------------------------------------------------------------------------
 
 PermissionKind kind_of(WebKitPermissionRequest* request) {
-  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return PermissionKind::MediaCapture;
+  if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request))
+    return webkit_user_media_permission_is_for_display_device(
+               WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request))
+               ? PermissionKind::DisplayCapture
+               : PermissionKind::MediaCapture;
   if (WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request)) return PermissionKind::DeviceInfo;
-  if (WEBKIT_IS_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request))
-    return PermissionKind::WebsiteDataAccess;
+  if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) return PermissionKind::PointerLock;
   if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return PermissionKind::Geolocation;
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return PermissionKind::Notification;
   if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request))
@@ -50,28 +54,25 @@ PermissionKind kind_of(WebKitPermissionRequest* request) {
   return PermissionKind::Other;
 }
 
+// The trace names the top-level origin only: an address's path and query may carry tokens.
+std::string top_level_origin(const std::string& uri) {
+  const auto top = shell::Url::parse(uri);
+  return top ? top.value().origin() : "another document";
+}
+
 // Camera, microphone and the device list are granted only while the top-level document is the
 // host page (the engine names no origin for them, so the web view's committed address is what
 // can be trusted: the "uri" property already names a navigation's target while the old
-// document still runs); this is narrower than a grant to every frame and origin on purpose: after a
-// top-level navigation the site that replaced the host page gets no camera. Storage access goes
-// to the dashboard's site only. Everything else returns FALSE: the engine's default applies.
+// document still runs): after a top-level navigation the site that replaced the host page gets
+// no camera. Screen capture and pointer lock are refused. Everything else returns FALSE: the
+// engine's default applies.
 gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
   shell::PermissionRequest facts;
   facts.kind = kind_of(request);
   facts.topLevelUri = committedUri(view);
-  if (facts.kind == PermissionKind::WebsiteDataAccess) {
-    auto* access = WEBKIT_WEBSITE_DATA_ACCESS_PERMISSION_REQUEST(request);
-    const char* requesting = webkit_website_data_access_permission_request_get_requesting_domain(access);
-    const char* current = webkit_website_data_access_permission_request_get_current_domain(access);
-    facts.requestingDomain = requesting ? requesting : "";
-    facts.currentDomain = current ? current : "";
-  }
   const PermissionAnswer answer = shell::decidePermission(facts, shell::kDashboardOrigin);
-  // The trace names the top-level origin only: an address's path and query may carry tokens.
-  const auto top = shell::Url::parse(facts.topLevelUri);
   g_debug("permission %s %s under %s", G_OBJECT_TYPE_NAME(request), answer_name(answer),
-          top ? top.value().origin().c_str() : "another document");
+          top_level_origin(committedUri(view)).c_str());
   switch (answer) {
     case PermissionAnswer::Allow:
       webkit_permission_request_allow(request);
@@ -83,6 +84,49 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
       break;
   }
   return FALSE;
+}
+
+// --- full screen and sign-in dialogs -------------------------------------------------------
+
+// The Fullscreen API exists only while the committed top-level document is the host page: a
+// page's request elsewhere fails as in a browser that has it turned off. The handler below is
+// the second line: returning TRUE stops the engine from making the window full screen. The
+// menu's Toggle Full Screen acts on the window directly and never comes here.
+// Third parties' cookies follow the committed document the same way (cookie_policy.hpp).
+void on_load_committed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  webkit_settings_set_enable_fullscreen(webkit_web_view_get_settings(view),
+                                        shell::allowPageFullscreen(committedUri(view)));
+  applyCookieAcceptance(view, committedUri(view));
+}
+
+gboolean on_enter_fullscreen(WebKitWebView* view, gpointer) {
+  const bool allowed = shell::allowPageFullscreen(committedUri(view));
+  g_debug("page full screen %s under %s", allowed ? "allowed" : "refused",
+          top_level_origin(committedUri(view)).c_str());
+  return allowed ? FALSE : TRUE;
+}
+
+gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer) {
+  WebKitSecurityOrigin* origin = webkit_authentication_request_get_security_origin(request);
+  const char* scheme = origin ? webkit_security_origin_get_protocol(origin) : nullptr;
+  const char* host = origin ? webkit_security_origin_get_host(origin) : nullptr;
+  shell::AuthenticationRequest facts;
+  facts.scheme = scheme ? scheme : "";
+  facts.host = host ? host : "";
+  facts.port = origin ? webkit_security_origin_get_port(origin) : 0;
+  facts.topLevelUri = committedUri(view);
+  const auto answer = shell::decideAuthentication(facts, shell::kDashboardOrigin);
+  g_debug("sign-in request from %s %s under %s", facts.host.empty() ? "no host" : host,
+          answer == shell::AuthenticationAnswer::WithoutCredentials ? "answered without credentials"
+                                                                     : "left to the engine",
+          top_level_origin(committedUri(view)).c_str());
+  if (origin) webkit_security_origin_unref(origin);
+  if (answer == shell::AuthenticationAnswer::EngineDefault) return FALSE;
+  // No credential: the load goes on and shows the server's own answer. (Cancelling would stop
+  // the frame's load altogether, leaving it without even a load event.)
+  webkit_authentication_request_authenticate(request, nullptr);
+  return TRUE;
 }
 
 // --- new windows, navigation, responses, downloads ----------------------------------------
@@ -385,6 +429,10 @@ void installWebPolicies(WebKitWebView* webView, const shell::AppContext&) {
   g_signal_connect(webView, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(webView, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   g_signal_connect(webView, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+  // After trackCommittedUri's own handler, so the committed address is the new one.
+  g_signal_connect(webView, "load-changed", G_CALLBACK(on_load_committed), nullptr);
+  g_signal_connect(webView, "enter-fullscreen", G_CALLBACK(on_enter_fullscreen), nullptr);
+  g_signal_connect(webView, "authenticate", G_CALLBACK(on_authenticate), nullptr);
   // "run-file-chooser" keeps the engine's default: a modal GTK file chooser for the window,
   // with several files when the input allows it.
   install_drag_handling(webView);

@@ -2,7 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shell/app_origin.hpp"
 #include "shell/bridge/key.hpp"
+#include "shell/bridge/request.hpp"
 #include "shell/scripts.hpp"
 
 namespace mirvolt::shell::bridge {
@@ -24,18 +26,28 @@ std::string replaceAll(std::string_view text, std::string_view placeholder,
   return out;
 }
 
+std::string withRequestCap(std::string_view script) {
+  return replaceAll(script, "__MIRVOLT_MAX_PAGE_REQUEST_BYTES__",
+                    std::to_string(kMaxPageRequestBytes));
+}
+
+// The relay with every value but the key filled in.
+std::string relayWithoutKey() {
+  return replaceAll(withRequestCap(scripts::k_bridge_relay), "__MIRVOLT_APP_ORIGIN__", kAppOrigin);
+}
+
 }  // namespace
 
 std::string mainWorldScript(std::string_view windowLabel) {
   // The label goes in as a JSON string literal, which is also a JavaScript one.
   const std::string literal = nlohmann::json(std::string(windowLabel))
                                   .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-  return replaceAll(scripts::k_bridge, "__MIRVOLT_WINDOW_LABEL__", literal);
+  return replaceAll(withRequestCap(scripts::k_bridge), "__MIRVOLT_WINDOW_LABEL__", literal);
 }
 
-std::string relayScript(std::string_view key) { return withKey(scripts::k_bridge_relay, key); }
+std::string relayScript(std::string_view key) { return withKey(relayWithoutKey(), key); }
 
-std::string pageWorldRelayScript() { return withKey(scripts::k_bridge_relay, ""); }
+std::string pageWorldRelayScript() { return withKey(relayWithoutKey(), ""); }
 
 std::string pageWorldAnswerScript(std::string_view tag, const std::optional<std::string>& replyText) {
   // ASCII-only literals: older engines take U+2028 and U+2029 in a string literal for line ends.

@@ -24,7 +24,14 @@
 
 namespace mirvolt::shell::bridge {
 
-inline constexpr std::size_t kMaxRequestBytes = 1024 * 1024;
+/// The largest message the native side parses, in UTF-8 bytes. Theme calls and console lines
+/// need far less; a cap this small keeps a flood of requests cheap to refuse.
+inline constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+/// Room the relay needs to add the key field to a request of the page-side part.
+inline constexpr std::size_t kRelayEnvelopeBytes = 256;
+/// The cap the page-side part applies to its own request text, in UTF-8 bytes as well, so that
+/// nothing it sends is over the native cap once the relay has added the key.
+inline constexpr std::size_t kMaxPageRequestBytes = kMaxRequestBytes - kRelayEnvelopeBytes;
 inline constexpr int kMaxDepth = 64;
 /// The largest id a page can hand over exactly (Number.MAX_SAFE_INTEGER).
 inline constexpr std::uint64_t kMaxRequestId = (std::uint64_t{1} << 53) - 1;

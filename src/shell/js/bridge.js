@@ -36,10 +36,13 @@
   const mapSet = Map.prototype.set;
   const mapDelete = Map.prototype.delete;
   const toWellFormed = StringCtor.prototype.toWellFormed;
+  const charCodeAt = StringCtor.prototype.charCodeAt;
   const console = win.console;
   const originalLog = console.log;
 
-  const kMaxRequestChars = 1024 * 1024;
+  // The native side refuses a message over its cap in UTF-8 bytes, the relay's key field
+  // included; this is that cap less the room the relay needs.
+  const kMaxRequestBytes = __MIRVOLT_MAX_PAGE_REQUEST_BYTES__;
   const windowLabel = __MIRVOLT_WINDOW_LABEL__;
 
   const channel = apply(createElement, doc, ['mirvolt-bridge']);
@@ -49,6 +52,18 @@
 
   // Strings that are not well-formed UTF-16 cannot cross as JSON text; make them so.
   const wellFormed = (s) => (toWellFormed ? apply(toWellFormed, s, []) : s);
+
+  // Whether a text's UTF-8 form fits the cap, counted without encoding it.
+  function fits(text) {
+    if (text.length > kMaxRequestBytes) return false;
+    if (text.length * 3 <= kMaxRequestBytes) return true;
+    let bytes = 0;
+    for (let i = 0; i < text.length; i++) {
+      const unit = apply(charCodeAt, text, [i]);
+      bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : unit >= 0xd800 && unit <= 0xdfff ? 2 : 3;
+    }
+    return bytes <= kMaxRequestBytes;
+  }
 
   function send(message) {
     apply(dispatchEvent, channel, [new CustomEventCtor('mirvolt:request', { detail: message })]);
@@ -69,9 +84,10 @@
         return reject('invalid args: ' + describe(e));
       }
       if (typeof text !== 'string') return reject('invalid args: not serialisable');
-      if (text.length > kMaxRequestChars) return reject('invalid args: request too large');
+      text = wellFormed(text);
+      if (!fits(text)) return reject('invalid args: request too large');
       apply(mapSet, pending, [id, { resolve, reject }]);
-      send(wellFormed(text));
+      send(text);
     });
   }
 
@@ -117,7 +133,7 @@
       });
       try {
         const text = stringify({ kind: 'console', args: formatted });
-        if (text.length <= kMaxRequestChars) send(text);
+        if (fits(text)) send(text);
       } catch (e) {
         // A line that cannot be sent is only missing from standard output.
       }

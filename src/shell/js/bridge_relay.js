@@ -17,10 +17,15 @@
   'use strict';
   const KEY = '__MIRVOLT_BRIDGE_KEY__';
   const keyed = KEY !== '';
-  const kMaxRequestChars = 1024 * 1024;
+  // The page-side cap in UTF-8 bytes; a text is never shorter in bytes than in UTF-16 units, so
+  // a longer one is refused here unread (bridge.js measures the bytes).
+  const kMaxPageRequestBytes = __MIRVOLT_MAX_PAGE_REQUEST_BYTES__;
   const handlers = window.webkit && window.webkit.messageHandlers;
   const handler = handlers && handlers.mirvolt;
   if (!handler) return;
+  // Only the app-local document may hold the channel (WebKitGTK never injects this script
+  // elsewhere; WKWebView cannot be told to keep it out).
+  if (window.location.origin !== '__MIRVOLT_APP_ORIGIN__') return;
   const post = handler.postMessage.bind(handler);
 
   let channel = null;
@@ -76,7 +81,7 @@
 
   function onRequest(event) {
     const detail = event.detail;
-    if (typeof detail !== 'string' || detail.length > kMaxRequestChars) return;
+    if (typeof detail !== 'string' || detail.length > kMaxPageRequestBytes) return;
     let request;
     try {
       request = JSON.parse(detail);

@@ -1,0 +1,16 @@
+// Standard output for the host page's console lines, written only when the descriptor can take
+// them, so that a reader that stops never stops the event loop.
+#pragma once
+
+#include <string_view>
+
+namespace mirvolt::gtk {
+
+/// Queues one line (a newline is added) and writes what the descriptor takes now; the rest goes
+/// out from the event loop once standard output is writable again.
+void writeConsoleLine(std::string_view line);
+
+/// One last attempt, without waiting, to write what is queued: called as the program ends.
+void flushConsoleLines();
+
+}  // namespace mirvolt::gtk
