@@ -214,7 +214,7 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
   if (!seen.documentSettled) {
     out.push_back(result(CheckId::Reachable, Verdict::Fail,
                          "Mirvolt cannot reach " + host + ": no answer before the wait ended",
-                         "make " + std::string(origin) + "/ answer from this machine, and quickly"));
+                         "make " + std::string(origin) + "/ answer from this machine, and quickly (or give it longer with --timeout)"));
   } else if (is(FrameCauseKind::Network) || is(FrameCauseKind::ErrorStatus)) {
     out.push_back(result(CheckId::Reachable, Verdict::Fail, text,
                          is(FrameCauseKind::Network)
@@ -236,7 +236,7 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
   else if (connected)
     out.push_back(result(CheckId::Certificate, Verdict::Ok, "trusted"));
   else
-    out.push_back(skipped(CheckId::Certificate, "no connection was made"));
+    out.push_back(skipped(CheckId::Certificate, "no answer arrived"));
 
   const bool answered = connected && !is(FrameCauseKind::Certificate);
   if (is(FrameCauseKind::Framing)) {
@@ -248,7 +248,7 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
   } else if (answered) {
     out.push_back(result(CheckId::Framing, Verdict::Ok, "the host page may frame it"));
   } else {
-    out.push_back(skipped(CheckId::Framing, "no response arrived"));
+    out.push_back(skipped(CheckId::Framing, "no answer arrived"));
   }
 
   // The remaining checks need the dashboard's document running in the frame.
