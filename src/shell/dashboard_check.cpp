@@ -214,7 +214,8 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
   if (!seen.documentSettled) {
     out.push_back(result(CheckId::Reachable, Verdict::Fail,
                          "Mirvolt cannot reach " + host + ": no answer before the wait ended",
-                         "make " + std::string(origin) + "/ answer from this machine, and quickly (or give it longer with --timeout)"));
+                         "make " + std::string(origin) +
+                             "/ answer from this machine, and quickly (or give it longer with --timeout)"));
   } else if (is(FrameCauseKind::Network) || is(FrameCauseKind::ErrorStatus)) {
     out.push_back(result(CheckId::Reachable, Verdict::Fail, text,
                          is(FrameCauseKind::Network)
