@@ -23,8 +23,9 @@
 // "USER:PASSWORD" (the page document asks for HTTP Basic authentication with these credentials;
 // null takes it back). Faults, for the tests of a dashboard that fails: delay MS (the page
 // document is answered MS milliseconds late), drop (the page document is cut off halfway and the
-// connection closed). In test mode the server also reports each request
-// ({"event":"request","method","path","cookie"}) and each failed TLS handshake ({"event":"tls-error"}).
+// connection closed), reset (the connection of the page document is closed before any answer).
+// In test mode the server also reports each request ({"event":"request","method","path","cookie"})
+// and each failed TLS handshake ({"event":"tls-error"}).
 // Framing (configure only): frameOptions VALUE (an X-Frame-Options header on the page document),
 // frameAncestors SOURCES (a Content-Security-Policy "frame-ancestors SOURCES" header on it).
 // For mirvolt-check (configure only): cookie session|lasting|insecure (a Set-Cookie header on the
@@ -108,7 +109,7 @@ const STATIC = {
   '/mirvolt-theme.js': ['mirvolt-theme.js', 'text/javascript; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, signIn: null, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false };
 
 // The sign-in cookie the page document sets, by the behaviour's cookie option.
 const COOKIES = {
@@ -140,6 +141,7 @@ function checkBehaviour(input) {
     out.delay = delay;
   }
   if (input.drop !== undefined) out.drop = Boolean(input.drop);
+  if (input.reset !== undefined) out.reset = Boolean(input.reset);
   if (input.cookie !== undefined) {
     if (!Object.hasOwn(COOKIES, input.cookie)) throw new Error(`bad cookie ${input.cookie}`);
     out.cookie = input.cookie;
@@ -180,6 +182,10 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
       const body = fs.readFileSync(path.join(here, file));
       const { delay, drop, signIn } = current;
       const isPage = type.startsWith('text/html');
+      if (isPage && current.reset) {
+        req.socket.destroy();
+        return;
+      }
       const pageHeaders = {};
       if (isPage && current.frameOptions) pageHeaders['X-Frame-Options'] = current.frameOptions;
       if (isPage && current.frameAncestors) pageHeaders['Content-Security-Policy'] = `frame-ancestors ${current.frameAncestors}`;

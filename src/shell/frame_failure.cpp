@@ -158,8 +158,10 @@ bool xFrameOptionsRefuses(std::string_view value) {
   for (std::string_view entry : split(value, ',')) {
     const std::string e = asciiLower(entry);
     if (e.empty()) continue;
-    if (first.empty()) first = e;
-    else if (e != first) return true;
+    if (first.empty())
+      first = e;
+    else if (e != first)
+      return true;
     if (e == "deny" || e == "sameorigin") refuses = true;
   }
   return refuses;
@@ -183,8 +185,7 @@ std::optional<bool> frameAncestorsRefuse(std::string_view policy, std::string_vi
 
 std::optional<FrameCause> diagnoseFrameLoad(const FrameLoadReport& report,
                                             std::string_view embedderOrigin) {
-  if (report.tlsProblems)
-    return FrameCause::certificate(report.tlsProblems);
+  if (report.tlsProblems) return FrameCause::certificate(report.tlsProblems);
   // The engine stops the load of a document that refuses to be framed itself, so a cancelled
   // load with a response is judged by the response's headers.
   const bool cancelled = report.networkError == NetworkError::Cancelled;

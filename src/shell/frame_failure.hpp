@@ -14,12 +14,12 @@ namespace mirvolt::shell {
 
 /// A network failure of the document's load, in the engine-neutral terms the causes need.
 enum class NetworkError {
-  Refused,             ///< nothing listens on the port (connection refused)
-  Reset,               ///< the connection was dropped or reset before the document was complete
+  Refused,  ///< nothing listens on the port (connection refused)
+  Reset,    ///< the connection was dropped or reset before the document was complete
   TimedOut,
-  Unreachable,         ///< no route to the host, or the network is down
+  Unreachable,  ///< no route to the host, or the network is down
   NameNotResolved,
-  Cancelled,           ///< stopped on purpose (a new load replaced it): no failure
+  Cancelled,  ///< stopped on purpose (a new load replaced it): no failure
   Other,
 };
 
@@ -30,8 +30,8 @@ enum TlsProblem : std::uint32_t {
   kTlsNotActivated = 1u << 2,  ///< not valid yet
   kTlsExpired = 1u << 3,
   kTlsRevoked = 1u << 4,
-  kTlsInsecure = 1u << 5,      ///< signed with an algorithm considered insecure
-  kTlsGeneric = 1u << 6,       ///< any other problem
+  kTlsInsecure = 1u << 5,  ///< signed with an algorithm considered insecure
+  kTlsGeneric = 1u << 6,   ///< any other problem
 };
 
 /// What the engine reported for the frame's document. Empty headers mean absent.
@@ -56,8 +56,8 @@ struct FrameCause {
   FrameCauseKind kind = FrameCauseKind::Network;
   NetworkError network = NetworkError::Other;  ///< for Network
   std::uint32_t tlsProblems = 0;               ///< for Certificate
-  std::string header;                          ///< for Framing: "X-Frame-Options: deny" and the like
-  int status = 0;                              ///< for ErrorStatus
+  std::string header;  ///< for Framing: "X-Frame-Options: deny" and the like
+  int status = 0;      ///< for ErrorStatus
 
   static FrameCause networkFailure(NetworkError error);
   static FrameCause certificate(std::uint32_t problems);
@@ -86,7 +86,8 @@ struct FrameCause {
 
 /// The line that names the dashboard's host and the cause, e.g. "Mirvolt cannot reach
 /// dash.example.com: nothing answers on port 9443." `dashboardOrigin` is the build's.
-[[nodiscard]] std::string frameFailureText(const FrameCause& cause, std::string_view dashboardOrigin);
+[[nodiscard]] std::string frameFailureText(const FrameCause& cause,
+                                           std::string_view dashboardOrigin);
 
 /// Whether the window tries again by itself (network causes, server errors) or only on request.
 [[nodiscard]] bool retriesByItself(const FrameCause& cause);

@@ -71,8 +71,8 @@ std::optional<Notice> droppedRequestNotice(const DroppedRequest& request, bool f
       }
       break;
     case DroppedKind::Download: {
-      std::string name = shown_name(request.filename.empty() ? last_segment(request.url)
-                                                             : request.filename);
+      std::string name =
+          shown_name(request.filename.empty() ? last_segment(request.url) : request.filename);
       notice.text = name.empty() ? "Mirvolt does not save downloads"
                                  : "Mirvolt does not save downloads: " + name;
       break;

@@ -24,7 +24,7 @@ enum class NoticeAction {
 struct Notice {
   std::string text;
   NoticeAction action = NoticeAction::None;
-  std::string actionUrl;                        ///< for OpenInBrowser: an http(s) address
+  std::string actionUrl;                          ///< for OpenInBrowser: an http(s) address
   std::optional<std::chrono::seconds> hideAfter;  ///< nothing: shown until replaced or ended
 
   friend bool operator==(const Notice&, const Notice&) = default;
@@ -43,9 +43,9 @@ enum class DroppedKind { NewWindow, Download };
 
 struct DroppedRequest {
   DroppedKind kind = DroppedKind::NewWindow;
-  bool userGesture = false;    ///< the engine says the user's input caused it
-  std::string url;             ///< the address asked for
-  std::string filename;        ///< for a download: the name the engine suggests (may be empty)
+  bool userGesture = false;  ///< the engine says the user's input caused it
+  std::string url;           ///< the address asked for
+  std::string filename;      ///< for a download: the name the engine suggests (may be empty)
 };
 
 /// How long a dropped-request notice stays.

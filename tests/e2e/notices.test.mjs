@@ -62,6 +62,7 @@ async function closeWithStatusZero(m) {
 const CAUSES = [
   { name: 'nothing listening', dashboard: { port: 48999 }, line: `${REACH}nothing answers on port 48443.`, retries: true },
   { name: 'a name that does not resolve', dashboard: { host: 'elsewhere.test' }, line: `${REACH}its name does not resolve.`, retries: true },
+  { name: 'a connection closed before the answer', configure: { reset: true }, line: `${REACH}the connection was dropped.`, retries: true },
   { name: 'an untrusted certificate', launch: { caBundle: SYSTEM_BUNDLE }, line: `${REACH}the site's certificate is not trusted (issuer unknown).` },
   { name: 'X-Frame-Options', configure: { frameOptions: 'SAMEORIGIN' }, line: `${FRAMING}X-Frame-Options: sameorigin).`, refused: true },
   { name: 'frame-ancestors \u2019self\u2019', configure: { frameAncestors: "'self'" }, line: `${FRAMING}Content-Security-Policy: frame-ancestors 'self').`, refused: true },

@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "shell/app_origin.hpp"
+#include "shell/url.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -39,7 +40,7 @@ struct Watch {
   FrameReportHandler handler;
   unsigned generation = 0;  // host page loads so far
   bool awaitingDocument = false;
-  GCancellable* cancellable;     // ends the header requests still out when the view goes
+  GCancellable* cancellable;       // ends the header requests still out when the view goes
   SoupSession* session = nullptr;  // for the header requests, made at the first
 };
 
@@ -62,8 +63,7 @@ struct Watched {
 };
 
 std::string without_fragment(const char* uri) {
-  std::string s = uri ? uri : "";
-  return s.substr(0, s.find('#'));
+  return std::string(shell::withoutFragment(uri ? uri : ""));
 }
 
 std::optional<NetworkError> network_error_of(const GError* error) {
@@ -194,8 +194,8 @@ void on_failed_with_tls_errors(WebKitWebResource*, GTlsCertificate*, GTlsCertifi
   deliver(static_cast<Watched*>(data), report);
 }
 
-void on_resource_load_started(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest* request,
-                              gpointer data) {
+void on_resource_load_started(WebKitWebView*, WebKitWebResource* resource,
+                              WebKitURIRequest* request, gpointer data) {
   auto* watch = static_cast<Watch*>(data);
   if (!watch->awaitingDocument) return;
   if (without_fragment(webkit_uri_request_get_uri(request)) != watch->frameAddress) return;
@@ -206,7 +206,8 @@ void on_resource_load_started(WebKitWebView*, WebKitWebResource* resource, WebKi
   g_signal_connect(resource, "notify::response", G_CALLBACK(on_response), watched);
   g_signal_connect(resource, "finished", G_CALLBACK(on_finished), watched);
   g_signal_connect(resource, "failed", G_CALLBACK(on_failed), watched);
-  g_signal_connect(resource, "failed-with-tls-errors", G_CALLBACK(on_failed_with_tls_errors), watched);
+  g_signal_connect(resource, "failed-with-tls-errors", G_CALLBACK(on_failed_with_tls_errors),
+                   watched);
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {

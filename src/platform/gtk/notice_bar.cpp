@@ -59,7 +59,8 @@ void NoticeBar::show(const shell::Notice& notice, std::function<void()> onAction
   gtk_widget_show(label_);
   gtk_widget_show(box_);
   if (notice.hideAfter)
-    hideTimer_ = g_timeout_add_seconds(static_cast<guint>(notice.hideAfter->count()), on_hide_timeout, this);
+    hideTimer_ =
+        g_timeout_add_seconds(static_cast<guint>(notice.hideAfter->count()), on_hide_timeout, this);
   shown_ = true;
   traced_ = false;
   gtk_widget_queue_draw(box_);

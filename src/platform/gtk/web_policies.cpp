@@ -149,10 +149,7 @@ bool is_attachment(WebKitURIResponse* response) {
 // undisplayable response it leads to can be told from one a script started.
 constexpr const char* kUserNavigationKey = "mirvolt-user-navigation";
 
-std::string without_fragment(const char* uri) {
-  std::string s = uri ? uri : "";
-  return s.substr(0, s.find('#'));
-}
+std::string without_fragment(const char* uri) { return std::string(shell::withoutFragment(uri ? uri : "")); }
 
 void remember_user_navigation(WebKitWebView* view, WebKitNavigationAction* action) {
   const bool gesture = webkit_navigation_action_is_user_gesture(action);

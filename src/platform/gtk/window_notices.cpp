@@ -158,7 +158,8 @@ void installWindowNotices(GtkOverlay* overlay, WebKitWebView* view) {
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), n);
   n->monitor = g_network_monitor_get_default();
   n->networkAvailable = g_network_monitor_get_network_available(n->monitor);
-  n->monitorHandler = g_signal_connect(n->monitor, "network-changed", G_CALLBACK(on_network_changed), n);
+  n->monitorHandler =
+      g_signal_connect(n->monitor, "network-changed", G_CALLBACK(on_network_changed), n);
 }
 
 void reportDroppedRequest(WebKitWebView* view, const shell::DroppedRequest& request) {
