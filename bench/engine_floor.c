@@ -3,13 +3,44 @@
  * only argument) into memory at start, serves them from the custom scheme mirvolt://localhost/
  * and opens one 1200x800 window with one web view on the default web context. Nothing else:
  * no menu, no bridge, no policies, no persistent cookie store. bench/startup.mjs measures it
- * beside Mirvolt; the distance between the two is Mirvolt's own start-up cost. */
+ * beside Mirvolt; the distance between the two is Mirvolt's own start-up cost.
+ *
+ *   engine_floor [--cache-model viewer|document-browser|web-browser]
+ *                [--hardware-acceleration always|never] [--memory-limit MIB] DIST_DIR
+ *
+ * The options set the engine's tunables, so that a Mirvolt build with a setting is measured
+ * beside the floor with the same one; without them the engine's defaults apply. */
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <time.h>
+#include <unistd.h>
 
 static GHashTable *files; /* "/index.html" -> GBytes */
+
+/* The same start-up trace as Mirvolt's (MIRVOLT_TRACE_STARTUP=1: "mirvolt: trace NS STEP" lines
+ * on stderr), so the benchmark can set the floor's steps beside Mirvolt's. */
+static void trace(const char *step) {
+  static int on = -1;
+  if (on < 0) on = g_strcmp0(getenv("MIRVOLT_TRACE_STARTUP"), "1") == 0;
+  if (!on) return;
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  char line[128];
+  int n = snprintf(line, sizeof line, "mirvolt: trace %lld %s\n",
+                   (long long)now.tv_sec * 1000000000LL + now.tv_nsec, step);
+  if (n > 0 && write(STDERR_FILENO, line, (size_t)n) < 0) return;
+}
+
+static void on_load_changed(WebKitWebView *view, WebKitLoadEvent event, gpointer data) {
+  (void)view;
+  (void)data;
+  if (event == WEBKIT_LOAD_COMMITTED) trace("host-page-committed");
+  if (event == WEBKIT_LOAD_FINISHED) trace("host-page-loaded");
+}
 
 static void read_tree(const char *root, const char *rel) {
   char *dir_path = g_build_filename(root, rel, NULL);
@@ -58,24 +89,53 @@ static void on_request(WebKitURISchemeRequest *request, gpointer data) {
   g_object_unref(stream);
 }
 
+static int usage(void) {
+  g_printerr("usage: engine_floor [--cache-model viewer|document-browser|web-browser] "
+             "[--hardware-acceleration always|never] [--memory-limit MIB] DIST_DIR\n");
+  return 2;
+}
+
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    g_printerr("usage: engine_floor DIST_DIR\n");
-    return 2;
+  const char *cache_model = NULL, *acceleration = NULL, *dist = NULL;
+  guint memory_limit = 0;
+  for (int i = 1; i < argc; i++) {
+    if (strcmp(argv[i], "--cache-model") == 0 && i + 1 < argc) cache_model = argv[++i];
+    else if (strcmp(argv[i], "--hardware-acceleration") == 0 && i + 1 < argc) acceleration = argv[++i];
+    else if (strcmp(argv[i], "--memory-limit") == 0 && i + 1 < argc) memory_limit = (guint)atoi(argv[++i]);
+    else if (!dist && argv[i][0] != '-') dist = argv[i];
+    else return usage();
   }
+  if (!dist) return usage();
+  trace("main");
   gtk_init(NULL, NULL);
+  trace("gtk-init");
   files = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, (GDestroyNotify)g_bytes_unref);
-  read_tree(argv[1], "");
+  read_tree(dist, "");
   if (!g_hash_table_contains(files, "/index.html")) {
-    g_printerr("engine_floor: no index.html in %s\n", argv[1]);
+    g_printerr("engine_floor: no index.html in %s\n", dist);
     return 2;
   }
 
-  WebKitWebContext *context = webkit_web_context_get_default();
+  WebKitWebContext *context;
+  if (memory_limit) {
+    WebKitMemoryPressureSettings *pressure = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(pressure, memory_limit);
+    context = g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "memory-pressure-settings", pressure, NULL);
+    webkit_memory_pressure_settings_free(pressure);
+  } else {
+    context = webkit_web_context_get_default();
+  }
+  if (cache_model) {
+    if (strcmp(cache_model, "viewer") == 0) webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    else if (strcmp(cache_model, "document-browser") == 0) webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+    else if (strcmp(cache_model, "web-browser") == 0) webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    else return usage();
+  }
   webkit_web_context_register_uri_scheme(context, "mirvolt", on_request, NULL, NULL);
   WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, "mirvolt");
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "mirvolt");
+  trace("web-context");
 
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), "Engine floor");
@@ -83,10 +143,21 @@ int main(int argc, char **argv) {
   gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
 
-  GtkWidget *view = webkit_web_view_new_with_context(context);
+  WebKitSettings *settings = webkit_settings_new();
+  if (acceleration) {
+    if (strcmp(acceleration, "always") == 0) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+    else if (strcmp(acceleration, "never") == 0) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    else return usage();
+  }
+  GtkWidget *view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, NULL);
+  g_object_unref(settings);
+  trace("web-view");
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), NULL);
   gtk_container_add(GTK_CONTAINER(window), view);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "mirvolt://localhost/");
+  trace("load-started");
   gtk_widget_show_all(window);
+  trace("window-shown");
   gtk_main();
   return 0;
 }

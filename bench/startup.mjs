@@ -40,7 +40,10 @@ const REPO = path.resolve(here, '..');
 // Options and prerequisites
 
 function parseArgs(argv) {
-  const opts = { build: path.join(REPO, 'build/bench'), rounds: 11, chromium: null, mirvolt: null, only: null, variants: [] };
+  const opts = {
+    build: path.join(REPO, 'build/bench'), rounds: 11, chromium: null, mirvolt: null, only: null, variants: [],
+    real: false, defaultWorkload: true, realRounds: 3, settleSeconds: 30,
+  };
   for (let i = 0; i < argv.length; i++) {
     const value = () => {
       if (i + 1 >= argv.length) fail(`${argv[i]} needs a value`);
@@ -56,9 +59,19 @@ function parseArgs(argv) {
       const [label, bin] = value().split('=');
       if (!label || !bin || !fs.existsSync(bin)) fail(`--variant needs LABEL=BINARY of an existing file`);
       opts.variants.push({ key: `variant:${label}`, name: label, bin: path.resolve(bin), args: () => [] });
-    }
-    else fail(`unknown argument ${argv[i]} (use --build DIR, --rounds N, --chromium PATH, --mirvolt BIN, --only mirvolt,floor,chromium, --variant LABEL=BIN)`);
+    } else if (argv[i] === '--floor-variant') {
+      // The engine floor with extra engine settings (its options, space-separated): LABEL=OPTIONS.
+      const [label, ...rest] = value().split('=');
+      if (!label || !rest.length) fail('--floor-variant needs LABEL=OPTIONS');
+      opts.variants.push({ key: `floor-variant:${label}`, name: label, floorArgs: rest.join('=').split(' ').filter(Boolean) });
+    } else if (argv[i] === '--real') opts.real = true;
+    else if (argv[i] === '--no-default') opts.defaultWorkload = false;
+    else if (argv[i] === '--real-rounds') opts.realRounds = Number(value());
+    else if (argv[i] === '--settle') opts.settleSeconds = Number(value());
+    else fail(`unknown argument ${argv[i]} (use --build DIR, --rounds N, --chromium PATH, --mirvolt BIN, --only mirvolt,floor,chromium, --variant LABEL=BIN, --floor-variant LABEL=OPTIONS, --real, --no-default, --real-rounds N, --settle SECONDS)`);
   }
+  if (!Number.isInteger(opts.realRounds) || opts.realRounds < 1) fail('--real-rounds needs a whole number above 0');
+  if (!(opts.settleSeconds > 0)) fail('--settle needs a number of seconds above 0');
   if (!Number.isInteger(opts.rounds) || opts.rounds < 1) fail('--rounds needs a whole number above 0');
   return opts;
 }
@@ -91,6 +104,12 @@ function checkPrerequisites(opts) {
     ['ip', 'iproute2'], ['openssl', 'openssl'], ['strip', 'binutils'],
   ];
   for (const [tool, pkg] of tools) if (!which(tool)) fail(`${tool} not found: apt-get install ${pkg}`);
+  const netdata = opts.real ? which('netdata') || (fs.existsSync('/usr/sbin/netdata') ? '/usr/sbin/netdata' : null) : null;
+  if (opts.real && !netdata) {
+    fail('netdata not found: --real needs it: apt-get install netdata (the benchmark runs it itself, in the ' +
+      'foreground, on loopback in its own network namespace, with its own configuration and data folders; ' +
+      'the package\'s system service is not needed and may stay stopped)');
+  }
   const chromium = opts.chromium || which('chromium');
   if ((!opts.only || opts.only.includes('chromium')) && (!chromium || !fs.existsSync(chromium)))
     fail('chromium not found: apt-get install chromium');
@@ -103,7 +122,7 @@ function checkPrerequisites(opts) {
   };
   for (const [what, file] of Object.entries(files))
     if (!fs.existsSync(file)) fail(`${what} not found at ${file}: build first (bench/run does)`);
-  return { ...files, chromium };
+  return { ...files, chromium, netdata };
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -147,10 +166,10 @@ function startHelper(cmd, args, env) {
     notify();
     resolve(p.exit);
   }));
-  p.line = (test, timeout, what) => new Promise((resolve, reject) => {
+  p.line = (test, timeout, what, from = 0) => new Promise((resolve, reject) => {
     const timer = setTimeout(() => done(new Error(`timed out after ${timeout} ms waiting for ${what}`)), timeout);
     const check = () => {
-      const found = p.lines.find(test);
+      const found = p.lines.slice(from).find(test);
       if (found !== undefined) done(null, found);
       else if (p.exit) done(new Error(`${cmd} exited (${JSON.stringify(p.exit)}) before ${what}: ${p.err.trim()}`));
     };
@@ -182,8 +201,8 @@ const delay = (ms) => new Promise((r) => setTimeout(r, ms));
 // ---------------------------------------------------------------------------------------------
 // Measurements
 
-/** Pss (KiB) summed over pid's descendants and the members of its process group. */
-function treePss(rootPid) {
+/** The program's process tree: pid's descendants and the members of its process group. */
+function treeMembers(rootPid) {
   const table = new Map();
   for (const name of fs.readdirSync('/proc')) {
     if (!/^\d+$/.test(name)) continue;
@@ -207,6 +226,12 @@ function treePss(rootPid) {
       }
     }
   }
+  return { members, table };
+}
+
+/** Pss (KiB) summed over the program's process tree. */
+function treePss(rootPid) {
+  const { members, table } = treeMembers(rootPid);
   let kib = 0;
   const names = [];
   for (const pid of members) {
@@ -221,6 +246,40 @@ function treePss(rootPid) {
     }
   }
   return { kib, names };
+}
+
+/**
+ * CPU time (user + system, ms) of each process of the tree, and whether it is a web process: the
+ * engine's WebKitWebProcess, or one of Chromium's renderers.
+ */
+function treeCpu(rootPid) {
+  const { members } = treeMembers(rootPid);
+  const cpu = new Map();
+  for (const pid of members) {
+    try {
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const comm = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      // utime and stime are fields 14 and 15 of stat, in clock ticks (USER_HZ, 100 on Linux).
+      const ms = (Number(fields[11]) + Number(fields[12])) * 10;
+      cpu.set(pid, { ms, web: comm.startsWith('WebKitWebProces') || cmdline.includes('--type=renderer') });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return cpu;
+}
+
+/** CPU time spent between two treeCpu readings, by web processes and by the whole tree. */
+function cpuSpent(before, after) {
+  const spent = { web: 0, all: 0 };
+  for (const [pid, a] of after) {
+    const ms = a.ms - (before.get(pid)?.ms ?? 0);
+    spent.all += ms;
+    if (a.web) spent.web += ms;
+  }
+  return spent;
 }
 
 /** The dashboard server's arrival time of the first request-theme report after line `from`. */
@@ -242,6 +301,18 @@ function requestThemeAt(d, from) {
   return undefined;
 }
 
+// Mirvolt and the engine floor write "mirvolt: trace NS STEP" lines (CLOCK_MONOTONIC, the clock
+// of node's hrtime) on stderr when this variable is 1; Chromium writes none.
+const TRACE_VARIABLE = 'MIRVOLT_TRACE_STARTUP';
+
+/** Each traced step's first time, in ms from spawn. */
+function traceSteps(stderr, spawned) {
+  const steps = {};
+  for (const m of stderr.matchAll(/^mirvolt: trace (\d+) (\S+)$/gm))
+    if (!(m[2] in steps)) steps[m[2]] = Number(m[1]) / 1e6 - spawned;
+  return steps;
+}
+
 function spkiHash(certFile) {
   // base64(sha256(SubjectPublicKeyInfo)), the form --ignore-certificate-errors-spki-list takes.
   return execFileSync('sh', ['-c', 'openssl x509 -in "$1" -noout -pubkey | openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64', 'sh', certFile], { encoding: 'utf8' }).trim();
@@ -259,7 +330,7 @@ async function runOnce(contender, d, paths) {
     const fromLine = d.proc.lines.length;
 
     const spawned = nowMs();
-    m = await launchMirvolt(s, d, { bin: contender.bin, args });
+    m = await launchMirvolt(s, d, { bin: contender.bin, args, env: { [TRACE_VARIABLE]: '1' } });
     let stopping = false;
     const exited = m.proc.exited.then((e) => {
       if (!stopping) throw new Error(`${contender.name} exited (${JSON.stringify(e)})\n${m.proc.tail()}`);
@@ -276,7 +347,7 @@ async function runOnce(contender, d, paths) {
     await Promise.race([delay(2000), exited]);
     const pss = treePss(m.pid);
     stopping = true;
-    return { windowMs, readyMs, pssKiB: pss.kib, processes: pss.names, size };
+    return { windowMs, readyMs, pssKiB: pss.kib, processes: pss.names, size, steps: traceSteps(m.stderr(), spawned) };
   } finally {
     if (m) await m.stop();
     if (watch) await watch.stop();
@@ -350,12 +421,35 @@ function report({ opts, contenders, results, serve, size, load }) {
   out.push(renderTable(rows, ['contender', 'window min', 'median', 'max', 'ratio', 'ready min', 'median', 'max', 'ratio', 'PSS MiB', 'ratio', 'procs']));
   out.push('times in ms from spawn; ratio = median / Mirvolt\'s median; PSS: median, 2 s after ready, whole process tree');
   out.push('');
+  const traced = contenders.filter((c) => results[c.key].some((r) => Object.keys(r.steps).length));
+  if (traced.length) {
+    // Steps in the order of their median time in the first traced contender, the others' own
+    // steps after them.
+    const stepMedian = (key, step) => {
+      const xs = results[key].map((r) => r.steps[step]).filter((x) => x !== undefined);
+      return xs.length ? median(xs) : undefined;
+    };
+    const names = [];
+    for (const c of traced) {
+      const own = [...new Set(results[c.key].flatMap((r) => Object.keys(r.steps)))]
+        .filter((n) => !names.includes(n))
+        .sort((a, b) => stepMedian(c.key, a) - stepMedian(c.key, b));
+      names.push(...own);
+    }
+    const cell = (x) => (x === undefined ? '-' : fmt(x));
+    const steps = names.map((n) => [n, ...traced.map((c) => cell(stepMedian(c.key, n)))]);
+    steps.push(['window mapped', ...traced.map((c) => fmt(med(c.key, 'windowMs')))]);
+    steps.push(['ready', ...traced.map((c) => fmt(med(c.key, 'readyMs')))]);
+    out.push(`Start-up trace (${TRACE_VARIABLE}=1): median ms from spawn at which each step ended`);
+    out.push(renderTable(steps, ['step', ...traced.map((c) => c.name)]));
+    out.push('');
+  }
   const vs = (key, field) => med('mirvolt', field) / med(key, field);
   const target = (value, limit) => `${ratio(value)} (target <= ${limit}: ${value <= limit ? 'met' : 'MISSED'})`;
   out.push('Mirvolt against the others (Mirvolt median / other median):');
   if (results.floor) {
-    out.push(`  ready   / floor     ${target(vs('floor', 'readyMs'), 1.0)}, aim 0.85x`);
-    out.push(`  window  / floor     ${target(vs('floor', 'windowMs'), 1.05)}`);
+    out.push(`  ready   / floor     ${target(vs('floor', 'readyMs'), 0.95)}`);
+    out.push(`  window  / floor     ${target(vs('floor', 'windowMs'), 1.0)}`);
     out.push(`  PSS     / floor     ${target(vs('floor', 'pssKiB'), 1.05)}`);
   }
   if (results.chromium) {
@@ -380,60 +474,212 @@ function report({ opts, contenders, results, serve, size, load }) {
 
 // ---------------------------------------------------------------------------------------------
 
-async function main() {
-  const opts = parseArgs(process.argv.slice(2));
-  const paths = checkPrerequisites(opts);
+/** The loopback server of the host page for Chromium, in the dashboard's network namespace. */
+async function startHostServer(d, paths) {
+  const host = startHelper('nsenter', [`--net=/proc/${d.pid}/ns/net`, '--', process.execPath,
+    path.join(here, 'host_server.mjs'), '--root', paths.dist, '--port', String(HOST_PORT)], process.env);
+  await host.line((l) => l === 'ready', 10000, 'the host page server');
+  return host;
+}
+
+const HOST_PORT = 48080;
+
+/** The contenders in their order, with the variants after Mirvolt. */
+function makeContenders(opts, paths, d) {
+  // Chromium checks certificates against NSS, not the system bundle the harness bind-mounts:
+  // the dashboard's own leaf certificate is named to it by its key's hash, for this run only.
+  const spki = spkiHash(path.join(path.dirname(d.caCert), 'server.crt'));
+  let contenders = [
+    { key: 'mirvolt', name: 'Mirvolt', bin: paths.mirvolt, args: () => [] },
+    { key: 'floor', name: 'engine floor', bin: paths.floor, args: () => [paths.dist] },
+    {
+      key: 'chromium', name: 'Chromium --app', bin: paths.chromium,
+      args: (s) => [
+        `--app=http://127.0.0.1:${HOST_PORT}/`, `--user-data-dir=${path.join(s.dir, 'chromium-profile')}`,
+        '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync', '--window-size=1200,800',
+        `--ignore-certificate-errors-spki-list=${spki}`,
+        ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
+      ],
+    },
+  ];
+  if (opts.only && !opts.only.includes('mirvolt')) fail('--only must name mirvolt: the table sets the others against it');
+  if (opts.only) contenders = contenders.filter((c) => opts.only.includes(c.key));
+  const variants = opts.variants.map((v) => (v.floorArgs ? { ...v, bin: paths.floor, args: () => [...v.floorArgs, paths.dist] } : v));
+  contenders.splice(1, 0, ...variants);
+  return contenders;
+}
+
+/** Each contender once per round (A B C A B C ...), after one warm-up round that is not kept. */
+async function inRounds(contenders, rounds, runOne, describe) {
+  const results = Object.fromEntries(contenders.map((c) => [c.key, []]));
+  for (let round = 0; round <= rounds; round++) {
+    for (const c of contenders) {
+      const r = await runOne(c);
+      progress(`${round === 0 ? 'warm-up' : `round ${round}/${rounds}`} ${c.name}: ${describe(r)}`);
+      if (round > 0) results[c.key].push(r);
+    }
+  }
+  return results;
+}
+
+async function defaultWorkload(opts, paths, serve, size) {
   const load = { start: os.loadavg()[0] };
-
-  const serve = serveFigures(paths);
-  const size = strippedSize(paths.mirvolt);
-
   progress('starting the sample dashboard');
   const d = await startDashboard({});
   let host = null;
   try {
-    const hostPort = 48080;
-    host = startHelper('nsenter', [`--net=/proc/${d.pid}/ns/net`, '--', process.execPath,
-      path.join(here, 'host_server.mjs'), '--root', paths.dist, '--port', String(hostPort)], process.env);
-    await host.line((l) => l === 'ready', 10000, 'the host page server');
-    // Chromium checks certificates against NSS, not the system bundle the harness bind-mounts:
-    // the dashboard's own leaf certificate is named to it by its key's hash, for this run only.
-    const spki = spkiHash(path.join(path.dirname(d.caCert), 'server.crt'));
-
-    let contenders = [
-      { key: 'mirvolt', name: 'Mirvolt', bin: paths.mirvolt, args: () => [] },
-      { key: 'floor', name: 'engine floor', bin: paths.floor, args: () => [paths.dist] },
-      {
-        key: 'chromium', name: 'Chromium --app', bin: paths.chromium,
-        args: (s) => [
-          `--app=http://127.0.0.1:${hostPort}/`, `--user-data-dir=${path.join(s.dir, 'chromium-profile')}`,
-          '--no-first-run', '--no-default-browser-check', '--disable-background-networking',
-          '--disable-component-update', '--disable-sync', '--window-size=1200,800',
-          `--ignore-certificate-errors-spki-list=${spki}`,
-          ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
-        ],
-      },
-    ];
-
-    if (opts.only && !opts.only.includes('mirvolt')) fail('--only must name mirvolt: the table sets the others against it');
-    if (opts.only) contenders = contenders.filter((c) => opts.only.includes(c.key));
-    contenders.splice(1, 0, ...opts.variants);
-    const results = Object.fromEntries(contenders.map((c) => [c.key, []]));
-    for (let round = 0; round <= opts.rounds; round++) {
-      for (const c of contenders) {
-        const r = await runOnce(c, d, paths);
-        const tag = round === 0 ? 'warm-up' : `round ${round}/${opts.rounds}`;
-        progress(`${tag} ${c.name}: window ${fmt(r.windowMs)} ms (${r.size}), ready ${fmt(r.readyMs)} ms, ` +
-          `PSS ${(r.pssKiB / 1024).toFixed(1)} MiB over ${r.processes.length} processes (MiB: ${r.processes.join(', ')})`);
-        if (round > 0) results[c.key].push(r);
-      }
-    }
+    host = await startHostServer(d, paths);
+    const contenders = makeContenders(opts, paths, d);
+    const results = await inRounds(contenders, opts.rounds, (c) => runOnce(c, d, paths), (r) =>
+      `window ${fmt(r.windowMs)} ms (${r.size}), ready ${fmt(r.readyMs)} ms, ` +
+      `PSS ${(r.pssKiB / 1024).toFixed(1)} MiB over ${r.processes.length} processes (MiB: ${r.processes.join(', ')})`);
     load.end = os.loadavg()[0];
     process.stdout.write(`${report({ opts, contenders, results, serve, size, load })}\n`);
   } finally {
     if (host) await host.stop();
     await d.stop();
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The real dashboard: netdata behind the dashboard's TLS
+
+const NETDATA_PORT = 19999;
+
+/** netdata.conf for a foreground netdata of the benchmark's own: loopback, folders under dir. */
+function netdataConfig(dir) {
+  for (const sub of ['etc', 'log', 'cache', 'lib']) fs.mkdirSync(path.join(dir, sub), { recursive: true });
+  const file = path.join(dir, 'netdata.conf');
+  fs.writeFileSync(file, `[global]
+  run as user = root
+  hostname = mirvolt-bench
+[db]
+  mode = ram
+[directories]
+  config = ${dir}/etc
+  log = ${dir}/log
+  cache = ${dir}/cache
+  lib = ${dir}/lib
+  home = ${dir}
+[logs]
+  debug = none
+  error = ${dir}/log/error.log
+  access = none
+[web]
+  bind to = 127.0.0.1:${NETDATA_PORT}
+[registry]
+  enabled = no
+[health]
+  enabled = no
+[ml]
+  enabled = no
+[plugins]
+  python.d = no
+  charts.d = no
+  go.d = no
+  apps = no
+`);
+  return file;
+}
+
+/** One contender against netdata: first chart, then PSS and CPU over the settle time. */
+async function runReal(contender, d, proxy, settleMs) {
+  const s = await startSession({ theme: 'light' });
+  let m = null;
+  try {
+    const from = proxy.lines.length;
+    const spawned = nowMs();
+    // netdata stops at its splash under the harness's C locale (navigator.language "C" makes
+    // Intl throw in WebKit); a user's session has a real one.
+    const env = { [TRACE_VARIABLE]: '1', LANG: 'en_US.UTF-8' };
+    m = await launchMirvolt(s, d, { bin: contender.bin, args: contender.args(s), env });
+    let stopping = false;
+    const exited = m.proc.exited.then((e) => {
+      if (!stopping) throw new Error(`${contender.name} exited (${JSON.stringify(e)})\n${m.proc.tail()}`);
+    });
+    const chart = proxy.line((l) => l.includes('"first-chart"'), 120000, `the first netdata chart in ${contender.name}`, from);
+    for (const p of [exited, chart]) p.catch(() => {});
+    const line = await Promise.race([chart, exited]);
+    const chartMs = JSON.parse(line).at - spawned;
+    const before = treeCpu(m.pid);
+    await Promise.race([delay(settleMs), exited]);
+    const cpu = cpuSpent(before, treeCpu(m.pid));
+    const pss = treePss(m.pid);
+    stopping = true;
+    return { chartMs, pssKiB: pss.kib, processes: pss.names, webCpuMs: cpu.web, treeCpuMs: cpu.all };
+  } finally {
+    if (m) await m.stop();
+    await s.stop();
+  }
+}
+
+function reportReal({ opts, contenders, results, load }) {
+  const out = [];
+  const med = (key, field) => median(results[key].map((r) => r[field]));
+  out.push(`Real dashboard: netdata behind https://dashboard.test:48443 (TLS reverse proxy on loopback): ` +
+    `${opts.realRounds} interleaved rounds after 1 warm-up, ${opts.settleSeconds} s each after the first chart`);
+  out.push(`(load average ${load.start.toFixed(1)} at start, ${load.end.toFixed(1)} at end, ${os.cpus().length} CPUs)`);
+  out.push('');
+  const rows = contenders.map((c) => {
+    const chart = stats(results[c.key].map((r) => r.chartMs));
+    return [c.name, fmt(chart.min), fmt(chart.median), fmt(chart.max), ratio(chart.median / med('mirvolt', 'chartMs')),
+      fmt(med(c.key, 'pssKiB') / 1024, 1), ratio(med(c.key, 'pssKiB') / med('mirvolt', 'pssKiB')),
+      fmt(med(c.key, 'webCpuMs') / 1000, 2), ratio(med(c.key, 'webCpuMs') / med('mirvolt', 'webCpuMs')),
+      fmt(med(c.key, 'treeCpuMs') / 1000, 2)];
+  });
+  out.push(renderTable(rows, ['contender', 'first chart min', 'median', 'max', 'ratio', 'PSS MiB', 'ratio', 'web CPU s', 'ratio', 'tree CPU s']));
+  out.push(`first chart: ms from spawn until a script in netdata's page finds a canvas painted in colour; PSS: whole process`);
+  out.push(`tree ${opts.settleSeconds} s after it; CPU: user + system time over those ${opts.settleSeconds} s, of the web process(es)`);
+  out.push(`(WebKitWebProcess; Chromium's renderers) and of the whole tree; medians; ratio = median / Mirvolt's median`);
+  return out.join('\n');
+}
+
+async function realWorkload(opts, paths) {
+  const load = { start: os.loadavg()[0] };
+  progress('starting netdata and its TLS proxy on the dashboard\'s host name');
+  // The sample dashboard's harness gives the network namespace, the certificate for
+  // dashboard.test and the CA the contenders trust; its own server listens on another port and
+  // is not used. netdata and the proxy run in that namespace, in the foreground, as children
+  // of this benchmark.
+  const d = await startDashboard({ port: 48444 });
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'mirvolt-bench-netdata-'));
+  let netdata = null;
+  let proxy = null;
+  let host = null;
+  try {
+    netdata = startHelper('nsenter', [`--net=/proc/${d.pid}/ns/net`, '--', paths.netdata, '-D', '-c', netdataConfig(dir)],
+      { ...process.env, DO_NOT_TRACK: '1' });
+    proxy = startHelper('nsenter', [`--net=/proc/${d.pid}/ns/net`, '--', process.execPath, path.join(here, 'tls_proxy.mjs'),
+      '--cert-dir', path.dirname(d.caCert), '--port', '48443', '--upstream', String(NETDATA_PORT)], process.env);
+    await proxy.line((l) => l.includes('"ready"'), 60000, 'netdata behind the TLS proxy');
+    host = await startHostServer(d, paths);
+    const contenders = makeContenders(opts, paths, d);
+    const results = await inRounds(contenders, opts.realRounds, (c) => runReal(c, d, proxy, opts.settleSeconds * 1000), (r) =>
+      `first chart ${fmt(r.chartMs)} ms, PSS ${(r.pssKiB / 1024).toFixed(1)} MiB (MiB: ${r.processes.join(', ')}), ` +
+      `web CPU ${(r.webCpuMs / 1000).toFixed(2)} s, tree CPU ${(r.treeCpuMs / 1000).toFixed(2)} s`);
+    load.end = os.loadavg()[0];
+    process.stdout.write(`\n${reportReal({ opts, contenders, results, load })}\n`);
+  } finally {
+    if (host) await host.stop();
+    if (proxy) await proxy.stop();
+    if (netdata) await netdata.stop();
+    await d.stop();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+async function main() {
+  const opts = parseArgs(process.argv.slice(2));
+  const paths = checkPrerequisites(opts);
+  if (opts.defaultWorkload) {
+    const serve = serveFigures(paths);
+    const size = strippedSize(paths.mirvolt);
+    await defaultWorkload(opts, paths, serve, size);
+  }
+  if (opts.real) await realWorkload(opts, paths);
 }
 
 main().catch((e) => {

@@ -1,4 +1,4 @@
-// Mirvolt's entry point. Reads no argument, environment variable or file: everything it needs
+// Mirvolt's entry point. Reads no argument or file: everything it needs
 // is compiled in. Start-up is in src/app/startup.cpp; from the hand-over on, the shell owns the
 // process and ends it with the status the user's quit calls for.
 #include <cstdlib>
@@ -9,16 +9,24 @@
 #include "app/startup.hpp"
 #include "shell/backend.hpp"
 #include "shell/fatal_error.hpp"
+#include "shell/startup_trace.hpp"
 
 int main() {
   using namespace mirvolt;
   // An exception that escapes a callback ends the program with one report and status 101.
   shell::installFatalErrorHandler();
+  shell::trace::mark("main");
+  shell::warmUp();
   // The real steps: a pthread with the context thread's stack and name, the generated context,
   // the backend CMake linked.
   const app::StartupSteps steps{
       .runOnThread = &app::runOnPthread,
-      .buildContext = [] { return app::generateContext(); },
+      .buildContext =
+          [] {
+            auto context = app::generateContext();
+            shell::trace::mark("context-built");
+            return context;
+          },
       .runShell = [](shell::Builder builder, shell::AppContext context) {
         return shell::run(builder, std::move(context));
       },

@@ -9,19 +9,29 @@
 // Test mode (`--ipc`, used by tests/e2e/harness.mjs): stdout carries one JSON object per line
 // ({"event":"ready",...} once, then {"event":"report","at":ms,"report":{...}} for every report of
 // a dashboard page) and stdin takes one JSON object per line ({"command":{...}} is passed to the
-// live pages, {"configure":{...}} changes how pages loaded from now on behave). Commands reach
+// live pages, {"configure":{...}} changes how pages loaded from now on behave, {"listen":false}
+// stops taking connections and {"listen":true} takes them again, each answered by
+// {"event":"listening","on":...}). Commands reach
 // the pages only from stdin, that is from the process that started the server; the network side
 // serves the page, the command stream to it and takes its reports, nothing else.
 //
-// Page behaviour options (flags or "configure"): theme light|dark (the page's initial theme),
+// Page behaviour options (flags or "configure"): theme light|dark|system (the page's initial
+// theme; system follows prefers-color-scheme),
 // answer object|string|none (how it answers the host page's {type:'request-theme'}),
 // transparent (transparent page background), keys pass|cancel (cancel: the page takes every key
 // with Ctrl or Alt and every function key for itself, as a web terminal does), signIn
 // "USER:PASSWORD" (the page document asks for HTTP Basic authentication with these credentials;
 // null takes it back). Faults, for the tests of a dashboard that fails: delay MS (the page
 // document is answered MS milliseconds late), drop (the page document is cut off halfway and the
-// connection closed). In test mode the server also reports each request
-// ({"event":"request","method","path","cookie"}) and each failed TLS handshake ({"event":"tls-error"}).
+// connection closed), reset (the connection of the page document is closed before any answer).
+// In test mode the server also reports each request ({"event":"request","method","path","cookie"})
+// and each failed TLS handshake ({"event":"tls-error"}).
+// Framing (configure only): frameOptions VALUE (an X-Frame-Options header on the page document),
+// frameAncestors SOURCES (a Content-Security-Policy "frame-ancestors SOURCES" header on it).
+// For mirvolt-check (configure only): cookie session|lasting|insecure (a Set-Cookie header on the
+// page document: without expiry, with Max-Age, without Secure), storage (the page writes
+// localStorage), scriptError (the page throws an uncaught error).
+// GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does.
 //
 // The server listens on 127.0.0.1 only, whatever host name it serves under.
 
@@ -96,15 +106,24 @@ const STATIC = {
   '/index.html': ['index.html', 'text/html; charset=utf-8'],
   '/dashboard.js': ['dashboard.js', 'text/javascript; charset=utf-8'],
   '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
+  '/mirvolt-theme.js': ['mirvolt-theme.js', 'text/javascript; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, signIn: null };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false };
+
+// The sign-in cookie the page document sets, by the behaviour's cookie option.
+const COOKIES = {
+  '': null,
+  session: 'sample_session=s3ss10n; Path=/; Secure; HttpOnly; SameSite=None',
+  lasting: 'sample_session=s3ss10n; Path=/; Max-Age=2592000; Secure; HttpOnly; SameSite=None',
+  insecure: 'sample_prefs=compact; Path=/; Max-Age=2592000',
+};
 
 /** Keeps only known behaviour keys with valid values. */
 function checkBehaviour(input) {
   const out = {};
   if (input.theme !== undefined) {
-    if (!['light', 'dark'].includes(input.theme)) throw new Error(`bad theme ${input.theme}`);
+    if (!['light', 'dark', 'system'].includes(input.theme)) throw new Error(`bad theme ${input.theme}`);
     out.theme = input.theme;
   }
   if (input.answer !== undefined) {
@@ -122,6 +141,18 @@ function checkBehaviour(input) {
     out.delay = delay;
   }
   if (input.drop !== undefined) out.drop = Boolean(input.drop);
+  if (input.reset !== undefined) out.reset = Boolean(input.reset);
+  if (input.cookie !== undefined) {
+    if (!Object.hasOwn(COOKIES, input.cookie)) throw new Error(`bad cookie ${input.cookie}`);
+    out.cookie = input.cookie;
+  }
+  if (input.storage !== undefined) out.storage = Boolean(input.storage);
+  if (input.scriptError !== undefined) out.scriptError = Boolean(input.scriptError);
+  for (const key of ['frameOptions', 'frameAncestors']) {
+    if (input[key] === undefined) continue;
+    if (typeof input[key] !== 'string' || /[\r\n]/.test(input[key])) throw new Error(`bad ${key} ${input[key]}`);
+    out[key] = input[key];
+  }
   if (input.signIn !== undefined) {
     if (input.signIn !== null && !/^[^:\s]+:\S+$/.test(String(input.signIn))) throw new Error(`bad signIn ${input.signIn}`);
     out.signIn = input.signIn === null ? null : String(input.signIn);
@@ -151,13 +182,21 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
       const body = fs.readFileSync(path.join(here, file));
       const { delay, drop, signIn } = current;
       const isPage = type.startsWith('text/html');
+      if (isPage && current.reset) {
+        req.socket.destroy();
+        return;
+      }
+      const pageHeaders = {};
+      if (isPage && current.frameOptions) pageHeaders['X-Frame-Options'] = current.frameOptions;
+      if (isPage && current.frameAncestors) pageHeaders['Content-Security-Policy'] = `frame-ancestors ${current.frameAncestors}`;
+      if (isPage && COOKIES[current.cookie]) pageHeaders['Set-Cookie'] = COOKIES[current.cookie];
       if (isPage && signIn && req.headers.authorization !== `Basic ${Buffer.from(signIn).toString('base64')}`) {
         res.writeHead(401, { ...headers, 'Content-Type': 'text/plain', 'WWW-Authenticate': 'Basic realm="Mirvolt sample dashboard"' });
         res.end('sign in first\n');
         return;
       }
       const answer = () => {
-        res.writeHead(200, { ...headers, 'Content-Type': type });
+        res.writeHead(200, { ...headers, ...pageHeaders, 'Content-Type': type });
         if (isPage && drop) {
           // Half the document, then the connection goes: the response never completes.
           res.write(body.subarray(0, body.length >> 1), () => req.socket.destroy());
@@ -167,6 +206,12 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
       };
       if (isPage && delay > 0) setTimeout(answer, delay);
       else answer();
+      return;
+    }
+    const file = url.pathname.match(/^\/files\/([A-Za-z0-9._-]+)$/);
+    if (req.method === 'GET' && file) {
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/csv', 'Content-Disposition': `attachment; filename="${file[1]}"` });
+      res.end('when,value\n1,2\n');
       return;
     }
     if (req.method === 'GET' && url.pathname === '/__control/cookie') {
@@ -237,6 +282,19 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
     configure(obj) {
       current = { ...current, ...checkBehaviour(obj) };
       return current;
+    },
+    /** Stops taking connections (the port refuses them), or takes them again. */
+    async listen(on) {
+      if (on === server.listening) return;
+      if (!on) {
+        server.closeAllConnections();
+        await new Promise((resolve) => server.close(() => resolve()));
+      } else {
+        await new Promise((resolve, reject) => {
+          server.once('error', reject);
+          server.listen(port, '127.0.0.1', resolve);
+        });
+      }
     },
     close() {
       for (const res of clients) res.end();
@@ -316,6 +374,11 @@ async function main() {
         const msg = JSON.parse(line);
         if (msg.command) dash.command(msg.command);
         if (msg.configure) out({ event: 'configured', behaviour: dash.configure(msg.configure) });
+        if (msg.listen !== undefined) {
+          dash.listen(Boolean(msg.listen)).then(
+            () => out({ event: 'listening', on: Boolean(msg.listen) }),
+            (e) => out({ event: 'error', message: String(e.message ?? e) }));
+        }
       } catch (e) {
         out({ event: 'error', message: String(e.message ?? e) });
       }

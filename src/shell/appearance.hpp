@@ -4,6 +4,7 @@
 // granted set-theme) and the GTK theme the session gives.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,6 +18,12 @@ enum class ColorScheme : std::uint8_t { NoPreference, PreferDark, PreferLight };
 /// The portal's color-scheme value as a preference: 1 prefers dark, 2 prefers light; 0, an
 /// absent key and values the portal does not define (yet) state no preference.
 ColorScheme colorSchemeFromPortal(std::optional<std::uint32_t> value);
+
+/// How long the host page's first load waits for the desktop's first colour-scheme answer. A
+/// page loaded before the answer starts in the toolkit's theme and switches when it comes,
+/// asking for the window's theme twice; a portal that D-Bus starts on demand usually answers
+/// well within this, and a hung one holds the window up no longer than this.
+inline constexpr std::chrono::milliseconds kFirstAnswerWait{200};
 
 /// The application's own choice, made by a granted set-theme; None gives the application back
 /// to the desktop.

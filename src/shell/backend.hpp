@@ -37,6 +37,11 @@ struct LoopFailed {
 
 using RunError = std::variant<BuildFailed, SetupFailed, LoopFailed>;
 
+/// Starts, on a thread of the backend's own, the start-up work that needs neither the context
+/// nor the main thread, so that run() finds it done (the GTK backend connects to the session
+/// bus). Called once at the very start of the process; a backend may do nothing here.
+void warmUp();
+
 /// Builds the application from the context and runs its event loop on the calling thread.
 /// Returns only on failure: when the application quits, the backend ends the process itself
 /// with the exit status the quit calls for.

@@ -26,4 +26,9 @@ struct Url {
   [[nodiscard]] std::string str() const;
 };
 
+/// The address without its fragment ("#..."), as a request for it is made.
+[[nodiscard]] constexpr std::string_view withoutFragment(std::string_view url) {
+  return url.substr(0, url.find('#'));
+}
+
 }  // namespace mirvolt::shell

@@ -2,13 +2,16 @@
 // org.freedesktop.portal.Desktop and serves org.freedesktop.portal.Settings at
 // /org/freedesktop/portal/desktop with one setting, org.freedesktop.appearance color-scheme.
 //
-//   mirvolt-portal-stub [--color-scheme N] [--no-read-one]
+//   mirvolt-portal-stub [--color-scheme N] [--no-read-one] [--reply-delay MS]
 //
 // --color-scheme N   the setting's value at start (uint32); without it the key is absent
 // --no-read-one      a portal older than ReadOne (interface version 1): only Read and ReadAll
+// --reply-delay MS   answer each Read and ReadOne MS milliseconds after it arrives, as a portal
+//                    that D-Bus starts on demand at login does
 //
 // Standard output, one line each: "ready" once the name is owned, "call METHOD NAMESPACE KEY"
-// for every read, "changed N" / "removed" after a change has been emitted and flushed.
+// for every read, "answered METHOD" once a Read or ReadOne is answered, "changed N" /
+// "removed" after a change has been emitted and flushed.
 // Standard input, one command a line: "set N" changes the value and emits SettingChanged;
 // "unset" removes the key (reads answer NotFound). The stub ends at the end of its input or when
 // it loses the name, and uses the bus that DBUS_SESSION_BUS_ADDRESS names.
@@ -57,6 +60,7 @@ constexpr const char* kIntrospection = R"(<node>
 struct Stub {
   std::optional<std::uint32_t> value;
   bool readOne = true;
+  guint replyDelayMs = 0;
   GDBusConnection* bus = nullptr;
   GMainLoop* loop = nullptr;
 };
@@ -83,6 +87,34 @@ bool namespaceMatches(GVariant* patterns) {
   return false;
 }
 
+// One Read or ReadOne, answered now or after the reply delay.
+struct Read {
+  Stub* stub;
+  std::string method, ns, key;
+  GDBusMethodInvocation* invocation;
+};
+
+void answer(Read* read) {
+  const Stub& stub = *read->stub;
+  const bool readOne = read->method == "ReadOne";
+  GDBusMethodInvocation* invocation = read->invocation;
+  if (readOne && !stub.readOne) {
+    g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
+                                          "No such method \"ReadOne\"");
+  } else if (!stub.value || read->ns != kNamespace || read->key != kKey) {
+    g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.NotFound",
+                                               "Requested setting not found");
+  } else {
+    GVariant* value = g_variant_new_uint32(*stub.value);
+    // Read boxes the value in one more variant than ReadOne does.
+    if (!readOne) value = g_variant_new_variant(value);
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
+  }
+  g_dbus_connection_flush_sync(stub.bus, nullptr, nullptr);
+  say("answered " + read->method);
+  delete read;
+}
+
 void on_call(GDBusConnection*, const char*, const char*, const char*, const char* method,
              GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
   auto& stub = *static_cast<Stub*>(data);
@@ -101,25 +133,19 @@ void on_call(GDBusConnection*, const char*, const char*, const char*, const char
     g_dbus_method_invocation_return_value(invocation, g_variant_new("(a{sa{sv}})", &all));
     return;
   }
-  const bool readOne = std::strcmp(method, "ReadOne") == 0;
   const char* ns = nullptr;
   const char* key = nullptr;
   g_variant_get(parameters, "(&s&s)", &ns, &key);
   say(std::string("call ") + method + " " + ns + " " + key);
-  if (readOne && !stub.readOne) {
-    g_dbus_method_invocation_return_error(invocation, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD,
-                                          "No such method \"ReadOne\"");
+  auto* read = new Read{&stub, method, ns, key, invocation};
+  if (stub.replyDelayMs == 0) {
+    answer(read);
     return;
   }
-  if (!stub.value || std::strcmp(ns, kNamespace) != 0 || std::strcmp(key, kKey) != 0) {
-    g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.portal.Error.NotFound",
-                                               "Requested setting not found");
-    return;
-  }
-  GVariant* value = g_variant_new_uint32(*stub.value);
-  // Read boxes the value in one more variant than ReadOne does.
-  if (!readOne) value = g_variant_new_variant(value);
-  g_dbus_method_invocation_return_value(invocation, g_variant_new("(v)", value));
+  g_timeout_add(stub.replyDelayMs, [](gpointer p) {
+    answer(static_cast<Read*>(p));
+    return G_SOURCE_REMOVE;
+  }, read);
 }
 
 GVariant* on_get_property(GDBusConnection*, const char*, const char*, const char*,
@@ -185,10 +211,12 @@ int main(int argc, char** argv) {
     const std::string arg(argv[i]);
     if (arg == "--no-read-one") {
       stub.readOne = false;
+    } else if (arg == "--reply-delay" && i + 1 < argc) {
+      stub.replyDelayMs = static_cast<guint>(std::strtoul(argv[++i], nullptr, 10));
     } else if (arg == "--color-scheme" && i + 1 < argc) {
       stub.value = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else {
-      std::fprintf(stderr, "usage: %s [--color-scheme N] [--no-read-one]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--color-scheme N] [--no-read-one] [--reply-delay MS]\n", argv[0]);
       return 2;
     }
   }

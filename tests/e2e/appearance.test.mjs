@@ -229,3 +229,35 @@ describe('desktop appearance from the settings portal', { concurrency: TEST_CONC
     });
   }
 });
+
+// The host page's first load waits for the portal's first answer, up to a bound (200 ms): a
+// portal that D-Bus starts on demand answers late, and a page loaded before the answer starts
+// light, switches to dark and asks for the window's theme twice. Within the bound the page
+// starts dark and asks once; past it the page loads without the answer and follows it when it
+// comes. The refusals are counted up to a marker: a theme-change message from the dashboard,
+// whose own refusal comes after every earlier one.
+describe('the first load and a slow settings portal', { concurrency: TEST_CONCURRENCY }, () => {
+  const WEBSITE = 'Theme updated from website: dark';
+  const cases = [
+    { delay: 0, refusals: [1] },
+    { delay: 150, refusals: [1] },
+    // Past the bound the load goes ahead; it depends on when the page runs its script whether
+    // the answer comes before it (one request) or after (light first, then dark: two).
+    { delay: 500, refusals: [1, 2] },
+  ];
+  for (const { delay: replyDelay, refusals } of cases) {
+    test(`a portal answering after ${replyDelay} ms: the page ends dark with ${refusals.join(' or ')} window-theme request(s)`, async (t) => {
+      const portal = ['--color-scheme', '1', '--reply-delay', String(replyDelay)];
+      await withPortal(t, { theme: 'light', portal }, async ({ s, d, m, portal: p }) => {
+        await p.waitForLine('answered ReadOne');
+        await shows(s, m, d, 'dark');
+        d.command({ do: 'post', message: { type: 'theme-change', theme: 'dark' } });
+        const marker = await m.waitForLineIndex(WEBSITE);
+        await m.waitForLine(REFUSED, { from: marker });
+        const before = m.stdoutLines().slice(0, marker).filter((l) => l === REFUSED).length;
+        assert.ok(refusals.includes(before), `${before} window-theme requests before the dashboard's theme: ${JSON.stringify(m.stdoutLines())}`);
+        assertNoPortalError(m);
+      });
+    });
+  }
+});

@@ -1,8 +1,9 @@
 // A dashboard that fails: nothing listening on its port, a certificate the system does not
 // trust, a page answered 10 s late, a connection dropped halfway through the page. In each case
 // the window and the host page come up and theme themselves, nothing gets past the certificate
-// check, the host page shows no message of its own and retries nothing, and the program exits
-// with status 0 when its window is closed.
+// check, the host page shows no message of its own (the window's own notice, tested in
+// notices.test.mjs, names the cause), and the program exits with status 0 when its window is
+// closed.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -51,7 +52,7 @@ async function closeWithStatusZero(m) {
 }
 
 describe('dashboard faults', { concurrency: TEST_CONCURRENCY }, () => {
-  test('nothing listening on the dashboard\u2019s port: the host page themes itself and says nothing more', async (t) => {
+  test('nothing listening on the dashboard\u2019s port: the host page themes itself, the cause goes to standard error', async (t) => {
     // The server listens on another port; the dashboard's host name resolves, its port refuses.
     await withMirvolt(t, { theme: 'dark', dashboard: { port: 48999 }, launch: false }, async ({ s, d }) => {
       const m = await launchMirvolt(s, d);
@@ -62,7 +63,9 @@ describe('dashboard faults', { concurrency: TEST_CONCURRENCY }, () => {
       const pixel = await middlePixel(s, m, '#1e1e1e');
       assert.equal(pixel, '#1e1e1e');
       assert.deepEqual(serverEvents(d, 'request'), []);
-      assert.equal(lines.count(REFUSED), 1, 'one window-theme request, no retry');
+      // The window tries again by itself, loading the host page anew: one theme request a load.
+      await m.proc.when(() => m.stderr().includes('Mirvolt cannot reach dashboard.test: nothing answers on port 48443.\n'),
+        { timeout: 30000, what: 'the cause on standard error' });
       assertOnlyHostPageLines(lines);
       t.diagnostic(`refused connection: lines ${JSON.stringify(m.stdoutLines())}, background ${pixel}`);
       await closeWithStatusZero(m);

@@ -28,7 +28,9 @@
 //                                       text}, {do:'eval', code}, {do:'reload'}, {do:'transparent', on},
 //                                       {do:'set-theme', theme, post}, {do:'toggle'}, {do:'answer', mode}
 //     await d.eval(code) -> value       runs code in the dashboard page (throws with the page's error)
-//     await d.configure(obj)            behaviour of pages loaded from now on ({theme, answer, transparent})
+//     await d.configure(obj)            behaviour of pages loaded from now on ({theme, answer, transparent,
+//                                       delay, drop, frameOptions, frameAncestors})
+//     await d.listen(on)                false: the port refuses connections from now on; true: it takes them again
 //     d.reports()                       every report so far: {kind:'load', href, inFrame, theme,
 //                                       width, height}, {kind:'message', data, dataType, origin,
 //                                       fromParent}, {kind:'answered', theme, form}, {kind:'posted'},
@@ -497,6 +499,17 @@ export async function startDashboard({ host = 'dashboard.test', port = 48443, th
 
   let nextId = 1;
   const write = (obj) => proc.child.stdin.write(`${JSON.stringify(obj)}\n`);
+  // One message to the server and its answer, the event named `answer` (or its error).
+  const ask = async (obj, answer) => {
+    const before = events.length;
+    write(obj);
+    const ev = await proc.when(() => {
+      readEvents();
+      return events.slice(before).find((e) => e.event === answer || e.event === 'error');
+    }, { timeout: 10000, what: `dashboard ${Object.keys(obj)[0]}` });
+    if (ev.event === 'error') throw new Error(ev.message);
+    return ev;
+  };
   const d = {
     origin: ready.origin,
     caBundle: ready.caBundle,
@@ -519,14 +532,11 @@ export async function startDashboard({ host = 'dashboard.test', port = 48443, th
       return r.value;
     },
     async configure(obj) {
-      const before = events.length;
-      write({ configure: obj });
-      const ev = await proc.when(() => {
-        readEvents();
-        return events.slice(before).find((e) => e.event === 'configured' || e.event === 'error');
-      }, { timeout: 10000, what: 'dashboard configure' });
-      if (ev.event === 'error') throw new Error(ev.message);
-      return ev.behaviour;
+      return (await ask({ configure: obj }, 'configured')).behaviour;
+    },
+    /** Stops taking connections (nothing answers on the port), or takes them again. */
+    async listen(on) {
+      await ask({ listen: on }, 'listening');
     },
     reports: () => [...reports],
     clear() {

@@ -227,7 +227,9 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
       d.command({ do: 'eval', code: `(() => { const f = document.createElement('iframe'); f.src = ${JSON.stringify(tp.origin)} + '/sign-in'; document.body.append(f); return true; })()` });
       const shown = await d.waitFor((r) => r.kind === 'message' && r.data?.type === 'sign-in-page', { timeout: 30000 });
       assert.equal(shown.origin, tp.origin);
-      assert.match(m.stderr(), /^mirvolt: sign-in request from 127\.0\.0\.1 answered without credentials under mirvolt:\/\/localhost$/m);
+      // The trace line and the page's report travel by different pipes: wait for the line.
+      await m.proc.when(() => /^mirvolt: sign-in request from 127\.0\.0\.1 answered without credentials under mirvolt:\/\/localhost$/m.test(m.stderr()),
+        { timeout: 10000, what: 'the third party\u2019s sign-in request answered without credentials' });
     });
   });
 

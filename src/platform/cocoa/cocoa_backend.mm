@@ -128,6 +128,9 @@ void activateAheadOfOthers() {
 
 namespace mirvolt::shell {
 
+// AppKit's start-up has nothing that could go ahead of the context.
+void warmUp() {}
+
 RunError run(Builder, AppContext context) {
   if (context.config.app.windows.empty()) return BuildFailed{"the configuration has no window"};
 

@@ -75,6 +75,7 @@ struct MainWindowParts {
   NSWindow* window = nil;
   MirvoltWebView* webView = nil;
   MirvoltWebPolicies* policies = nil;
+  MirvoltWindowNotices* notices = nil;
 };
 
 MainWindowParts& mainWindowParts() {
@@ -115,6 +116,8 @@ std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
                                 configuration:webViewConfiguration(record, context)];
     if (!webView) return std::string("cannot create the web view");
     MirvoltWebPolicies* policies = [[MirvoltWebPolicies alloc] init];
+    MirvoltWindowNotices* notices = [[MirvoltWindowNotices alloc] initWithWebView:webView];
+    [policies setNotices:notices];
     [webView setNavigationDelegate:policies];
     [webView setUIDelegate:policies];
     [webView setAllowsBackForwardNavigationGestures:NO];
@@ -127,6 +130,7 @@ std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
     parts.window = window;
     parts.webView = webView;
     parts.policies = policies;
+    parts.notices = notices;
 
     if (record.center) [window center];
     NSURL* root = [NSURL URLWithString:toNSString(shell::kAppRootUrl)];

@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include "shell/context.hpp"
+#include "shell/frame_failure.hpp"
+#include "shell/notice.hpp"
 #include "shell/web_policy.hpp"
 
 namespace mirvolt::cocoa {
@@ -62,9 +64,23 @@ void installBridge(WKUserContentController* controller, const shell::AppContext&
 - (instancetype)initWithContext:(const mirvolt::shell::AppContext*)context;
 @end
 
+/// The window's notices over the web view (shell/notice.hpp): the failure notice while the
+/// dashboard's document cannot be shown, with the retries that end it, and the short notice for
+/// a request of the user's own that is dropped.
+@interface MirvoltWindowNotices : NSObject
+- (instancetype)initWithWebView:(WKWebView*)webView;
+/// What the engine reported for the dashboard frame's document.
+- (void)frameReport:(const mirvolt::shell::FrameLoadReport&)report;
+/// A top-level document was committed at `address`; only the host page has the dashboard frame.
+- (void)topLevelCommitted:(const std::string&)address;
+- (void)droppedRequest:(const mirvolt::shell::DroppedRequest&)request;
+@end
+
 /// The web view's navigation, download, dialog, file-choosing and permission answers, each
 /// taken from the core's decisions (shell/web_policy.hpp).
 @interface MirvoltWebPolicies : NSObject <WKNavigationDelegate, WKUIDelegate>
+/// Where frame failures and dropped requests go (not retained: the window keeps both).
+@property(nonatomic, assign) MirvoltWindowNotices* notices;
 @end
 
 /// The main window's web view. It takes every drag before web content sees it and turns it

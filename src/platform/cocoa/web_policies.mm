@@ -5,11 +5,14 @@
 #import "platform/cocoa/objc_parts.h"
 
 #include <cctype>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "shell/app_origin.hpp"
 #include "shell/dashboard_origin.hpp"
 #include "shell/recovery.hpp"
+#include "shell/url.hpp"
 #include "shell/web_policy.hpp"
 
 namespace {
@@ -17,21 +20,24 @@ namespace {
 using namespace mirvolt;
 
 
+// A response header's value in any letter case of its name; "" when absent.
+std::string headerValue(NSURLResponse* response, NSString* wanted) {
+  if (![response isKindOfClass:[NSHTTPURLResponse class]]) return "";
+  NSDictionary* headers = [static_cast<NSHTTPURLResponse*>(response) allHeaderFields];
+  for (id name in headers) {
+    if ([name isKindOfClass:[NSString class]] &&
+        [name caseInsensitiveCompare:wanted] == NSOrderedSame) {
+      id value = headers[name];
+      return [value isKindOfClass:[NSString class]] ? cocoa::fromNSString(value) : "";
+    }
+  }
+  return "";
+}
+
 // Content-Disposition names an attachment when its disposition type (the text before the first
 // ";", without surrounding white space, in any letter case) is "attachment".
 bool isAttachment(NSURLResponse* response) {
-  if (![response isKindOfClass:[NSHTTPURLResponse class]]) return false;
-  NSDictionary* headers = [static_cast<NSHTTPURLResponse*>(response) allHeaderFields];
-  NSString* disposition = nil;
-  for (id name in headers) {
-    if ([name isKindOfClass:[NSString class]] &&
-        [name caseInsensitiveCompare:@"Content-Disposition"] == NSOrderedSame) {
-      disposition = headers[name];
-      break;
-    }
-  }
-  if (![disposition isKindOfClass:[NSString class]]) return false;
-  std::string type = cocoa::fromNSString(disposition);
+  std::string type = headerValue(response, @"Content-Disposition");
   type = type.substr(0, type.find(';'));
   const auto first = type.find_first_not_of(" \t");
   const auto last = type.find_last_not_of(" \t");
@@ -41,6 +47,48 @@ bool isAttachment(NSURLResponse* response) {
   return type == "attachment";
 }
 
+std::string withoutFragment(NSURL* url) {
+  return std::string(shell::withoutFragment(cocoa::fromNSString([url absoluteString])));
+}
+
+// Whether an address is the dashboard frame's document: the dashboard's root.
+bool isFrameDocument(NSURL* url) {
+  return withoutFragment(url) == std::string(shell::kDashboardOrigin) + "/";
+}
+
+// NSURLErrorDomain codes, as Foundation's NSURLError.h numbers them.
+struct UrlErrorRow {
+  NSInteger code;
+  std::optional<shell::NetworkError> network;
+  std::uint32_t tls;
+};
+constexpr UrlErrorRow kUrlErrors[] = {
+    {-999, shell::NetworkError::Cancelled, 0},         // NSURLErrorCancelled
+    {-1001, shell::NetworkError::TimedOut, 0},         // NSURLErrorTimedOut
+    {-1003, shell::NetworkError::NameNotResolved, 0},  // NSURLErrorCannotFindHost
+    {-1004, shell::NetworkError::Refused, 0},          // NSURLErrorCannotConnectToHost
+    {-1005, shell::NetworkError::Reset, 0},            // NSURLErrorNetworkConnectionLost
+    {-1006, shell::NetworkError::NameNotResolved, 0},  // NSURLErrorDNSLookupFailed
+    {-1009, shell::NetworkError::Unreachable, 0},      // NSURLErrorNotConnectedToInternet
+    {-1200, std::nullopt, shell::kTlsGeneric},         // NSURLErrorSecureConnectionFailed
+    {-1201, std::nullopt, shell::kTlsExpired},         // NSURLErrorServerCertificateHasBadDate
+    {-1202, std::nullopt, shell::kTlsUnknownIssuer},   // NSURLErrorServerCertificateUntrusted
+    {-1203, std::nullopt, shell::kTlsUnknownIssuer},   // NSURLErrorServerCertificateHasUnknownRoot
+    {-1204, std::nullopt, shell::kTlsNotActivated},    // NSURLErrorServerCertificateNotYetValid
+};
+
+shell::FrameLoadReport reportOfError(NSError* error) {
+  shell::FrameLoadReport report;
+  report.networkError = shell::NetworkError::Other;
+  if (![[error domain] isEqualToString:NSURLErrorDomain]) return report;
+  for (const UrlErrorRow& row : kUrlErrors) {
+    if (row.code != [error code]) continue;
+    report.networkError = row.network;
+    report.tlsProblems = row.tls;
+  }
+  return report;
+}
+
 }  // namespace
 
 @implementation MirvoltWebPolicies {
@@ -48,11 +96,45 @@ bool isAttachment(NSURLResponse* response) {
   // navigation's target while the old document still runs, so grants are decided on this.
   std::string _committedAddress;
   mirvolt::shell::WebProcessRecovery _recovery;
+  // The address of the last link the user activated, so that a download it leads to can be
+  // told from one a script started.
+  std::string _userLinkAddress;
+}
+
+@synthesize notices = _notices;
+
+// Whether the user's last link asked for this address; asked once, answered once.
+- (BOOL)userAskedFor:(NSURL*)url {
+  if (_userLinkAddress.empty() || withoutFragment(url) != _userLinkAddress) return NO;
+  _userLinkAddress.clear();
+  return YES;
+}
+
+- (void)reportDownloadOf:(NSURL*)url named:(NSString*)name {
+  shell::DroppedRequest dropped;
+  dropped.kind = shell::DroppedKind::Download;
+  dropped.userGesture = true;
+  dropped.url = cocoa::fromNSString([url absoluteString]);
+  dropped.filename = cocoa::fromNSString(name);
+  [_notices droppedRequest:dropped];
+}
+
+// A frame document that failed before its response: WebKit names the failing address in the
+// error, which tells the dashboard frame's document from any other.
+- (void)webView:(WKWebView*)webView
+    didFailProvisionalNavigation:(WKNavigation*)navigation
+                       withError:(NSError*)error {
+  (void)webView;
+  (void)navigation;
+  NSURL* failing = [[error userInfo] objectForKey:NSURLErrorFailingURLErrorKey];
+  if ([failing isKindOfClass:[NSURL class]] && isFrameDocument(failing))
+    [_notices frameReport:reportOfError(error)];
 }
 
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
   (void)navigation;
   _committedAddress = cocoa::fromNSString([[webView URL] absoluteString]);
+  [_notices topLevelCommitted:_committedAddress];
 }
 
 // The web content process ended while the window still shows the page: load the host page
@@ -77,6 +159,10 @@ bool isAttachment(NSURLResponse* response) {
     decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
   (void)webView;
+  // A link the user activated (WebKit names no other user gesture for a navigation).
+  const bool userLink = [navigationAction navigationType] == WKNavigationTypeLinkActivated;
+  NSURL* address = [[navigationAction request] URL];
+  _userLinkAddress = userLink ? withoutFragment(address) : std::string();
   // A navigation that asks to be a download (a link with a download attribute) is cancelled:
   // the shell handles no downloads.
   if (@available(macOS 11.3, *)) {
@@ -84,6 +170,7 @@ bool isAttachment(NSURLResponse* response) {
       shell::ResponseFacts facts;
       facts.isDownloadRequest = true;
       if (shell::decideResponse(facts) == shell::NavigationAnswer::Ignore) {
+        if ([self userAskedFor:address]) [self reportDownloadOf:address named:nil];
         decisionHandler(WKNavigationActionPolicyCancel);
         return;
       }
@@ -104,12 +191,24 @@ bool isAttachment(NSURLResponse* response) {
     decidePolicyForNavigationResponse:(WKNavigationResponse*)navigationResponse
                       decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler {
   (void)webView;
+  NSURLResponse* response = [navigationResponse response];
+  // The dashboard frame's document: its status and framing headers say whether it can be shown.
+  if (![navigationResponse isForMainFrame] && isFrameDocument([response URL])) {
+    shell::FrameLoadReport report;
+    if ([response isKindOfClass:[NSHTTPURLResponse class]])
+      report.status = static_cast<int>([static_cast<NSHTTPURLResponse*>(response) statusCode]);
+    report.xFrameOptions = headerValue(response, @"X-Frame-Options");
+    report.contentSecurityPolicy = headerValue(response, @"Content-Security-Policy");
+    [_notices frameReport:report];
+  }
   shell::ResponseFacts facts;
   facts.canShowMimeType = [navigationResponse canShowMIMEType];
-  facts.isAttachment = isAttachment([navigationResponse response]);
-  decisionHandler(shell::decideResponse(facts) == shell::NavigationAnswer::Allow
-                      ? WKNavigationResponsePolicyAllow
-                      : WKNavigationResponsePolicyCancel);
+  facts.isAttachment = isAttachment(response);
+  const shell::NavigationAnswer answer = shell::decideResponse(facts);
+  if (answer == shell::NavigationAnswer::Ignore && [self userAskedFor:[response URL]])
+    [self reportDownloadOf:[response URL] named:[response suggestedFilename]];
+  decisionHandler(answer == shell::NavigationAnswer::Allow ? WKNavigationResponsePolicyAllow
+                                                           : WKNavigationResponsePolicyCancel);
 }
 
 // Neither decision above ever answers "download"; should WebKit start one anyway, it is
@@ -139,11 +238,15 @@ bool isAttachment(NSURLResponse* response) {
                     windowFeatures:(WKWindowFeatures*)windowFeatures {
   (void)webView;
   (void)configuration;
-  (void)navigationAction;
   (void)windowFeatures;
   // The core never allows one (shell::decideNewWindow() is false), and the shell has no second
-  // web view to give.
+  // web view to give. A link the user activated is told so.
   (void)shell::decideNewWindow();
+  shell::DroppedRequest dropped;
+  dropped.kind = shell::DroppedKind::NewWindow;
+  dropped.userGesture = [navigationAction navigationType] == WKNavigationTypeLinkActivated;
+  dropped.url = cocoa::fromNSString([[[navigationAction request] URL] absoluteString]);
+  [_notices droppedRequest:dropped];
   return nil;
 }
 

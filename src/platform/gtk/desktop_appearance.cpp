@@ -1,9 +1,10 @@
 // The desktop's colour-scheme preference on GTK 3, which does not follow the settings portal by
 // itself. The portal (org.freedesktop.portal.Settings on the session bus) is asked once at start,
-// asynchronously and with a short timeout, so a missing portal or bus never holds up start-up
-// or shows an error; its SettingChanged signal is followed from then on. The result goes onto
-// GtkSettings "gtk-application-prefer-dark-theme" (and, for "prefer light" over a dark GTK
-// theme, "gtk-theme-name"), which the widgets and WebKit's prefers-color-scheme both read.
+// on the start-up's warm-up thread and with a short timeout, so a missing portal or bus never
+// shows an error; the host page's first load waits for that first answer for a short bound only
+// (see afterFirstDesktopAnswer). Its SettingChanged signal is followed from then on. The result
+// goes onto GtkSettings "gtk-application-prefer-dark-theme" (and, for "prefer light" over a dark
+// GTK theme, "gtk-theme-name"), which the widgets and WebKit's prefers-color-scheme both read.
 #include "platform/gtk/desktop_appearance.hpp"
 
 #include <gio/gio.h>
@@ -11,11 +12,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "shell/startup_trace.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -141,6 +145,56 @@ std::optional<std::uint32_t> colorSchemeValue(GVariant* boxed) {
   return std::nullopt;
 }
 
+// The first answer, read on the warm-up thread and handed to the main thread, where the host
+// page's first load waits for it (up to a bound).
+struct ThreadAnswer {
+  std::mutex lock;
+  bool done = false;
+  appearance::ColorScheme scheme = appearance::ColorScheme::NoPreference;
+};
+
+ThreadAnswer& thread_answer() {
+  static ThreadAnswer instance;
+  return instance;
+}
+
+// Main thread only.
+struct FirstAnswer {
+  bool settled = false;
+  bool changeSeen = false;
+  std::vector<std::function<void()>> waiting;
+  guint bound = 0;
+
+  void runWaiting() {
+    if (bound) g_source_remove(bound);
+    bound = 0;
+    auto run = std::exchange(waiting, {});
+    for (auto& then : run) then();
+  }
+  // Applies the thread's answer once it is in; true from then on.
+  bool take() {
+    if (settled) return true;
+    appearance::ColorScheme scheme;
+    {
+      ThreadAnswer& answer = thread_answer();
+      std::lock_guard<std::mutex> hold(answer.lock);
+      if (!answer.done) return false;
+      scheme = answer.scheme;
+    }
+    settled = true;
+    // A change signal handled meanwhile is newer than the read.
+    if (!changeSeen) state().setDesktop(scheme);
+    shell::trace::mark("desktop-appearance-applied");
+    runWaiting();
+    return true;
+  }
+};
+
+FirstAnswer& first_answer() {
+  static FirstAnswer instance;
+  return instance;
+}
+
 void on_setting_changed(GDBusConnection*, const char*, const char*, const char*, const char*,
                         GVariant* parameters, gpointer) {
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
@@ -150,54 +204,31 @@ void on_setting_changed(GDBusConnection*, const char*, const char*, const char*,
   g_variant_get(parameters, "(&s&sv)", &ns, &key, &raw);
   GVariantPtr value(raw);
   if (std::strcmp(ns, kNamespace) != 0 || std::strcmp(key, kKey) != 0) return;
+  first_answer().changeSeen = true;
   state().setDesktop(appearance::colorSchemeFromPortal(colorSchemeValue(value.get())));
 }
 
-void read_setting(GDBusConnection* bus, const char* method);
-
-void finish_read(GObject* source, GAsyncResult* result, bool readOne) {
-  auto* bus = G_DBUS_CONNECTION(source);
-  GError* raw = nullptr;
-  GVariantPtr reply(g_dbus_connection_call_finish(bus, result, &raw));
-  GErrorPtr error(raw);
-  if (!reply) {
-    // A portal older than ReadOne still has Read. Every other failure (no portal, no Settings
-    // interface, no such key, a timeout) means no stated preference, which is already in force.
-    if (readOne && g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD))
-      read_setting(bus, "Read");
-    else
+// The portal's value, read and waited for on the warm-up thread. A portal older than ReadOne
+// still has Read. Every other failure (no portal, no Settings interface, no such key, a
+// timeout) means no stated preference.
+appearance::ColorScheme read_first(GDBusConnection* bus) {
+  for (const char* method : {"ReadOne", "Read"}) {
+    GError* raw = nullptr;
+    GVariantPtr reply(g_dbus_connection_call_sync(
+        bus, kPortalName, kPortalPath, kSettingsInterface, method,
+        g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
+        kReadTimeoutMs, nullptr, &raw));
+    GErrorPtr error(raw);
+    if (reply) {
+      GVariantPtr value(g_variant_get_child_value(reply.get(), 0));
+      return appearance::colorSchemeFromPortal(colorSchemeValue(value.get()));
+    }
+    if (!g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD)) {
       g_debug("no colour-scheme preference from the settings portal: %s", error->message);
-    return;
+      break;
+    }
   }
-  GVariantPtr value(g_variant_get_child_value(reply.get(), 0));
-  state().setDesktop(appearance::colorSchemeFromPortal(colorSchemeValue(value.get())));
-}
-
-void read_setting(GDBusConnection* bus, const char* method) {
-  const bool readOne = std::strcmp(method, "ReadOne") == 0;
-  g_dbus_connection_call(
-      bus, kPortalName, kPortalPath, kSettingsInterface, method,
-      g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
-      kReadTimeoutMs, nullptr,
-      readOne ? GAsyncReadyCallback([](GObject* s, GAsyncResult* r, gpointer) { finish_read(s, r, true); })
-              : GAsyncReadyCallback([](GObject* s, GAsyncResult* r, gpointer) { finish_read(s, r, false); }),
-      nullptr);
-}
-
-void on_bus(GObject*, GAsyncResult* result, gpointer) {
-  GError* raw = nullptr;
-  GDBusConnection* bus = g_bus_get_finish(result, &raw);  // kept for the rest of the process
-  GErrorPtr error(raw);
-  if (!bus) {
-    g_debug("no session bus for the settings portal: %s", error->message);
-    return;
-  }
-  // Subscribed before the read is sent, so no change between the two is missed: the bus
-  // handles this connection's match rule before its method call.
-  g_dbus_connection_signal_subscribe(bus, kPortalName, kSettingsInterface, "SettingChanged",
-                                     kPortalPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
-                                     on_setting_changed, nullptr, nullptr);
-  read_setting(bus, "ReadOne");
+  return appearance::ColorScheme::NoPreference;
 }
 
 // GTK 3 lets an application's own gtk-theme-name hide every later XSETTINGS change of it, and
@@ -212,12 +243,54 @@ void on_gdk_event(GdkEvent* event, gpointer) {
 
 }  // namespace
 
-void followDesktopAppearance() {
+void followDesktopAppearance(GDBusConnection* bus) {
+  appearance::ColorScheme scheme = appearance::ColorScheme::NoPreference;
+  if (bus) {
+    // Subscribed before the read is sent, so no change between the two is missed: the bus
+    // handles this connection's match rule before its method call. This thread has no main
+    // context of its own, so the signal is handled on the global default one, the main loop's.
+    g_dbus_connection_signal_subscribe(bus, kPortalName, kSettingsInterface, "SettingChanged",
+                                       kPortalPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
+                                       on_setting_changed, nullptr, nullptr);
+    scheme = read_first(bus);
+    shell::trace::mark("portal-answered");
+  } else {
+    g_debug("no session bus for the settings portal");
+  }
+  {
+    ThreadAnswer& answer = thread_answer();
+    std::lock_guard<std::mutex> hold(answer.lock);
+    answer.scheme = scheme;
+    answer.done = true;
+  }
+  g_idle_add_full(G_PRIORITY_HIGH, [](gpointer) {
+    first_answer().take();
+    return G_SOURCE_REMOVE;
+  }, nullptr, nullptr);
+}
+
+void applyDesktopAppearance() {
   // The session's theme is weighed at once: a dark theme name gets the dark preference before
-  // the first window is drawn, whatever the portal answers later.
+  // the first window is drawn, whatever the portal answers later; an answer handled before GTK
+  // was ready had no settings to go onto either.
   state().apply();
   gdk_event_handler_set(on_gdk_event, nullptr, nullptr);
-  g_bus_get(G_BUS_TYPE_SESSION, nullptr, on_bus, nullptr);
+}
+
+void afterFirstDesktopAnswer(std::chrono::milliseconds bound, std::function<void()> then) {
+  FirstAnswer& first = first_answer();
+  if (first.take()) {
+    then();
+    return;
+  }
+  first.waiting.push_back(std::move(then));
+  if (first.bound) return;
+  first.bound = g_timeout_add(static_cast<guint>(bound.count()), [](gpointer) {
+    shell::trace::mark("desktop-appearance-wait-ended");
+    first_answer().bound = 0;
+    first_answer().runWaiting();
+    return G_SOURCE_REMOVE;
+  }, nullptr);
 }
 
 void setAppearanceOverride(appearance::Override choice) { state().setOverride(choice); }

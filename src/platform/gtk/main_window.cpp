@@ -1,49 +1,32 @@
 #include "platform/gtk/main_window.hpp"
 
+#include <memory>
 #include <string>
 
-#include "platform/gtk/bridge_channel.hpp"
 #include "platform/gtk/cookie_policy.hpp"
+#include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
 #include "platform/gtk/menu_bar.hpp"
-#include "platform/gtk/recovery.hpp"
-#include "platform/gtk/view_commands.hpp"
-#include "platform/gtk/web_policies.hpp"
+#include "platform/gtk/web_view.hpp"
+#include "platform/gtk/window_notices.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/appearance.hpp"
+#include "shell/dashboard_origin.hpp"
+#include "shell/startup_trace.hpp"
 
 namespace mirvolt::gtk {
 namespace {
 
 int to_pixels(double logical) { return static_cast<int>(logical + 0.5); }
 
-// The web view paints the host page's background for the scheme the page starts in until the
-// page paints its own, so a dark page opens without a light flash; it follows the toolkit's
-// settings, which the desktop's preference may change while the page loads.
-void paint_host_page_background(WebKitWebView* view) {
-  GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view));
-  gboolean prefer_dark = FALSE;
-  gchar* theme = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme,
-               nullptr);
-  const char* override_theme = g_getenv("GTK_THEME");  // GTK's own per-process theme choice
-  const auto rgb = shell::appearance::hostPageBackground(shell::appearance::pagesShowDark(
-      prefer_dark != FALSE, theme ? theme : "", override_theme ? override_theme : ""));
-  g_free(theme);
-  const GdkRGBA colour{rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, 1.0};
-  webkit_web_view_set_background_color(view, &colour);
-}
-
-void follow_host_page_background(WebKitWebView* view) {
-  paint_host_page_background(view);
-  GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view));
-  auto repaint = G_CALLBACK(+[](GObject*, GParamSpec*, gpointer data) {
-    paint_host_page_background(WEBKIT_WEB_VIEW(data));
-  });
-  g_signal_connect_object(settings, "notify::gtk-application-prefer-dark-theme", repaint, view,
-                          GConnectFlags{});
-  g_signal_connect_object(settings, "notify::gtk-theme-name", repaint, view, GConnectFlags{});
+// The start-up trace's last steps: the host page's first commit and load.
+void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event == WEBKIT_LOAD_COMMITTED) shell::trace::mark("host-page-committed");
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  shell::trace::mark("host-page-loaded");
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_changed),
+                                       nullptr);
 }
 
 void set_window_icon(GtkWindow* window, const shell::Icon& icon) {
@@ -53,45 +36,49 @@ void set_window_icon(GtkWindow* window, const shell::Icon& icon) {
   }
 }
 
-shell::Result<WebKitWebView*> create_web_view(WebKitWebContext* webContext,
-                                              const shell::WindowConfig& record,
-                                              const shell::AppContext& context) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitSettings* settings = webkit_settings_new();
-  // No inspector: the program carries no inspector support.
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  webkit_settings_set_enable_javascript(settings, !record.javascriptDisabled);
-  if (record.userAgent) webkit_settings_set_user_agent(settings, record.userAgent->c_str());
-  applyWebSettings(settings);
-
-  // Media may start playing without a user gesture, sound included.
-  WebKitWebsitePolicies* policies =
-      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,          //
-                                            "web-context", webContext,     //
-                                            "settings", settings,          //
-                                            "user-content-manager", content,
-                                            "website-policies", policies,  //
-                                            nullptr));
-  g_object_unref(policies);
-  g_object_unref(settings);
-  g_object_ref_sink(view);
-  const auto bridge_failure = installBridge(content, view, context);
-  g_object_unref(content);
-  if (bridge_failure) {
+// The host page's load starts before the menu is built and the window shown, so the web
+// process starts while the rest of the window is made. It waits for two things, side by side:
+// the third-party cookie rules, so no page is ever shown without them (loading the stored list
+// takes a few milliseconds), and (briefly) the desktop's first colour-scheme answer, so the page
+// starts in the desktop's theme and asks for the window's theme once rather than twice.
+void start_host_page_load(WebKitWebView* view, const shell::AppContext& context) {
+  g_object_ref(view);
+  auto pending = std::make_shared<int>(2);
+  auto one_done = [view, pending] {
+    if (--*pending > 0) return;
+    // The record's page ("index.html") is the root of the app-local origin, which the asset
+    // table answers with the host page.
+    webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
+    shell::trace::mark("load-started");
     g_object_unref(view);
-    return shell::Error{*bridge_failure};
-  }
-  installWebPolicies(view, context);
-  installRecovery(view);
-  installViewCommands(view);
-  follow_host_page_background(view);
-  return view;
+  };
+  GCharPtr filters(g_build_filename(g_get_user_data_dir(), context.config.identifier.c_str(),
+                                    "content-filters", nullptr));
+  installCookieRules(webkit_web_view_get_user_content_manager(view), filters.get(),
+                     shell::kDashboardOrigin, one_done);
+  afterFirstDesktopAnswer(shell::appearance::kFirstAnswerWait, one_done);
 }
 
 }  // namespace
 
-shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext* webContext,
+shell::Result<WebKitWebView*> createHostView(WebKitWebContext* webContext,
+                                            const shell::WindowConfig& record,
+                                            const shell::AppContext& context) {
+  auto made = createWebView(webContext, record, context);
+  if (!made) return shell::Error{"creating the web view failed: " + made.error()};
+  WebKitWebView* view = made.value();
+  shell::trace::mark("web-view");
+  // The window's notices lie over the web view, outside the page. They watch the dashboard
+  // frame's document from the first load on, which may start before the window is made.
+  GtkWidget* overlay = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
+  installWindowNotices(GTK_OVERLAY(overlay), view);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_first_load_changed), nullptr);
+  start_host_page_load(view, context);
+  return view;
+}
+
+shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebView* view,
                                            const shell::WindowConfig& record,
                                            const shell::AppContext& context) {
   // The desktop ties the window to the installed desktop entry and icon, both named after the
@@ -117,12 +104,6 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
   if (record.center) gtk_window_set_position(gwindow, GTK_WIN_POS_CENTER);
   set_window_icon(gwindow, context.defaultWindowIcon);
 
-  auto made = create_web_view(webContext, record, context);
-  if (!made) {
-    gtk_widget_destroy(window);
-    return shell::Error{"creating the web view failed: " + made.error()};
-  }
-  WebKitWebView* view = made.value();
   GtkWidget* view_widget = GTK_WIDGET(view);
   // The minimum belongs to the web view, the area the page sees as its viewport; the menu bar
   // comes on top of it, so the window's own minimum is the web view's plus the bar.
@@ -139,11 +120,15 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
     gtk_widget_destroy(window);
     return shell::Error{"building the application menu failed: " + menu.error()};
   }
+  shell::trace::mark("menu-built");
+
+  // createHostView put the web view into the overlay that carries the window's notices.
+  GtkWidget* overlay = gtk_widget_get_parent(view_widget);
+  g_object_unref(view);  // the overlay holds it now
 
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(box), menu.value(), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), view_widget, TRUE, TRUE, 0);
-  g_object_unref(view);  // the box holds it now
+  gtk_box_pack_start(GTK_BOX(box), overlay, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), box);
 
   gtk_widget_show_all(menu.value());
@@ -154,19 +139,10 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebContext
   if (record.maximized) gtk_window_maximize(gwindow);
   if (record.fullscreen) gtk_window_fullscreen(gwindow);
 
-  // The record's page ("index.html") is the root of the app-local origin, which the asset table
-  // answers with the host page. It loads once the third-party cookie rules are in place, so no
-  // page is ever shown without them (loading the stored list takes a few milliseconds).
-  GCharPtr filters(g_build_filename(g_get_user_data_dir(), context.config.identifier.c_str(),
-                                    "content-filters", nullptr));
-  g_object_ref(view);
-  installCookieRules(webkit_web_view_get_user_content_manager(view), filters.get(), [view] {
-    webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
-    g_object_unref(view);
-  });
   if (record.visible) {
     gtk_widget_show_all(window);
     if (record.focus) gtk_window_present(gwindow);
+    shell::trace::mark("window-shown");
   }
   gtk_widget_grab_focus(view_widget);
   return MainWindow{gwindow, view};

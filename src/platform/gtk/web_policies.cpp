@@ -12,6 +12,7 @@
 
 #include "platform/gtk/committed_uri.hpp"
 #include "platform/gtk/cookie_policy.hpp"
+#include "platform/gtk/window_notices.hpp"
 #include "shell/dashboard_origin.hpp"
 #include "shell/url.hpp"
 #include "shell/web_policy.hpp"
@@ -144,24 +145,75 @@ bool is_attachment(WebKitURIResponse* response) {
   return attachment;
 }
 
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+// The address of the last navigation the user's own input asked for, so that a download or an
+// undisplayable response it leads to can be told from one a script started.
+constexpr const char* kUserNavigationKey = "mirvolt-user-navigation";
+
+std::string without_fragment(const char* uri) { return std::string(shell::withoutFragment(uri ? uri : "")); }
+
+void remember_user_navigation(WebKitWebView* view, WebKitNavigationAction* action) {
+  const bool gesture = webkit_navigation_action_is_user_gesture(action);
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  g_object_set_data_full(G_OBJECT(view), kUserNavigationKey,
+                         gesture ? g_strdup(without_fragment(webkit_uri_request_get_uri(request)).c_str())
+                                 : nullptr,
+                         g_free);
+}
+
+// Whether the user asked for this address by the last navigation; asked once, answered once.
+bool user_asked_for(WebKitWebView* view, const char* uri) {
+  const auto* asked = static_cast<const char*>(g_object_get_data(G_OBJECT(view), kUserNavigationKey));
+  if (!asked || without_fragment(uri) != asked) return false;
+  g_object_set_data(G_OBJECT(view), kUserNavigationKey, nullptr);
+  return true;
+}
+
+void report_new_window(WebKitWebView* view, WebKitNavigationAction* action) {
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const char* uri = webkit_uri_request_get_uri(request);
+  shell::DroppedRequest dropped;
+  dropped.kind = shell::DroppedKind::NewWindow;
+  dropped.userGesture = webkit_navigation_action_is_user_gesture(action);
+  dropped.url = uri ? uri : "";
+  reportDroppedRequest(view, dropped);
+}
+
+void report_download(WebKitWebView* view, const char* uri, const char* suggestedName) {
+  shell::DroppedRequest dropped;
+  dropped.kind = shell::DroppedKind::Download;
+  dropped.userGesture = true;
+  dropped.url = uri ? uri : "";
+  dropped.filename = suggestedName ? suggestedName : "";
+  reportDroppedRequest(view, dropped);
+}
+
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer) {
   shell::NavigationAnswer answer = shell::NavigationAnswer::Allow;
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
       // WebKitGTK 4.1 does not say whether a navigation is in the top-level document or in a
       // frame; both are allowed alike.
+      remember_user_navigation(view, webkit_navigation_policy_decision_get_navigation_action(
+                                         WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
       answer = shell::decideNavigation(shell::NavigationKind::TopLevel);
       break;
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
       answer = shell::decideNavigation(shell::NavigationKind::NewWindow);
+      if (answer == shell::NavigationAnswer::Ignore)
+        report_new_window(view, webkit_navigation_policy_decision_get_navigation_action(
+                                    WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
       break;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
       shell::ResponseFacts facts;
       facts.canShowMimeType = webkit_response_policy_decision_is_mime_type_supported(response_decision);
-      facts.isAttachment = is_attachment(webkit_response_policy_decision_get_response(response_decision));
+      facts.isAttachment = is_attachment(response);
       answer = shell::decideResponse(facts);
+      const char* uri = webkit_uri_response_get_uri(response);
+      if (answer == shell::NavigationAnswer::Ignore && user_asked_for(view, uri))
+        report_download(view, uri, webkit_uri_response_get_suggested_filename(response));
       break;
     }
     default:
@@ -181,12 +233,30 @@ gboolean on_decide_destination(WebKitDownload* download, gchar*, gpointer) {
   return TRUE;
 }
 
+// A download the user's click asked for is cancelled once the engine knows the file's name
+// (still before it has a destination), so the notice can name it.
+gboolean on_decide_destination_of_user_download(WebKitDownload* download, gchar* suggested, gpointer) {
+  webkit_download_cancel(download);
+  WebKitURIRequest* request = webkit_download_get_request(download);
+  if (WebKitWebView* view = webkit_download_get_web_view(download))
+    report_download(view, webkit_uri_request_get_uri(request), suggested);
+  return TRUE;
+}
+
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
   switch (shell::decideDownload()) {
-    case shell::DownloadAnswer::Cancel:
+    case shell::DownloadAnswer::Cancel: {
+      WebKitWebView* view = webkit_download_get_web_view(download);
+      WebKitURIRequest* request = webkit_download_get_request(download);
+      if (view && user_asked_for(view, webkit_uri_request_get_uri(request))) {
+        g_signal_connect(download, "decide-destination",
+                         G_CALLBACK(on_decide_destination_of_user_download), nullptr);
+        break;
+      }
       g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
       webkit_download_cancel(download);
       break;
+    }
   }
 }
 

@@ -1,0 +1,233 @@
+// The web view emits "resource-load-started" for every resource of every frame; the dashboard
+// frame's document is the first resource at the frame's address after the host page commits.
+// Its WebKitWebResource then says how it ended: "finished" (with the response: status and
+// headers), "failed" (a GError), or "failed-with-tls-errors" (the certificate's problems).
+// Later loads of that address in the same host page (a dashboard's own fetch of "/", or the
+// frame navigating itself) are not the frame's first document and are not watched.
+// A document that refuses to be framed (X-Frame-Options, CSP frame-ancestors) is stopped by the
+// engine before its response reaches the UI process: the resource fails as cancelled with no
+// response. Then Mirvolt asks the dashboard's address once itself (a plain GET, no cookies,
+// certificates checked as always) to read the headers that refused it.
+// Traced with g_debug in the "mirvolt" log domain.
+#define G_LOG_DOMAIN "mirvolt"
+#include "platform/gtk/frame_watch.hpp"
+
+#include <libsoup/soup.h>
+
+#include <optional>
+#include <utility>
+
+#include "shell/app_origin.hpp"
+#include "shell/url.hpp"
+
+namespace mirvolt::gtk {
+namespace {
+
+using shell::NetworkError;
+
+struct Watch {
+  Watch(std::string address, FrameReportHandler h)
+      : frameAddress(std::move(address)), handler(std::move(h)), cancellable(g_cancellable_new()) {}
+  ~Watch() {
+    g_cancellable_cancel(cancellable);
+    g_object_unref(cancellable);
+    if (session) g_object_unref(session);
+  }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+
+  std::string frameAddress;
+  FrameReportHandler handler;
+  unsigned generation = 0;  // host page loads so far
+  bool awaitingDocument = false;
+  GCancellable* cancellable;       // ends the header requests still out when the view goes
+  SoupSession* session = nullptr;  // for the header requests, made at the first
+};
+
+// One header request: what it is for.
+struct HeaderProbe {
+  Watch* watch;
+  unsigned generation;
+  SoupMessage* message;
+};
+
+// One watched resource; only the first of its outcomes counts, and only while its host page
+// load is the current one.
+struct Watched {
+  Watch* watch;
+  unsigned generation;
+  bool reported = false;
+  // The response as it arrived: the engine drops it from the resource when it stops the load
+  // itself (a frame that refuses to be framed), so it is kept here.
+  shell::FrameLoadReport response;
+};
+
+std::string without_fragment(const char* uri) {
+  return std::string(shell::withoutFragment(uri ? uri : ""));
+}
+
+std::optional<NetworkError> network_error_of(const GError* error) {
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_CONNECTION_REFUSED: return NetworkError::Refused;
+      case G_IO_ERROR_CONNECTION_CLOSED:  // also a broken pipe
+      case G_IO_ERROR_PARTIAL_INPUT: return NetworkError::Reset;
+      case G_IO_ERROR_TIMED_OUT: return NetworkError::TimedOut;
+      case G_IO_ERROR_HOST_UNREACHABLE:
+      case G_IO_ERROR_NETWORK_UNREACHABLE: return NetworkError::Unreachable;
+      case G_IO_ERROR_HOST_NOT_FOUND: return NetworkError::NameNotResolved;
+      case G_IO_ERROR_CANCELLED: return NetworkError::Cancelled;
+      default: return NetworkError::Other;
+    }
+  }
+  if (error->domain == G_RESOLVER_ERROR) return NetworkError::NameNotResolved;
+  if (error->domain == WEBKIT_NETWORK_ERROR) {
+    if (error->code == WEBKIT_NETWORK_ERROR_CANCELLED) return NetworkError::Cancelled;
+    return NetworkError::Other;
+  }
+  if (error->domain == SOUP_SESSION_ERROR) return NetworkError::Other;
+  // Policy and plug-in errors are the engine's own decisions, not the network's.
+  return std::nullopt;
+}
+
+std::uint32_t tls_problems_of(GTlsCertificateFlags flags) {
+  std::uint32_t out = 0;
+  if (flags & G_TLS_CERTIFICATE_UNKNOWN_CA) out |= shell::kTlsUnknownIssuer;
+  if (flags & G_TLS_CERTIFICATE_BAD_IDENTITY) out |= shell::kTlsBadIdentity;
+  if (flags & G_TLS_CERTIFICATE_NOT_ACTIVATED) out |= shell::kTlsNotActivated;
+  if (flags & G_TLS_CERTIFICATE_EXPIRED) out |= shell::kTlsExpired;
+  if (flags & G_TLS_CERTIFICATE_REVOKED) out |= shell::kTlsRevoked;
+  if (flags & G_TLS_CERTIFICATE_INSECURE) out |= shell::kTlsInsecure;
+  if (flags & G_TLS_CERTIFICATE_GENERIC_ERROR) out |= shell::kTlsGeneric;
+  return out ? out : shell::kTlsGeneric;
+}
+
+std::string header_list(SoupMessageHeaders* headers, const char* name) {
+  const char* value = headers ? soup_message_headers_get_list(headers, name) : nullptr;
+  return value ? value : "";
+}
+
+// The response's part of the report, when a response arrived.
+void add_response(shell::FrameLoadReport& report, WebKitURIResponse* response) {
+  if (!response) return;
+  report.status = static_cast<int>(webkit_uri_response_get_status_code(response));
+  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+  report.xFrameOptions = header_list(headers, "X-Frame-Options");
+  report.contentSecurityPolicy = header_list(headers, "Content-Security-Policy");
+}
+
+void deliver(Watched* watched, const shell::FrameLoadReport& report) {
+  if (watched->reported || watched->generation != watched->watch->generation) return;
+  watched->reported = true;
+  watched->watch->handler(report);
+}
+
+void on_probe_answer(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* probe = static_cast<HeaderProbe*>(data);
+  GError* error = nullptr;
+  GInputStream* body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
+  const bool gone = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  if (!gone && probe->generation == probe->watch->generation) {
+    shell::FrameLoadReport report;
+    report.networkError = NetworkError::Cancelled;
+    if (body) {
+      report.status = static_cast<int>(soup_message_get_status(probe->message));
+      SoupMessageHeaders* headers = soup_message_get_response_headers(probe->message);
+      report.xFrameOptions = header_list(headers, "X-Frame-Options");
+      report.contentSecurityPolicy = header_list(headers, "Content-Security-Policy");
+    }
+    g_debug("frame document headers asked for: status %d", report.status);
+    probe->watch->handler(report);
+  }
+  if (error) g_error_free(error);
+  if (body) g_object_unref(body);  // the body is not wanted: closed unread
+  g_object_unref(probe->message);
+  delete probe;
+}
+
+void ask_for_headers(Watched* watched) {
+  Watch* watch = watched->watch;
+  watched->reported = true;
+  SoupMessage* message = soup_message_new("GET", watch->frameAddress.c_str());
+  if (!message) return;
+  if (!watch->session) watch->session = soup_session_new_with_options("timeout", 30, nullptr);
+  auto* probe = new HeaderProbe{watch, watched->generation, message};
+  soup_session_send_async(watch->session, message, G_PRIORITY_DEFAULT, watch->cancellable,
+                          on_probe_answer, probe);
+}
+
+void on_response(WebKitWebResource* resource, GParamSpec*, gpointer data) {
+  auto* watched = static_cast<Watched*>(data);
+  if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
+    watched->response = {};
+    add_response(watched->response, response);
+  }
+}
+
+void on_finished(WebKitWebResource*, gpointer data) {
+  shell::FrameLoadReport report = static_cast<Watched*>(data)->response;
+  g_debug("frame document finished: status %d", report.status);
+  deliver(static_cast<Watched*>(data), report);
+}
+
+void on_failed(WebKitWebResource*, GError* error, gpointer data) {
+  shell::FrameLoadReport report = static_cast<Watched*>(data)->response;
+  report.networkError = network_error_of(error);
+  // An engine decision with no response to explain it is still a document that did not come.
+  if (!report.networkError && report.status == 0) report.networkError = NetworkError::Other;
+  g_debug("frame document failed: %s %d: %s", g_quark_to_string(error->domain), error->code,
+          error->message);
+  auto* watched = static_cast<Watched*>(data);
+  if (report.networkError == NetworkError::Cancelled && report.status == 0 && !watched->reported &&
+      watched->generation == watched->watch->generation) {
+    ask_for_headers(watched);
+    return;
+  }
+  deliver(watched, report);
+}
+
+void on_failed_with_tls_errors(WebKitWebResource*, GTlsCertificate*, GTlsCertificateFlags errors,
+                               gpointer data) {
+  shell::FrameLoadReport report;
+  report.tlsProblems = tls_problems_of(errors);
+  g_debug("frame document refused: certificate flags 0x%x", static_cast<unsigned>(errors));
+  deliver(static_cast<Watched*>(data), report);
+}
+
+void on_resource_load_started(WebKitWebView*, WebKitWebResource* resource,
+                              WebKitURIRequest* request, gpointer data) {
+  auto* watch = static_cast<Watch*>(data);
+  if (!watch->awaitingDocument) return;
+  if (without_fragment(webkit_uri_request_get_uri(request)) != watch->frameAddress) return;
+  watch->awaitingDocument = false;
+  auto* watched = new Watched{watch, watch->generation, false, {}};
+  g_object_set_data_full(G_OBJECT(resource), "mirvolt-frame-document", watched,
+                         [](gpointer p) { delete static_cast<Watched*>(p); });
+  g_signal_connect(resource, "notify::response", G_CALLBACK(on_response), watched);
+  g_signal_connect(resource, "finished", G_CALLBACK(on_finished), watched);
+  g_signal_connect(resource, "failed", G_CALLBACK(on_failed), watched);
+  g_signal_connect(resource, "failed-with-tls-errors", G_CALLBACK(on_failed_with_tls_errors),
+                   watched);
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* watch = static_cast<Watch*>(data);
+  // A new top-level document: earlier resources report no more. Only the host page has the
+  // dashboard frame.
+  ++watch->generation;
+  const char* uri = webkit_web_view_get_uri(view);
+  watch->awaitingDocument = uri && shell::isAppLocalUrl(uri);
+}
+
+}  // namespace
+
+void watchFrameDocument(WebKitWebView* view, std::string frameAddress, FrameReportHandler handler) {
+  auto* watch = new Watch(without_fragment(frameAddress.c_str()), std::move(handler));
+  g_object_set_data_full(G_OBJECT(view), "mirvolt-frame-watch", watch,
+                         [](gpointer p) { delete static_cast<Watch*>(p); });
+  g_signal_connect(view, "resource-load-started", G_CALLBACK(on_resource_load_started), watch);
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), watch);
+}
+
+}  // namespace mirvolt::gtk

@@ -1,0 +1,22 @@
+// What the engine reports about the dashboard frame's document, seen from the UI process
+// through the web view's resource-load signals.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+
+#include "shell/frame_failure.hpp"
+
+namespace mirvolt::gtk {
+
+/// Called once for the dashboard frame's document of each host page load, when the document
+/// has finished (its response in the report) or failed (the error, or the certificate problems).
+using FrameReportHandler = std::function<void(const shell::FrameLoadReport&)>;
+
+/// Starts watching; call once, before the first load. `frameAddress` is the frame's address
+/// (the dashboard's root); the handler lives as long as the view.
+void watchFrameDocument(WebKitWebView* view, std::string frameAddress, FrameReportHandler handler);
+
+}  // namespace mirvolt::gtk

@@ -1,0 +1,42 @@
+// The window's one notice over its web view: a line of text and at most one button, in a
+// GtkOverlay above the web view, so the host page's document stays as it is.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <functional>
+
+#include "shell/notice.hpp"
+
+namespace mirvolt::gtk {
+
+class NoticeBar {
+ public:
+  /// Adds the (hidden) notice to the overlay; the overlay owns the widgets.
+  explicit NoticeBar(GtkOverlay* overlay);
+  ~NoticeBar();
+  NoticeBar(const NoticeBar&) = delete;
+  NoticeBar& operator=(const NoticeBar&) = delete;
+
+  /// Shows the notice in place of any other; `onAction` runs when its button is clicked. A
+  /// notice with hideAfter goes by itself after that time.
+  void show(const shell::Notice& notice, std::function<void()> onAction);
+  void hide();
+  [[nodiscard]] bool shown() const { return shown_; }
+
+ private:
+  static void on_clicked(GtkButton*, gpointer self);
+  static gboolean on_draw(GtkWidget*, cairo_t*, gpointer self);
+  static gboolean on_hide_timeout(gpointer self);
+  void cancel_hide_timer();
+
+  GtkWidget* box_;
+  GtkWidget* label_;
+  GtkWidget* button_;
+  std::function<void()> onAction_;
+  guint hideTimer_ = 0;
+  bool shown_ = false;
+  bool traced_ = false;  // the shown notice has been traced once it was on screen
+};
+
+}  // namespace mirvolt::gtk

@@ -1,0 +1,178 @@
+// Carries out the core's notice and retry decisions on GTK. A failed frame document shows the
+// failure notice and writes its line to standard error (once per cause, until the dashboard
+// loads); a planned try is a GLib timer that loads the host page again, a second timer counts
+// the notice's seconds down, and GNetworkMonitor's report that the network is back starts a
+// planned try at once. Traced with g_debug in the "mirvolt" log domain.
+#define G_LOG_DOMAIN "mirvolt"
+#include "platform/gtk/window_notices.hpp"
+
+#include <optional>
+#include <string>
+
+#include "platform/gtk/frame_watch.hpp"
+#include "platform/gtk/notice_bar.hpp"
+#include "shell/app_origin.hpp"
+#include "shell/dashboard_origin.hpp"
+#include "shell/retry_policy.hpp"
+
+namespace mirvolt::gtk {
+namespace {
+
+constexpr const char* kNoticesKey = "mirvolt-window-notices";
+
+struct WindowNotices {
+  WindowNotices(GtkOverlay* overlay, WebKitWebView* v) : view(v), bar(overlay) {}
+  ~WindowNotices();
+
+  WebKitWebView* view;
+  NoticeBar bar;
+  shell::FrameRetry retry;
+  std::optional<shell::FrameCause> cause;    // while the failure notice is up
+  std::optional<shell::FrameCause> written;  // the cause last written to standard error
+  guint tryTimer = 0;
+  guint tickTimer = 0;
+  GNetworkMonitor* monitor = nullptr;
+  gulong monitorHandler = 0;
+  bool networkAvailable = true;
+};
+
+void clear_source(guint& id) {
+  if (id) g_source_remove(id);
+  id = 0;
+}
+
+WindowNotices::~WindowNotices() {
+  clear_source(tryTimer);
+  clear_source(tickTimer);
+  if (monitor && monitorHandler) g_signal_handler_disconnect(monitor, monitorHandler);
+}
+
+void show_failure(WindowNotices* n);
+
+void start_try(WindowNotices* n) {
+  clear_source(n->tryTimer);
+  clear_source(n->tickTimer);
+  g_debug("loading the host page again");
+  show_failure(n);
+  webkit_web_view_load_uri(n->view, std::string(shell::kAppRootUrl).c_str());
+}
+
+void on_try_again(WindowNotices* n) {
+  if (n->retry.onTryAgain()) start_try(n);
+}
+
+void show_failure(WindowNotices* n) {
+  if (!n->cause) return;
+  n->bar.show(shell::failureNotice(*n->cause, shell::kDashboardOrigin, n->retry),
+              [n] { on_try_again(n); });
+}
+
+gboolean on_try_timer(gpointer data) {
+  auto* n = static_cast<WindowNotices*>(data);
+  n->tryTimer = 0;
+  if (n->retry.onTimer()) start_try(n);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean on_tick(gpointer data) {
+  auto* n = static_cast<WindowNotices*>(data);
+  if (!n->retry.untilNextTry()) {
+    n->tickTimer = 0;
+    return G_SOURCE_REMOVE;
+  }
+  show_failure(n);
+  return G_SOURCE_CONTINUE;
+}
+
+void on_failed(WindowNotices* n, const shell::FrameCause& cause) {
+  const std::string text = shell::frameFailureText(cause, shell::kDashboardOrigin);
+  if (n->written != cause) {
+    g_printerr("%s\n", text.c_str());
+    n->written = cause;
+  }
+  n->cause = cause;
+  clear_source(n->tryTimer);
+  clear_source(n->tickTimer);
+  if (const auto delay = n->retry.onFailed(shell::retriesByItself(cause))) {
+    // A little past the planned time, so the core finds it due.
+    n->tryTimer = g_timeout_add(static_cast<guint>(delay->count() * 1000 + 10), on_try_timer, n);
+    n->tickTimer = g_timeout_add_seconds(1, on_tick, n);
+    g_debug("next try in %llds", static_cast<long long>(delay->count()));
+  }
+  show_failure(n);
+}
+
+void end_failure(WindowNotices* n) {
+  n->retry.onLoaded();
+  n->written.reset();
+  clear_source(n->tryTimer);
+  clear_source(n->tickTimer);
+  if (n->cause) {
+    n->cause.reset();
+    n->bar.hide();
+  }
+}
+
+void on_frame_report(WindowNotices* n, const shell::FrameLoadReport& report) {
+  if (const auto cause = shell::diagnoseFrameLoad(report, shell::kAppOrigin)) {
+    on_failed(n, *cause);
+  } else if (!report.networkError) {
+    g_debug("dashboard frame document shown");
+    end_failure(n);
+  }
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  // Another document on top (a top-level navigation) has no dashboard frame: nothing to retry.
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  if (!uri || !shell::isAppLocalUrl(uri)) end_failure(static_cast<WindowNotices*>(data));
+}
+
+void on_network_changed(GNetworkMonitor*, gboolean available, gpointer data) {
+  auto* n = static_cast<WindowNotices*>(data);
+  const bool came_back = available && !n->networkAvailable;
+  n->networkAvailable = available;
+  if (came_back && n->retry.onNetworkBack()) {
+    g_debug("the network is back");
+    start_try(n);
+  }
+}
+
+void open_in_browser(const std::string& url) {
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+    g_printerr("Mirvolt could not open the address in the browser: %s\n", error->message);
+    g_error_free(error);
+  }
+}
+
+}  // namespace
+
+void installWindowNotices(GtkOverlay* overlay, WebKitWebView* view) {
+  auto* n = new WindowNotices(overlay, view);
+  g_object_set_data_full(G_OBJECT(view), kNoticesKey, n,
+                         [](gpointer p) { delete static_cast<WindowNotices*>(p); });
+  watchFrameDocument(view, std::string(shell::kDashboardOrigin) + "/",
+                     [n](const shell::FrameLoadReport& report) { on_frame_report(n, report); });
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), n);
+  n->monitor = g_network_monitor_get_default();
+  n->networkAvailable = g_network_monitor_get_network_available(n->monitor);
+  n->monitorHandler =
+      g_signal_connect(n->monitor, "network-changed", G_CALLBACK(on_network_changed), n);
+}
+
+void reportDroppedRequest(WebKitWebView* view, const shell::DroppedRequest& request) {
+  auto* n = static_cast<WindowNotices*>(g_object_get_data(G_OBJECT(view), kNoticesKey));
+  if (!n) return;
+  const auto notice = shell::droppedRequestNotice(request, n->cause.has_value());
+  if (!notice) return;
+  const std::string url = notice->actionUrl;
+  n->bar.show(*notice, [n, url] {
+    // Only the user's click on the notice hands the address on.
+    n->bar.hide();
+    open_in_browser(url);
+  });
+}
+
+}  // namespace mirvolt::gtk

@@ -1,0 +1,223 @@
+// The window's own notice over the web view: why the dashboard cannot be shown (each cause in
+// plain words, on standard error once and on screen), how it recovers (by itself for network
+// causes, by "Try again" for a refusal), and the short notice for a new window or a download the
+// user's click asked for, which Mirvolt drops. The notice is found on screen from the program's
+// trace of where it is, and read back as pixels there; its button is clicked there.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+
+import { cleanup, launchMirvolt, startDashboard, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { FRAME_LOAD, TRACE, assertOnlyHostPageLines, greyRange, lineCounter, settled, webViewRect } from './hardening.mjs';
+
+const SYSTEM_BUNDLE = '/etc/ssl/certs/ca-certificates.crt';
+const HOST = 'dashboard.test';
+const REACH = `Mirvolt cannot reach ${HOST}: `;
+const FRAMING = `Mirvolt cannot show ${HOST}: the site does not allow itself to be shown inside another page (`;
+const NOTICE = /^mirvolt: notice on screen at (\d+),(\d+) (\d+)x(\d+), button at (none|(\d+),(\d+) (\d+)x(\d+)): (.*)$/;
+
+const stderrLines = (m) => m.stderr().split('\n');
+
+/** The notices traced on screen so far: {box, button, text}, in window coordinates. */
+function noticesShown(m) {
+  return stderrLines(m).map((l) => l.match(NOTICE)).filter(Boolean).map((g) => ({
+    box: { x: +g[1], y: +g[2], width: +g[3], height: +g[4] },
+    button: g[5] === 'none' ? null : { x: +g[6], y: +g[7], width: +g[8], height: +g[9] },
+    text: g[10],
+  }));
+}
+
+/** The first notice on screen (past or future) whose text passes `ok`. */
+function waitForNotice(m, ok, { timeout = 60000 } = {}) {
+  return m.proc.when(() => noticesShown(m).find((n) => ok(n.text)), { timeout, what: `a notice ${ok}` });
+}
+
+/** The screen shows the notice: a dark box with light text where the program says it is. */
+async function assertOnScreen(s, m, notice) {
+  const g = await m.geometry();
+  const rect = { x: g.x + notice.box.x, y: g.y + notice.box.y, width: notice.box.width, height: notice.box.height };
+  const grey = await settled(() => greyRange(s, rect), (r) => r.min < 100 && r.max > 180);
+  assert.ok(grey.min < 100 && grey.max > 180, `the notice box is drawn at ${JSON.stringify(rect)}: grey ${JSON.stringify(grey)}`);
+}
+
+async function clickButton(s, m, notice) {
+  const g = await m.geometry();
+  const b = notice.button;
+  await s.xdotool('mousemove', '--sync', g.x + b.x + Math.floor(b.width / 2), g.y + b.y + Math.floor(b.height / 2), 'click', '1');
+}
+
+const waitForStderrLine = (m, text, timeout = 60000) =>
+  m.proc.when(() => stderrLines(m).includes(text), { timeout, what: `the line "${text}" on standard error` });
+
+const TRY_TRACE = 'mirvolt: loading the host page again';
+
+async function closeWithStatusZero(m) {
+  await m.closeByWindowManager();
+  assert.deepEqual(await m.waitForExit({ timeout: 20000 }), { code: 0, signal: null });
+  await m.stop();
+}
+
+// Each cause: how to bring it about, the line on standard error, and whether it is tried again by itself.
+const CAUSES = [
+  { name: 'nothing listening', dashboard: { port: 48999 }, line: `${REACH}nothing answers on port 48443.`, retries: true },
+  { name: 'a name that does not resolve', dashboard: { host: 'elsewhere.test' }, line: `${REACH}its name does not resolve.`, retries: true },
+  { name: 'a connection closed before the answer', configure: { reset: true }, line: `${REACH}the connection was dropped.`, retries: true },
+  { name: 'an untrusted certificate', launch: { caBundle: SYSTEM_BUNDLE }, line: `${REACH}the site's certificate is not trusted (issuer unknown).` },
+  { name: 'X-Frame-Options', configure: { frameOptions: 'SAMEORIGIN' }, line: `${FRAMING}X-Frame-Options: sameorigin).`, refused: true },
+  { name: 'frame-ancestors \u2019self\u2019', configure: { frameAncestors: "'self'" }, line: `${FRAMING}Content-Security-Policy: frame-ancestors 'self').`, refused: true },
+  { name: 'frame-ancestors *, which covers no custom scheme', configure: { frameAncestors: '*' }, line: `${FRAMING}Content-Security-Policy: frame-ancestors *).`, refused: true },
+];
+
+describe('failure notice', { concurrency: TEST_CONCURRENCY }, () => {
+  for (const c of CAUSES) {
+    test(`${c.name}: named on standard error and over the web view`, async (t) => {
+      await withMirvolt(t, { dashboard: c.dashboard ?? {}, launch: false }, async ({ s, d }) => {
+        if (c.configure) await d.configure(c.configure);
+        const m = await launchMirvolt(s, { ...d, ...(c.launch ?? {}) }, { env: TRACE });
+        cleanup(t, m);
+        const lines = lineCounter(m);
+        await waitForStderrLine(m, c.line);
+        const notice = await waitForNotice(m, (text) => text.startsWith(c.line));
+        const rest = notice.text.slice(c.line.length);
+        if (c.retries) assert.match(rest, /^ Trying again (in \d+ s|now)\.$/);
+        else assert.equal(rest, '');
+        assert.ok(notice.button || /now\.$/.test(rest), 'Try again is offered');
+        await assertOnScreen(s, m, notice);
+        if (c.refused) assert.deepEqual(d.reports().filter(FRAME_LOAD), [], 'the engine did not show the refused page either');
+        assert.equal(stderrLines(m).filter((l) => l === c.line).length, 1, 'the cause is written once');
+        assertOnlyHostPageLines(lines);
+        t.diagnostic(`${c.name}: "${notice.text}"`);
+        await closeWithStatusZero(m);
+      });
+    });
+  }
+
+  test('the dashboard comes back: the window loads it by itself and the notice goes', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      await d.listen(false);
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      const line = `${REACH}nothing answers on port 48443.`;
+      // The first automatic try has failed too: the delay has grown.
+      await waitForNotice(m, (text) => text === `${line} Trying again in 4 s.`);
+      await d.listen(true);
+      await d.waitFor(FRAME_LOAD, { timeout: 60000 });
+      await m.proc.when(() => stderrLines(m).includes('mirvolt: notice hidden'), { timeout: 30000, what: 'the notice to go' });
+      assert.equal(stderrLines(m).filter((l) => l === line).length, 1, 'the cause is written once, not once a try');
+      await closeWithStatusZero(m);
+    });
+  });
+
+  test('a framing refusal is tried again only when the user asks', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      await d.configure({ frameOptions: 'deny' });
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      const notice = await waitForNotice(m, (text) => text === `${FRAMING}X-Frame-Options: deny).`);
+      assert.ok(notice.button, 'Try again');
+      assert.ok(!stderrLines(m).includes(TRY_TRACE), 'no try by itself');
+      await d.configure({ frameOptions: '' });
+      await clickButton(s, m, notice);
+      await d.waitFor(FRAME_LOAD, { timeout: 30000 });
+      await m.proc.when(() => stderrLines(m).includes('mirvolt: notice hidden'), { timeout: 30000, what: 'the notice to go' });
+      assert.equal(stderrLines(m).filter((l) => l === TRY_TRACE).length, 1, 'one try, the user’s');
+      await closeWithStatusZero(m);
+    });
+  });
+});
+
+/** A fake default browser for the session: writes each address it is given to a file. */
+function installBrowser(s) {
+  const out = path.join(s.dir, 'browser-opened.txt');
+  const script = path.join(s.dir, 'browser.sh');
+  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${out}'\n`, { mode: 0o755 });
+  const apps = path.join(s.env.XDG_DATA_HOME, 'applications');
+  fs.mkdirSync(apps, { recursive: true });
+  fs.writeFileSync(path.join(apps, 'test-browser.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Test Browser\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`);
+  fs.mkdirSync(s.env.XDG_CONFIG_HOME, { recursive: true });
+  fs.writeFileSync(path.join(s.env.XDG_CONFIG_HOME, 'mimeapps.list'),
+    '[Default Applications]\nx-scheme-handler/https=test-browser.desktop\nx-scheme-handler/http=test-browser.desktop\n');
+  return out;
+}
+
+/** Puts a large link into the dashboard page and clicks it as the user would. */
+async function clickLink(s, m, d, attributes) {
+  const page = (await d.waitFor(FRAME_LOAD)).page;
+  const rect = await d.eval(`(() => {
+    const a = document.createElement('a');
+    a.textContent = 'link';
+    a.style.cssText = 'position:fixed;left:100px;top:300px;width:300px;height:100px;display:block;background:#c00;z-index:99';
+    for (const [k, v] of Object.entries(${JSON.stringify(attributes)})) a.setAttribute(k, v);
+    document.querySelectorAll('a[data-probe]').forEach((old) => old.remove());
+    a.dataset.probe = '1';
+    document.body.append(a);
+    const r = a.getBoundingClientRect();
+    return [r.left, r.top, r.width, r.height];
+  })()`);
+  const view = await webViewRect(m, await m.webViewSize());
+  // The frame starts one pixel in, inside the host page's border.
+  const x = view.x + 1 + Math.floor(rect[0] + rect[2] / 2);
+  const y = view.y + 1 + Math.floor(rect[1] + rect[3] / 2);
+  await s.xdotool('windowactivate', '--sync', await m.waitForWindow());
+  await s.xdotool('mousemove', '--sync', x, y, 'click', '1');
+  return page;
+}
+
+describe('dropped-request notice', { concurrency: TEST_CONCURRENCY }, () => {
+  test('a clicked new-window link: the notice offers the browser, which opens only on the user\u2019s click', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      const opened = installBrowser(s);
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      const target = 'https://elsewhere.test/report?id=7';
+      await clickLink(s, m, d, { href: target, target: '_blank' });
+      const notice = await waitForNotice(m, (text) => text === 'Mirvolt does not open new windows');
+      assert.ok(notice.button, 'Open in Browser');
+      await assertOnScreen(s, m, notice);
+      assert.equal(fs.existsSync(opened), false, 'nothing opened before the click on the notice');
+      await clickButton(s, m, notice);
+      const got = await settled(() => (fs.existsSync(opened) ? fs.readFileSync(opened, 'utf8') : ''), (v) => v.includes('\n'), { timeout: 30000 });
+      assert.equal(got, `${target}\n`);
+      await closeWithStatusZero(m);
+    });
+  });
+
+  test('a clicked download link names the file it did not save', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      await clickLink(s, m, d, { href: '/files/report.csv' });
+      const notice = await waitForNotice(m, (text) => text.startsWith('Mirvolt does not save downloads'));
+      assert.equal(notice.text, 'Mirvolt does not save downloads: report.csv');
+      assert.equal(notice.button, null);
+      await assertOnScreen(s, m, notice);
+      await closeWithStatusZero(m);
+    });
+  });
+
+  test('1,000 scripted new windows and downloads show nothing', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      const page = (await d.waitFor(FRAME_LOAD)).page;
+      await d.eval(`(() => {
+        for (let i = 0; i < 500; i++) window.open('https://elsewhere.test/?n=' + i, '_blank');
+        for (let i = 0; i < 500; i++) {
+          const a = document.createElement('a');
+          a.href = '/files/scripted-' + i + '.csv';
+          if (i % 2) a.download = 'scripted-' + i + '.csv';
+          a.click();
+        }
+        return true;
+      })()`);
+      // A click of the user's after the flood: its notice is the first one there is.
+      await clickLink(s, m, d, { href: 'https://elsewhere.test/after', target: '_blank' });
+      await waitForNotice(m, (text) => text === 'Mirvolt does not open new windows');
+      assert.deepEqual(noticesShown(m).map((n) => n.text), ['Mirvolt does not open new windows']);
+      t.diagnostic(`page ${page}: 1,000 scripted requests, ${noticesShown(m).length} notice (the user's)`);
+      await closeWithStatusZero(m);
+    });
+  });
+});
