@@ -10,13 +10,9 @@
 namespace mirvolt::shell {
 namespace {
 
-constexpr std::string_view kSpace = " \t";
+constexpr std::string_view kSpace = kHttpSpace;
 
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
+std::string_view trim(std::string_view text) { return shell::trim(text, kSpace); }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
