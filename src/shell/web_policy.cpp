@@ -99,6 +99,11 @@ NavigationAnswer decideResponse(const ResponseFacts& facts) {
   return NavigationAnswer::Allow;
 }
 
+bool isAttachmentDisposition(std::string_view contentDisposition) {
+  return asciiLower(trim(contentDisposition.substr(0, contentDisposition.find(';')), kHttpSpace)) ==
+         "attachment";
+}
+
 DownloadAnswer decideDownload() { return DownloadAnswer::Cancel; }
 
 DialogAnswer answerDialog(DialogKind kind) {
