@@ -57,6 +57,17 @@ std::string_view trim(std::string_view text, std::string_view space) {
   return text.substr(first, text.find_last_not_of(space) - first + 1);
 }
 
+std::vector<std::string_view> splitWords(std::string_view text, std::string_view space) {
+  std::vector<std::string_view> out;
+  while (!(text = trim(text, space)).empty()) {
+    const auto end = text.find_first_of(space);
+    out.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end);
+  }
+  return out;
+}
+
 std::string_view trimWhiteSpace(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {

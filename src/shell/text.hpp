@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirvolt::shell {
 
@@ -25,6 +26,9 @@ inline constexpr std::string_view kAsciiWhiteSpace = " \t\n\r\f";
 
 /// The text without the bytes of `space` at either end.
 [[nodiscard]] std::string_view trim(std::string_view text, std::string_view space);
+
+/// The words of a text: the runs between bytes of `space`, none of them empty.
+[[nodiscard]] std::vector<std::string_view> splitWords(std::string_view text, std::string_view space);
 
 /// The text without Unicode white space (the White_Space property) at either end; the text is
 /// UTF-8, and a malformed sequence is never taken for white space.

@@ -26,6 +26,15 @@ TEST(Text, TrimAsciiSets) {
   for (const Case& c : cases) EXPECT_EQ(trim(c.in, c.space), c.out) << c.in;
 }
 
+TEST(Text, SplitWords) {
+  using Words = std::vector<std::string_view>;
+  EXPECT_EQ(splitWords("", kHttpSpace), Words{});
+  EXPECT_EQ(splitWords(" \t ", kHttpSpace), Words{});
+  EXPECT_EQ(splitWords("frame-ancestors 'self'\t https://a.test ", kHttpSpace),
+            (Words{"frame-ancestors", "'self'", "https://a.test"}));
+  EXPECT_EQ(splitWords("a\nb", kHttpSpace), Words{"a\nb"});
+}
+
 TEST(Text, TrimWhiteSpace) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", ""},
