@@ -6,8 +6,8 @@
 namespace mirvolt::cocoa {
 
 /// Sets the appearance of the whole application, every window included: the named appearance
-/// "NSAppearanceNameDarkAqua" or "NSAppearanceNameAqua", or none (None), which gives the
-/// application back to the system setting. Main thread only.
+/// "NSAppearanceNameDarkAqua" for Dark, "NSAppearanceNameAqua" for Light, or none for None,
+/// which gives the application back to the system setting. Main thread only.
 void setApplicationAppearance(shell::appearance::Override choice);
 
 /// Whether the application currently shows the dark appearance (its own, or the system's).
