@@ -107,9 +107,6 @@ struct BuildSteps {
 Result<MenuBar> buildDefaultMenu(std::string_view productName, std::string_view reportedAppName,
                                  const BuildSteps& steps = {});
 
-/// Removes Unicode white space from both ends of a UTF-8 text.
-[[nodiscard]] std::string_view trimWhiteSpace(std::string_view text);
-
 /// The shown title of a stored text where mnemonics are not underlined (macOS): every marking
 /// "&" removed; "&&" stands for one literal "&".
 [[nodiscard]] std::string withoutMnemonic(std::string_view stored);

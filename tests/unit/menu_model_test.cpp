@@ -134,21 +134,6 @@ TEST(MenuModel, ApplicationNameTextsAreTrimmedAtBothEnds) {
   }
 }
 
-TEST(MenuModel, TrimWhiteSpace) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", ""},
-      {"a", "a"},
-      {" a b ", "a b"},
-      {"\r\n\v\f\ta", "a"},
-      {"\xE2\x80\x80x\xE2\x80\xA8", "x"},  // en quad, line separator
-      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},  // zero width space is not white space
-      {"x \xC2", "x \xC2"},                // a cut-off sequence is kept, not trimmed past
-      {"\xE0\x80\xA0x", "\xE0\x80\xA0x"},  // an overlong space is malformed, not a space
-      {"\xA0x\xA0", "\xA0x\xA0"},          // a stray continuation byte is not a space
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(trimWhiteSpace(in), out) << in;
-}
-
 TEST(MenuModel, MnemonicForms) {
   struct Case {
     std::string stored, shown, underscored;

@@ -44,8 +44,8 @@ namespace mirvolt::cocoa {
 namespace {
 
 NSImage* imageFromIcon(const shell::Icon& icon) {
+  if (!icon.pixelsFitSize()) return nil;
   const std::size_t rowBytes = static_cast<std::size_t>(icon.width) * 4;
-  if (icon.width == 0 || icon.rgba.size() != rowBytes * icon.height) return nil;
   NSBitmapImageRep* rep =
       [[[NSBitmapImageRep alloc] initWithBitmapDataPlanes:nullptr
                                                pixelsWide:static_cast<NSInteger>(icon.width)
