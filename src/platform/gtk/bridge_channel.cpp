@@ -132,26 +132,25 @@ void add_script(WebKitUserContentManager* manager, const std::string& source,
                 const char* world) {
   static const std::string pattern(shell::kAppLocalPattern);
   const char* const allow[] = {pattern.c_str(), nullptr};
-  WebKitUserScript* script =
+  const UserScriptPtr script(
       world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
                                                allow, nullptr)
             : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow,
-                                     nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
+                                     nullptr));
+  webkit_user_content_manager_add_script(manager, script.get());
 }
 
 }  // namespace
 
-std::optional<std::string> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
-                                         const shell::AppContext& context) {
+shell::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
+                                  const shell::AppContext& context) {
   const std::string world(bridge::kScriptWorld);
   const std::string handler(bridge::kHandlerName);
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(
           manager, handler.c_str(), world.c_str()))
-    return "the command bridge's message handler could not be registered";
+    return shell::Error{"the command bridge's message handler could not be registered"};
 
   // The channel lives as long as the handler can fire: it is freed with the signal connection
   // on the content manager, the object that emits it.
@@ -168,7 +167,7 @@ std::optional<std::string> installBridge(WebKitUserContentManager* manager, WebK
   add_script(manager, bridge::mainWorldScript(channel->windowLabel), nullptr);
   if (context.config.app.withGlobalApi)
     for (std::string_view api : context.globalApiScripts) add_script(manager, std::string(api), nullptr);
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace mirvolt::gtk

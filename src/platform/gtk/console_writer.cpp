@@ -8,7 +8,6 @@
 #include <glib.h>
 #include <limits.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,11 +29,8 @@ struct Writer {
 };
 
 Writer& writer() {
-  static Writer* instance = [] {
-    // A reader that has left makes write() fail with EPIPE instead of ending the program.
-    signal(SIGPIPE, SIG_IGN);
-    return new Writer;
-  }();
+  // SIGPIPE is ignored (shell::run): a reader that has left makes write() fail with EPIPE.
+  static Writer* instance = new Writer;
   return *instance;
 }
 

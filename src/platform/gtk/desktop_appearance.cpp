@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/webkitgtk_compat.hpp"
 #include "shell/startup_trace.hpp"
 
 namespace mirvolt::gtk {
@@ -34,28 +35,6 @@ constexpr const char* kKey = "color-scheme";
 // Long enough for a portal that D-Bus starts on demand, short enough that a hung one is given
 // up soon; a later change still arrives through the signal.
 constexpr int kReadTimeoutMs = 3000;
-
-struct GVariantUnref {
-  void operator()(GVariant* v) const { g_variant_unref(v); }
-};
-using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
-
-// Whether GTK finds the theme: one of its built-in themes, or a folder with a GTK 3 style sheet
-// where GTK looks for themes (the user's and the system's data folders, ~/.themes).
-bool themeInstalled(const std::string& name) {
-  if (name.empty()) return true;  // GTK's default
-  for (const char* builtIn : {"Adwaita", "HighContrast", "HighContrastInverse"})
-    if (name == builtIn) return true;
-  std::vector<std::string> roots = {std::string(g_get_user_data_dir()) + "/themes",
-                                    std::string(g_get_home_dir()) + "/.themes"};
-  for (const gchar* const* dir = g_get_system_data_dirs(); dir && *dir; ++dir)
-    roots.push_back(std::string(*dir) + "/themes");
-  for (const std::string& root : roots) {
-    const GCharPtr css(g_build_filename(root.c_str(), name.c_str(), "gtk-3.0", "gtk.css", nullptr));
-    if (g_file_test(css.get(), G_FILE_TEST_EXISTS)) return true;
-  }
-  return false;
-}
 
 // Holds what decides the appearance and what this file changed in GtkSettings, so that a
 // value it no longer wants goes back to the session's own (XSETTINGS, settings.ini, default).
@@ -74,7 +53,8 @@ class Appearance {
     GtkSettings* settings = gtk_settings_get_default();
     if (!settings) return;
     const std::string session = sessionThemeName(settings);
-    const auto want = appearance::decideAppearance(desktop_, override_, session, themeInstalled(session));
+    const auto want = appearance::decideAppearance(desktop_, override_, session,
+                                                   compat::gtkThemeInstalled(session));
 
     if (want.preferDark) {
       gboolean current = FALSE;
@@ -231,16 +211,6 @@ appearance::ColorScheme read_first(GDBusConnection* bus) {
   return appearance::ColorScheme::NoPreference;
 }
 
-// GTK 3 lets an application's own gtk-theme-name hide every later XSETTINGS change of it, and
-// has no signal for the screen's settings; this sees the change as GTK does (a GDK_SETTING
-// event), after GTK has handled it, so a new session theme is weighed again.
-void on_gdk_event(GdkEvent* event, gpointer) {
-  gtk_main_do_event(event);
-  if (event->type == GDK_SETTING && event->setting.name &&
-      std::strcmp(event->setting.name, "gtk-theme-name") == 0)
-    state().apply();
-}
-
 }  // namespace
 
 void followDesktopAppearance(GDBusConnection* bus) {
@@ -274,8 +244,9 @@ void applyDesktopAppearance() {
   // the first window is drawn, whatever the portal answers later; an answer handled before GTK
   // was ready had no settings to go onto either.
   state().apply();
-  gdk_event_handler_set(on_gdk_event, nullptr, nullptr);
 }
+
+void reweighSessionTheme() { state().apply(); }
 
 void afterFirstDesktopAnswer(std::chrono::milliseconds bound, std::function<void()> then) {
   FirstAnswer& first = first_answer();

@@ -14,9 +14,11 @@
 
 #include <libsoup/soup.h>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "platform/gtk/gobject_ptr.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/url.hpp"
 
@@ -123,10 +125,14 @@ void deliver(Watched* watched, const shell::FrameLoadReport& report) {
 }
 
 void on_probe_answer(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* probe = static_cast<HeaderProbe*>(data);
-  GError* error = nullptr;
-  GInputStream* body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
-  const bool gone = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+  // Let go in this order once answered: the error, the body, the message, the probe.
+  const std::unique_ptr<HeaderProbe> probe(static_cast<HeaderProbe*>(data));
+  const GObjectPtr<SoupMessage> message(probe->message);
+  GError* raw_error = nullptr;
+  // The body is not wanted: closed unread when let go.
+  const GObjectPtr<GInputStream> body(soup_session_send_finish(SOUP_SESSION(source), result, &raw_error));
+  const GErrorPtr error(raw_error);
+  const bool gone = error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (!gone && probe->generation == probe->watch->generation) {
     shell::FrameLoadReport report;
     report.networkError = NetworkError::Cancelled;
@@ -139,10 +145,6 @@ void on_probe_answer(GObject* source, GAsyncResult* result, gpointer data) {
     g_debug("frame document headers asked for: status %d", report.status);
     probe->watch->handler(report);
   }
-  if (error) g_error_free(error);
-  if (body) g_object_unref(body);  // the body is not wanted: closed unread
-  g_object_unref(probe->message);
-  delete probe;
 }
 
 void ask_for_headers(Watched* watched) {

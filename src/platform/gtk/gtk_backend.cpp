@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -20,8 +21,8 @@
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/main_window.hpp"
+#include "platform/gtk/webkitgtk_compat.hpp"
 #include "shell/backend.hpp"
-#include "shell/languages.hpp"
 #include "shell/setup.hpp"
 #include "shell/startup_trace.hpp"
 
@@ -35,7 +36,7 @@ struct Shell {
   // The first window's web view, made and loading before the application registers, and the
   // record it was made for; the set-up step puts it into its window.
   const shell::WindowConfig* earlyRecord = nullptr;
-  std::optional<shell::Result<WebKitWebView*>> earlyView;
+  std::optional<shell::Result<GObjectPtr<WebKitWebView>>> earlyView;
   std::optional<MainWindow> mainWindow;
   std::optional<shell::RunError> failure;
 };
@@ -50,27 +51,12 @@ WebKitWebContext* create_web_context(const shell::AppContext& context) {
       webkit_website_data_manager_new("base-data-directory", data.get(),  //
                                       "base-cache-directory", cache.get(), nullptr));
   GCharPtr cookies(g_build_filename(data.get(), "cookies.sqlite", nullptr));
-  WebKitCookieManager* cookie_manager = webkit_website_data_manager_get_cookie_manager(manager.get());
-  webkit_cookie_manager_set_persistent_storage(cookie_manager, cookies.get(),
-                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  // The dashboard is a cross-site frame of the host page (mirvolt://localhost), so under the
-  // engine's default policy (no third party) it cannot set a cookie and its sign-in never
-  // sticks; WebKitGTK has no per-site cookie grant. So the policy is "always" while the host page
-  // is the top-level document (cookie_policy.cpp switches it back for any other), and a
-  // content-blocker list blocks the cookies of every third-party load but the dashboard's.
-  // Tracking prevention stays off, as it would turn "always" back into "no third party".
-  webkit_cookie_manager_set_accept_policy(cookie_manager, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
-  webkit_website_data_manager_set_itp_enabled(manager.get(), FALSE);
+  webkit_cookie_manager_set_persistent_storage(
+      webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.get(),
+      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  compat::allowFramedDashboardCookies(manager.get());
   WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager.get());
-  // navigator.language and Accept-Language as BCP 47 tags from the user's locale: the engine
-  // would otherwise pass a C locale on as "C", on which a page's Intl calls throw.
-  std::vector<std::string> names;
-  for (const gchar* const* name = g_get_language_names(); name && *name; ++name) names.emplace_back(*name);
-  const std::vector<std::string> languages = shell::preferredLanguages(names);
-  std::vector<const gchar*> tags;
-  for (const std::string& tag : languages) tags.push_back(tag.c_str());
-  tags.push_back(nullptr);
-  webkit_web_context_set_preferred_languages(web_context, tags.data());
+  compat::preferLocaleLanguages(web_context);
   installAppScheme(web_context, context);
   return web_context;
 }
@@ -89,9 +75,10 @@ void on_activate(GtkApplication* app, gpointer data) {
   }
   const auto failure = shell::runSetup(
       shell->context->config,
-      [&](const shell::WindowConfig& record) -> std::optional<std::string> {
+      [&](const shell::WindowConfig& record) -> shell::Result<void> {
+        // The standard library's throws (an allocation that fails) fail the set-up step too.
         try {
-          shell::Result<WebKitWebView*> view = shell::Error{""};
+          shell::Result<GObjectPtr<WebKitWebView>> view = shell::Error{""};
           if (shell->earlyView && &record == shell->earlyRecord) {
             view = std::move(*shell->earlyView);
             shell->earlyView.reset();
@@ -99,13 +86,13 @@ void on_activate(GtkApplication* app, gpointer data) {
             if (!shell->webContext) shell->webContext = create_web_context(*shell->context);
             view = createHostView(shell->webContext, record, *shell->context);
           }
-          if (!view) return view.error();
-          auto made = createMainWindow(app, view.value(), record, *shell->context);
-          if (!made) return made.error();
+          if (!view) return shell::Error{view.error()};
+          auto made = createMainWindow(app, std::move(view).value(), record, *shell->context);
+          if (!made) return shell::Error{made.error()};
           shell->mainWindow = made.value();
-          return std::nullopt;
+          return {};
         } catch (const std::exception& e) {
-          return std::string(e.what());
+          return shell::Error{e.what()};
         }
       },
       std::cerr);
@@ -115,25 +102,28 @@ void on_activate(GtkApplication* app, gpointer data) {
   }
 }
 
+void trace_to_stderr(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+  if (g_log_writer_default_would_drop(level, domain)) return;
+  g_printerr("%s: %s\n", domain, message);
+}
+
 // Whether another process runs as this application already, asked of the bus before GApplication
 // registers: one short round trip on the connection warmUp made. A first launch owns the name
 // from here on, which changes nothing for GApplication: its own claim is then answered "already
 // the owner", which it takes as being the primary instance. Without a bus, no other instance
 // can be found, and the application runs alone (see create_application).
 bool another_instance_runs(const std::string& identifier) {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  const GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus) return false;
   constexpr guint32 kDoNotQueue = 4;
   constexpr guint32 kExists = 3;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-      g_variant_new("(su)", identifier.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
-      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-  g_object_unref(bus);
+  const GVariantPtr reply(g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "RequestName", g_variant_new("(su)", identifier.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
+      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr));
   if (!reply) return false;
   guint32 answer = 0;
-  g_variant_get(reply, "(u)", &answer);
-  g_variant_unref(reply);
+  g_variant_get(reply.get(), "(u)", &answer);
   return answer == kExists;
 }
 
@@ -164,13 +154,12 @@ void start_first_window_early(Shell& shell) {
 GtkApplication* create_application(const shell::Config& config) {
   if (!config.app.enableGtkAppId) return gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
   const std::string& identifier = config.identifier;
-  GtkApplication* app = gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
-  GError* error = nullptr;
-  if (g_application_register(G_APPLICATION(app), nullptr, &error)) return app;
-  g_clear_error(&error);
-  g_object_unref(app);
-  app = gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
-  return app;
+  GObjectPtr<GtkApplication> app(gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  GError* raw = nullptr;
+  const bool registered = g_application_register(G_APPLICATION(app.get()), nullptr, &raw);
+  const GErrorPtr no_bus(raw);
+  if (registered) return app.release();
+  return gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
 }
 
 }  // namespace
@@ -190,8 +179,17 @@ void warmUp() {
   }).detach();
 }
 
+// The process-wide effects of the GTK backend are all made here, in this order (main.cpp has
+// already installed the terminate handler that reports an escaped exception).
 RunError run(Builder, AppContext context) {
   using namespace mirvolt::gtk;
+  // A reader of standard output that has left makes write() fail with EPIPE instead of ending
+  // the program (console_writer.cpp then stops writing).
+  signal(SIGPIPE, SIG_IGN);
+  // The shell's traces (the "mirvolt" log domain) go to standard error as one line each, and
+  // only when G_MESSAGES_DEBUG names the domain: standard output is the host page's console
+  // lines alone.
+  g_log_set_handler("mirvolt", G_LOG_LEVEL_DEBUG, trace_to_stderr, nullptr);
   // GTK and GApplication are handed no command line, so they parse none.
   if (!gtk_init_check(nullptr, nullptr)) return BuildFailed{"cannot open the display"};
   trace::mark("gtk-init");
@@ -199,9 +197,20 @@ RunError run(Builder, AppContext context) {
   // The name the desktop reports for the running application, as a bundle's name is on macOS;
   // the menu's About, Hide and Quit items carry it.
   g_set_application_name(context.config.productName.c_str());
+  // The desktop ties the windows to the installed desktop entry and icon, both named after the
+  // identifier: by the window's class (WM_CLASS on X11, the app id on Wayland when the
+  // application is not registered on the bus), and by the icon name. Both are read when a
+  // window is realised. Without them the class would follow the executable's file name. The
+  // window's own pixels still come from the compiled-in icon.
+  const char* identifier = context.config.identifier.c_str();
+  g_set_prgname(identifier);
+  gdk_set_program_class(identifier);
+  gtk_window_set_default_icon_name(identifier);
   // The desktop's dark or light preference, which GTK 3 does not read by itself; warmUp asked
-  // the portal for it.
+  // the portal for it. GDK's event handler is replaced so that a change of the session's theme
+  // is weighed again.
   applyDesktopAppearance();
+  compat::handleEventsNotingThemeChanges(&reweighSessionTheme);
 
   // The shell owns the context for the rest of the process.
   auto* owned = new AppContext(std::move(context));

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/gtk/bridge_channel.hpp"
 #include "platform/gtk/cookie_policy.hpp"
@@ -37,13 +38,13 @@ void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer)
 void paint_host_page_background(WebKitWebView* view) {
   GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view));
   gboolean prefer_dark = FALSE;
-  gchar* theme = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme,
-               nullptr);
+  gchar* raw_theme = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+               &raw_theme, nullptr);
+  const GCharPtr theme(raw_theme);
   const char* override_theme = g_getenv("GTK_THEME");  // GTK's own per-process theme choice
   const auto rgb = shell::appearance::hostPageBackground(shell::appearance::pagesShowDark(
-      prefer_dark != FALSE, theme ? theme : "", override_theme ? override_theme : ""));
-  g_free(theme);
+      prefer_dark != FALSE, theme ? theme.get() : "", override_theme ? override_theme : ""));
   const GdkRGBA colour{rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, 1.0};
   webkit_web_view_set_background_color(view, &colour);
 }
@@ -60,45 +61,37 @@ void follow_host_page_background(WebKitWebView* view) {
 }
 
 void set_window_icon(GtkWindow* window, const shell::Icon& icon) {
-  if (GdkPixbuf* pixbuf = pixbufFromIcon(icon)) {
-    gtk_window_set_icon(window, pixbuf);
-    g_object_unref(pixbuf);
-  }
+  if (const auto pixbuf = pixbufFromIcon(icon))
+    gtk_window_set_icon(window, pixbuf.get());
 }
 
-shell::Result<WebKitWebView*> create_web_view(WebKitWebContext* webContext,
-                                              const shell::WindowConfig& record,
-                                              const shell::AppContext& context) {
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitSettings* settings = webkit_settings_new();
+shell::Result<GObjectPtr<WebKitWebView>> create_web_view(WebKitWebContext* webContext,
+                                                         const shell::WindowConfig& record,
+                                                         const shell::AppContext& context) {
+  const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+  const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   // No inspector: the program carries no inspector support.
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
-  webkit_settings_set_enable_javascript(settings, !record.javascriptDisabled);
-  if (record.userAgent) webkit_settings_set_user_agent(settings, record.userAgent->c_str());
-  applyWebSettings(settings);
+  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+  webkit_settings_set_enable_javascript(settings.get(), !record.javascriptDisabled);
+  if (record.userAgent) webkit_settings_set_user_agent(settings.get(), record.userAgent->c_str());
+  applyWebSettings(settings.get());
 
   // Media may start playing without a user gesture, sound included.
-  WebKitWebsitePolicies* policies =
-      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,          //
-                                            "web-context", webContext,     //
-                                            "settings", settings,          //
-                                            "user-content-manager", content,
-                                            "website-policies", policies,  //
-                                            nullptr));
-  g_object_unref(policies);
-  g_object_unref(settings);
-  g_object_ref_sink(view);
-  const auto bridge_failure = installBridge(content, view, context);
-  g_object_unref(content);
-  if (bridge_failure) {
-    g_object_unref(view);
-    return shell::Error{*bridge_failure};
-  }
-  installWebPolicies(view, context);
-  installRecovery(view);
-  installViewCommands(view);
-  follow_host_page_background(view);
+  const GObjectPtr<WebKitWebsitePolicies> policies(
+      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+  GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(
+      g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW,                //
+                                     "web-context", webContext,           //
+                                     "settings", settings.get(),          //
+                                     "user-content-manager", content.get(),
+                                     "website-policies", policies.get(),  //
+                                     nullptr))));
+  if (auto bridge = installBridge(content.get(), view.get(), context); !bridge)
+    return shell::Error{bridge.error()};
+  installWebPolicies(view.get(), context);
+  installRecovery(view.get());
+  installViewCommands(view.get());
+  follow_host_page_background(view.get());
   return view;
 }
 
@@ -126,12 +119,13 @@ void start_host_page_load(WebKitWebView* view, const shell::AppContext& context)
 
 }  // namespace
 
-shell::Result<WebKitWebView*> createHostView(WebKitWebContext* webContext,
-                                            const shell::WindowConfig& record,
-                                            const shell::AppContext& context) {
+shell::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
+                                                       const shell::WindowConfig& record,
+                                                       const shell::AppContext& context) {
   auto made = create_web_view(webContext, record, context);
   if (!made) return shell::Error{"creating the web view failed: " + made.error()};
-  WebKitWebView* view = made.value();
+  GObjectPtr<WebKitWebView> owned = std::move(made).value();
+  WebKitWebView* view = owned.get();
   shell::trace::mark("web-view");
   // The window's notices lie over the web view, outside the page. They watch the dashboard
   // frame's document from the first load on, which may start before the window is made.
@@ -140,24 +134,16 @@ shell::Result<WebKitWebView*> createHostView(WebKitWebContext* webContext,
   installWindowNotices(GTK_OVERLAY(overlay), view);
   g_signal_connect(view, "load-changed", G_CALLBACK(on_first_load_changed), nullptr);
   start_host_page_load(view, context);
-  return view;
+  return owned;
 }
 
-shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebView* view,
+shell::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKitWebView> view,
                                            const shell::WindowConfig& record,
                                            const shell::AppContext& context) {
-  // The desktop ties the window to the installed desktop entry and icon, both named after the
-  // identifier: by the window's class (WM_CLASS on X11, the app id on Wayland when the
-  // application is not registered on the bus), and by the icon name. Both are read when the
-  // window is realised. Without them the class would follow the executable's file name. The
-  // window's own pixels, set below, still come from the compiled-in icon.
-  const char* identifier = context.config.identifier.c_str();
-  g_set_prgname(identifier);
-  gdk_set_program_class(identifier);
-  gtk_window_set_default_icon_name(identifier);
-
-  GtkWidget* window = gtk_application_window_new(app);
-  GtkWindow* gwindow = GTK_WINDOW(window);
+  // The window's class and icon name are the identifier's (shell::run); its pixels come from
+  // the compiled-in icon.
+  UnplacedWidget window(gtk_application_window_new(app));
+  GtkWindow* gwindow = GTK_WINDOW(window.get());
   gtk_window_set_title(gwindow, record.title.c_str());
   gtk_window_set_resizable(gwindow, record.resizable);
   gtk_window_set_deletable(gwindow, record.closable);
@@ -169,7 +155,7 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebView* v
   if (record.center) gtk_window_set_position(gwindow, GTK_WIN_POS_CENTER);
   set_window_icon(gwindow, context.defaultWindowIcon);
 
-  GtkWidget* view_widget = GTK_WIDGET(view);
+  GtkWidget* view_widget = GTK_WIDGET(view.get());
   // The minimum belongs to the web view, the area the page sees as its viewport; the menu bar
   // comes on top of it, so the window's own minimum is the web view's plus the bar.
   if (record.minWidth || record.minHeight)
@@ -178,23 +164,20 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebView* v
   gtk_widget_set_hexpand(view_widget, TRUE);
   gtk_widget_set_vexpand(view_widget, TRUE);
 
-  auto menu = buildMenuBar(app, gwindow, view, context);
-  if (!menu) {
-    gtk_widget_destroy(view_widget);
-    g_object_unref(view);
-    gtk_widget_destroy(window);
-    return shell::Error{"building the application menu failed: " + menu.error()};
-  }
+  // Until the web view is in the window, a failure takes it off the overlay and lets it go.
+  UnplacedWidget unplaced_view(view_widget);
+  auto menu = buildMenuBar(app, gwindow, view.get(), context);
+  if (!menu) return shell::Error{"building the application menu failed: " + menu.error()};
   shell::trace::mark("menu-built");
 
-  // createHostView put the web view into the overlay that carries the window's notices.
+  // createHostView put the web view into the overlay that carries the window's notices, which
+  // holds it from here on.
   GtkWidget* overlay = gtk_widget_get_parent(view_widget);
-  g_object_unref(view);  // the overlay holds it now
-
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(box), menu.value(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), overlay, TRUE, TRUE, 0);
-  gtk_container_add(GTK_CONTAINER(window), box);
+  gtk_container_add(GTK_CONTAINER(window.get()), box);
+  unplaced_view.release();
 
   gtk_widget_show_all(menu.value());
   int menu_height = 0;
@@ -205,12 +188,13 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebView* v
   if (record.fullscreen) gtk_window_fullscreen(gwindow);
 
   if (record.visible) {
-    gtk_widget_show_all(window);
+    gtk_widget_show_all(window.get());
     if (record.focus) gtk_window_present(gwindow);
     shell::trace::mark("window-shown");
   }
   gtk_widget_grab_focus(view_widget);
-  return MainWindow{gwindow, view};
+  window.release();  // the application holds its windows
+  return MainWindow{gwindow, view.get()};
 }
 
 }  // namespace mirvolt::gtk

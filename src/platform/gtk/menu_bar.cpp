@@ -24,7 +24,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,10 +85,7 @@ void show_about(MenuState& s) {
     gtk_about_dialog_set_authors(about, names.data());
   }
   if (r.icon) {
-    if (GdkPixbuf* logo = pixbufFromIcon(*r.icon)) {
-      gtk_about_dialog_set_logo(about, logo);
-      g_object_unref(logo);
-    }
+    if (const auto logo = pixbufFromIcon(*r.icon)) gtk_about_dialog_set_logo(about, logo.get());
   } else if (GdkPixbuf* logo = gtk_window_get_icon(s.window)) {
     gtk_about_dialog_set_logo(about, logo);
   }
@@ -228,11 +224,11 @@ struct Builder {
     }
   }
 
-  std::optional<std::string> add_item(GtkWidget* menu, const shell::menu::MenuItem& item) {
+  shell::Result<void> add_item(GtkWidget* menu, const shell::menu::MenuItem& item) {
     using shell::menu::ItemKind;
     if (item.kind == ItemKind::Separator) {
       gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
-      return std::nullopt;
+      return {};
     }
     GtkWidget* widget =
         gtk_menu_item_new_with_mnemonic(shell::menu::underscoreMnemonic(item.text).c_str());
@@ -241,12 +237,12 @@ struct Builder {
     if (item.kind == ItemKind::Submenu) {
       // The services menu: an empty submenu; the desktop has no services to fill it with.
       gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), gtk_menu_new());
-      return std::nullopt;
+      return {};
     }
     if (const auto accel_key = shell::menu::desktopAccelerator(item)) {
       const guint key = gdk_keyval_from_name(accel_key->key.c_str());
       if (key == GDK_KEY_VoidSymbol || key == 0)
-        return "no key named \"" + accel_key->key + "\" for \"" + item.text + "\"";
+        return shell::Error{"no key named \"" + accel_key->key + "\" for \"" + item.text + "\""};
       const auto mods = static_cast<GdkModifierType>(
           (accel_key->control ? GDK_CONTROL_MASK : 0) | (accel_key->alt ? GDK_MOD1_MASK : 0) |
           (accel_key->shift ? GDK_SHIFT_MASK : 0));
@@ -258,17 +254,17 @@ struct Builder {
                           new ItemData{state, item.action},
                           [](gpointer data, GClosure*) { delete static_cast<ItemData*>(data); },
                           GConnectFlags{});
-    return std::nullopt;
+    return {};
   }
 
-  std::optional<std::string> menu(const shell::menu::Menu& m) {
+  shell::Result<void> menu(const shell::menu::Menu& m) {
     GtkWidget* menu = gtk_menu_new();
     g_object_ref_sink(menu);
     menus[m.id] = menu;
     gtk_menu_set_accel_group(GTK_MENU(menu), accel);
     for (const shell::menu::MenuItem& item : m.items)
-      if (auto failure = add_item(menu, item)) return failure;
-    return std::nullopt;
+      if (auto added = add_item(menu, item); !added) return added;
+    return {};
   }
 
   GtkWidget* bar(const shell::menu::MenuBar& b) {
@@ -295,43 +291,36 @@ shell::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
   state->webView = webView;
   state->about = shell::menu::aboutRecord(context);
 
-  GtkAccelGroup* accel = gtk_accel_group_new();
+  const GObjectPtr<GtkAccelGroup> accel(gtk_accel_group_new());
   GtkWidget* bar = nullptr;
-  std::optional<std::string> failure;
   {
-    Builder builder{state.get(), accel, {}, {}};
+    Builder builder{state.get(), accel.get(), {}, {}};
     // The name the desktop reports for the running application (g_set_application_name, or
     // the program name); none is an empty name.
     const char* reported = g_get_application_name();
     auto built = shell::menu::buildDefaultMenu(
         context.config.productName, reported ? reported : "",
         {.menu = [&](const shell::menu::Menu& m) { return builder.menu(m); },
-         .bar = [&](const shell::menu::MenuBar& b) -> std::optional<std::string> {
+         .bar = [&](const shell::menu::MenuBar& b) -> shell::Result<void> {
            bar = builder.bar(b);
-           return std::nullopt;
+           return {};
          }});
-    if (!built) failure = built.error();
+    if (!built) return shell::Error{built.error()};
     state->menuFirst = std::move(builder.menuFirst);
-  }
-  if (failure) {
-    g_object_unref(accel);
-    return shell::Error{*failure};
   }
 
   // The Quit item's action is also the application's "quit" action, which a desktop's dock or
   // task list calls (org.gtk.Actions on the session bus) to quit an application whose window is
   // minimised and so has no keyboard focus: the dock quit of a macOS application.
   if (!g_action_map_lookup_action(G_ACTION_MAP(app), "quit")) {
-    GSimpleAction* quit = g_simple_action_new("quit", nullptr);
-    g_signal_connect(quit, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+    const GObjectPtr<GSimpleAction> quit(g_simple_action_new("quit", nullptr));
+    g_signal_connect(quit.get(), "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
                        g_application_quit(G_APPLICATION(data));
                      }),
                      app);
-    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit));
-    g_object_unref(quit);
+    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit.get()));
   }
-  gtk_window_add_accel_group(window, accel);
-  g_object_unref(accel);
+  gtk_window_add_accel_group(window, accel.get());
   g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), state.get());
   g_object_set_data_full(G_OBJECT(window), "mirvolt-menu-state", state.release(),
                          [](gpointer data) { delete static_cast<MenuState*>(data); });

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/gtk/committed_uri.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/context_menu.hpp"
 #include "shell/scripts.hpp"
@@ -18,10 +19,9 @@ void add_view_script(WebKitUserContentManager* manager, std::string_view script,
                      WebKitUserContentInjectedFrames frames) {
   const std::string source = shell::view::viewScriptSource(script, true);
   const std::string world(shell::view::kViewScriptWorld);
-  WebKitUserScript* user_script = webkit_user_script_new_for_world(
-      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, user_script);
-  webkit_user_script_unref(user_script);
+  const UserScriptPtr user_script(webkit_user_script_new_for_world(
+      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager, user_script.get());
 }
 
 void add_view_scripts(WebKitWebView* view) {
@@ -142,9 +142,9 @@ struct ActionTarget {
 };
 
 // A context-menu action that carries out one of the view's commands.
-GSimpleAction* view_action(WebKitWebView* view, const char* name, ViewCommand command) {
-  GSimpleAction* action = g_simple_action_new(name, nullptr);
-  g_signal_connect_data(action, "activate",
+GObjectPtr<GSimpleAction> view_action(WebKitWebView* view, const char* name, ViewCommand command) {
+  GObjectPtr<GSimpleAction> action(g_simple_action_new(name, nullptr));
+  g_signal_connect_data(action.get(), "activate",
                         G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
                           const auto* target = static_cast<ActionTarget*>(data);
                           performViewCommand(target->view, target->command);
@@ -175,9 +175,9 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHit
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
     WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
     if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_RELOAD) continue;
-    GSimpleAction* action = view_action(view, "reload", ViewCommand::Reload);
-    WebKitContextMenuItem* ours = webkit_context_menu_item_new_from_gaction(G_ACTION(action), "_Reload", nullptr);
-    g_object_unref(action);
+    const auto action = view_action(view, "reload", ViewCommand::Reload);
+    WebKitContextMenuItem* ours =
+        webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()), "_Reload", nullptr);
     webkit_context_menu_remove(menu, item);
     webkit_context_menu_insert(menu, ours, static_cast<gint>(i));
     break;
@@ -185,10 +185,9 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHit
   if (shell::context_menu::offerBackToDashboard(committedUri(view))) {
     if (webkit_context_menu_get_n_items(menu) > 0)
       webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
-    GSimpleAction* action = view_action(view, "back-to-dashboard", ViewCommand::Home);
+    const auto action = view_action(view, "back-to-dashboard", ViewCommand::Home);
     const std::string label(shell::context_menu::kBackToDashboard);
-    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(), nullptr));
-    g_object_unref(action);
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()), label.c_str(), nullptr));
   }
   std::string items;
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i)

@@ -1,8 +1,7 @@
 // Maps the web view's signals onto the core's decisions (shell/web_policy.hpp) and carries the
 // answers back to WebKit. Each handler reads what the engine tells it, asks the core, answers.
 // The shell's permission answers and drag events are traced with g_debug in the "mirvolt" log
-// domain, written to standard error only when G_MESSAGES_DEBUG names it (standard output is the
-// host page's console lines alone).
+// domain (shell::run sends it to standard error, when G_MESSAGES_DEBUG names it).
 #define G_LOG_DOMAIN "mirvolt"
 #include "platform/gtk/web_policies.hpp"
 
@@ -12,6 +11,8 @@
 
 #include "platform/gtk/committed_uri.hpp"
 #include "platform/gtk/cookie_policy.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/webkitgtk_compat.hpp"
 #include "platform/gtk/window_notices.hpp"
 #include "shell/dashboard_origin.hpp"
 #include "shell/url.hpp"
@@ -22,11 +23,6 @@ namespace {
 
 using shell::PermissionAnswer;
 using shell::PermissionKind;
-
-void trace_to_stderr(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
-  if (g_log_writer_default_would_drop(level, domain)) return;
-  g_printerr("%s: %s\n", domain, message);
-}
 
 const char* answer_name(PermissionAnswer answer) {
   switch (answer) {
@@ -108,20 +104,19 @@ gboolean on_enter_fullscreen(WebKitWebView* view, gpointer) {
 }
 
 gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer) {
-  WebKitSecurityOrigin* origin = webkit_authentication_request_get_security_origin(request);
-  const char* scheme = origin ? webkit_security_origin_get_protocol(origin) : nullptr;
-  const char* host = origin ? webkit_security_origin_get_host(origin) : nullptr;
+  const SecurityOriginPtr origin(webkit_authentication_request_get_security_origin(request));
+  const char* scheme = origin ? webkit_security_origin_get_protocol(origin.get()) : nullptr;
+  const char* host = origin ? webkit_security_origin_get_host(origin.get()) : nullptr;
   shell::AuthenticationRequest facts;
   facts.scheme = scheme ? scheme : "";
   facts.host = host ? host : "";
-  facts.port = origin ? webkit_security_origin_get_port(origin) : 0;
+  facts.port = origin ? webkit_security_origin_get_port(origin.get()) : 0;
   facts.topLevelUri = committedUri(view);
   const auto answer = shell::decideAuthentication(facts, shell::kDashboardOrigin);
   g_debug("sign-in request from %s %s under %s", facts.host.empty() ? "no host" : host,
           answer == shell::AuthenticationAnswer::WithoutCredentials ? "answered without credentials"
                                                                      : "left to the engine",
           top_level_origin(committedUri(view)).c_str());
-  if (origin) webkit_security_origin_unref(origin);
   if (answer == shell::AuthenticationAnswer::EngineDefault) return FALSE;
   // No credential: the load goes on and shows the server's own answer. (Cancelling would stop
   // the frame's load altogether, leaving it without even a load event.)
@@ -138,11 +133,10 @@ GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return
 bool is_attachment(WebKitURIResponse* response) {
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
   if (!headers) return false;
-  char* disposition = nullptr;
-  if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
-  const bool attachment = disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
-  g_free(disposition);
-  return attachment;
+  char* raw = nullptr;
+  if (!soup_message_headers_get_content_disposition(headers, &raw, nullptr)) return false;
+  const GCharPtr disposition(raw);
+  return disposition && g_ascii_strcasecmp(disposition.get(), "attachment") == 0;
 }
 
 // The address of the last navigation the user's own input asked for, so that a download or an
@@ -389,21 +383,6 @@ void install_drag_handling(WebKitWebView* view) {
   g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), state);
 }
 
-bool enable_feature(WebKitSettings* settings, const char* identifier) {
-  WebKitFeatureList* features = webkit_settings_get_all_features();
-  bool found = false;
-  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(features, i);
-    if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0) {
-      webkit_settings_set_feature_enabled(settings, feature, TRUE);
-      found = true;
-      break;
-    }
-  }
-  webkit_feature_list_unref(features);
-  return found;
-}
-
 }  // namespace
 
 void applyWebSettings(WebKitSettings* settings) {
@@ -416,12 +395,11 @@ void applyWebSettings(WebKitSettings* settings) {
   // No horizontal swipe for back and forward.
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   // Picture-in-picture playback is allowed; this engine has it as a feature flag only.
-  enable_feature(settings, "AllowsPictureInPictureMediaPlayback");
+  compat::allowPictureInPicture(settings);
 }
 
 void installWebPolicies(WebKitWebView* webView, const shell::AppContext&) {
   trackCommittedUri(webView);
-  g_log_set_handler(G_LOG_DOMAIN, G_LOG_LEVEL_DEBUG, trace_to_stderr, nullptr);
   g_signal_connect(webView, "permission-request", G_CALLBACK(on_permission_request), nullptr);
   g_signal_connect(webView, "create", G_CALLBACK(on_create), nullptr);
   g_signal_connect(webView, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);

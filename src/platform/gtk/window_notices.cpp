@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/gtk/frame_watch.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/notice_bar.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/dashboard_origin.hpp"
@@ -140,10 +141,10 @@ void on_network_changed(GNetworkMonitor*, gboolean available, gpointer data) {
 }
 
 void open_in_browser(const std::string& url) {
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+  GError* raw = nullptr;
+  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &raw)) {
+    const GErrorPtr error(raw);
     g_printerr("Mirvolt could not open the address in the browser: %s\n", error->message);
-    g_error_free(error);
   }
 }
 
