@@ -24,11 +24,8 @@ GBytesPtr bytes_owning(Body&& body) {
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& context = *static_cast<const shell::AppContext*>(data);
-  const std::optional<std::string>& csp = context.config.app.security.csp;
-  shell::AssetResponse answer = shell::resolveAssetRequest(
-      webkit_uri_scheme_request_get_uri(request), context.assets,
-      csp ? std::optional<std::string_view>(*csp) : std::nullopt);
+  const auto& answer_for = *static_cast<const AssetAnswer*>(data);
+  shell::AssetResponse answer = answer_for(webkit_uri_scheme_request_get_uri(request));
 
   const auto length = static_cast<gint64>(answer.body.size());
   const GObjectPtr<GInputStream> stream(
@@ -42,10 +39,21 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
+shell::AssetResponse appAssetAnswer(const shell::AppContext& context, std::string_view url) {
+  const std::optional<std::string>& csp = context.config.app.security.csp;
+  return shell::resolveAssetRequest(url, context.assets,
+                                    csp ? std::optional<std::string_view>(*csp) : std::nullopt);
+}
+
 void installAppScheme(WebKitWebContext* webContext, const shell::AppContext& context) {
+  installAppScheme(webContext, [&context](std::string_view url) { return appAssetAnswer(context, url); });
+}
+
+void installAppScheme(WebKitWebContext* webContext, AssetAnswer answer) {
   const std::string scheme(shell::kAppScheme);
   webkit_web_context_register_uri_scheme(webContext, scheme.c_str(), on_request,
-                                         const_cast<shell::AppContext*>(&context), nullptr);
+                                         new AssetAnswer(std::move(answer)),
+                                         [](gpointer p) { delete static_cast<AssetAnswer*>(p); });
   compat::registerSchemeAsSecureWithCors(webContext, scheme);
 }
 

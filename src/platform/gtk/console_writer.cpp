@@ -8,6 +8,7 @@
 #include <glib.h>
 #include <limits.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,7 +30,7 @@ struct Writer {
 };
 
 Writer& writer() {
-  // SIGPIPE is ignored (shell::run): a reader that has left makes write() fail with EPIPE.
+  // A reader that has left makes write() fail with EPIPE: SIGPIPE is ignored (ignoreBrokenPipe).
   static Writer* instance = new Writer;
   return *instance;
 }
@@ -103,6 +104,18 @@ void writeConsoleLine(std::string_view line) {
 void flushConsoleLines() {
   Writer& w = writer();
   write_what_it_takes(w);
+}
+
+void ignoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
+
+void traceToStandardError() {
+  g_log_set_handler(
+      "mirvolt", G_LOG_LEVEL_DEBUG,
+      [](const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+        if (g_log_writer_default_would_drop(level, domain)) return;
+        g_printerr("%s: %s\n", domain, message);
+      },
+      nullptr);
 }
 
 }  // namespace mirvolt::gtk

@@ -1,11 +1,10 @@
 // shell::run on GTK 3 + WebKitGTK 4.1: the event loop, the web context and the set-up step.
-// Start reading here; the window is in main_window.cpp, the app-local scheme in app_scheme.cpp,
-// the page-facing policies in web_policies.cpp, the bridge in bridge_channel.cpp and the menu
-// in menu_bar.cpp.
+// Start reading here; the window is in main_window.cpp, its web view in web_view.cpp, the web
+// context in web_context.cpp, the app-local scheme in app_scheme.cpp, the page-facing policies
+// in web_policies.cpp, the bridge in bridge_channel.cpp and the menu in menu_bar.cpp.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,14 +13,12 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "platform/gtk/app_scheme.hpp"
 #include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
-#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/webkitgtk_compat.hpp"
+#include "platform/gtk/web_context.hpp"
 #include "shell/backend.hpp"
 #include "shell/setup.hpp"
 #include "shell/startup_trace.hpp"
@@ -41,24 +38,12 @@ struct Shell {
   std::optional<shell::RunError> failure;
 };
 
-// The web context with the default persistent website-data store: cookies, local storage and
-// caches under the user's data and cache folders, in a folder named by the identifier.
-WebKitWebContext* create_web_context(const shell::AppContext& context) {
-  const std::string& id = context.config.identifier;
-  GCharPtr data(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
-  GCharPtr cache(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
-  GObjectPtr<WebKitWebsiteDataManager> manager(
-      webkit_website_data_manager_new("base-data-directory", data.get(),  //
-                                      "base-cache-directory", cache.get(), nullptr));
-  GCharPtr cookies(g_build_filename(data.get(), "cookies.sqlite", nullptr));
-  webkit_cookie_manager_set_persistent_storage(
-      webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.get(),
-      WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  compat::allowFramedDashboardCookies(manager.get());
-  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager.get());
-  compat::preferLocaleLanguages(web_context);
-  installAppScheme(web_context, context);
-  return web_context;
+// The web context on the user's data folders, answering the app-local scheme from the asset
+// table. Made only by a first launch: a second one, which only hands its activation to the
+// first instance, never opens the website-data store.
+WebKitWebContext* make_web_context(const shell::AppContext& context) {
+  return createWebContext(userDataFolders(context),
+                          [&context](std::string_view url) { return appAssetAnswer(context, url); });
 }
 
 void on_activate(GtkApplication* app, gpointer data) {
@@ -83,7 +68,7 @@ void on_activate(GtkApplication* app, gpointer data) {
             view = std::move(*shell->earlyView);
             shell->earlyView.reset();
           } else {
-            if (!shell->webContext) shell->webContext = create_web_context(*shell->context);
+            if (!shell->webContext) shell->webContext = make_web_context(*shell->context);
             view = createHostView(shell->webContext, record, *shell->context);
           }
           if (!view) return shell::Error{view.error()};
@@ -100,11 +85,6 @@ void on_activate(GtkApplication* app, gpointer data) {
     shell->failure = *failure;
     g_application_quit(G_APPLICATION(app));
   }
-}
-
-void trace_to_stderr(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
-  if (g_log_writer_default_would_drop(level, domain)) return;
-  g_printerr("%s: %s\n", domain, message);
 }
 
 // Whether another process runs as this application already, asked of the bus before GApplication
@@ -136,7 +116,7 @@ void start_first_window_early(Shell& shell) {
   for (const shell::WindowConfig& record : shell.context->config.app.windows) {
     if (!record.create) continue;
     try {
-      shell.webContext = create_web_context(*shell.context);
+      shell.webContext = make_web_context(*shell.context);
       shell::trace::mark("web-context");
       shell.earlyView = createHostView(shell.webContext, record, *shell.context);
     } catch (const std::exception& e) {
@@ -183,13 +163,10 @@ void warmUp() {
 // already installed the terminate handler that reports an escaped exception).
 RunError run(Builder, AppContext context) {
   using namespace mirvolt::gtk;
-  // A reader of standard output that has left makes write() fail with EPIPE instead of ending
-  // the program (console_writer.cpp then stops writing).
-  signal(SIGPIPE, SIG_IGN);
-  // The shell's traces (the "mirvolt" log domain) go to standard error as one line each, and
-  // only when G_MESSAGES_DEBUG names the domain: standard output is the host page's console
-  // lines alone.
-  g_log_set_handler("mirvolt", G_LOG_LEVEL_DEBUG, trace_to_stderr, nullptr);
+  // Standard output is the host page's console lines: a reader that leaves does not end the
+  // program, and the shell's traces go to standard error.
+  ignoreBrokenPipe();
+  traceToStandardError();
   // GTK and GApplication are handed no command line, so they parse none.
   if (!gtk_init_check(nullptr, nullptr)) return BuildFailed{"cannot open the display"};
   trace::mark("gtk-init");
