@@ -17,19 +17,19 @@ namespace {
 using Body = std::vector<std::uint8_t>;
 
 // A GBytes that owns the buffer: GLib frees it through the vector when the stream is done.
-GBytesPtr bytes_owning(Body&& body) {
+GBytesPtr bytesOwning(Body&& body) {
   auto* owned = new Body(std::move(body));
   return GBytesPtr(g_bytes_new_with_free_func(owned->data(), owned->size(),
                                               [](gpointer p) { delete static_cast<Body*>(p); }, owned));
 }
 
-void on_request(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& answer_for = *static_cast<const AssetAnswer*>(data);
-  shell::AssetResponse answer = answer_for(webkit_uri_scheme_request_get_uri(request));
+void onRequest(WebKitURISchemeRequest* request, gpointer data) {
+  const auto& answerFor = *static_cast<const AssetAnswer*>(data);
+  shell::AssetResponse answer = answerFor(webkit_uri_scheme_request_get_uri(request));
 
   const auto length = static_cast<gint64>(answer.body.size());
   const GObjectPtr<GInputStream> stream(
-      g_memory_input_stream_new_from_bytes(bytes_owning(std::move(answer.body)).get()));
+      g_memory_input_stream_new_from_bytes(bytesOwning(std::move(answer.body)).get()));
 
   GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
@@ -51,7 +51,7 @@ void installAppScheme(WebKitWebContext* webContext, const shell::AppContext& con
 
 void installAppScheme(WebKitWebContext* webContext, AssetAnswer answer) {
   const std::string scheme(shell::kAppScheme);
-  webkit_web_context_register_uri_scheme(webContext, scheme.c_str(), on_request,
+  webkit_web_context_register_uri_scheme(webContext, scheme.c_str(), onRequest,
                                          new AssetAnswer(std::move(answer)),
                                          [](gpointer p) { delete static_cast<AssetAnswer*>(p); });
   compat::registerSchemeAsSecureWithCors(webContext, scheme);

@@ -68,7 +68,7 @@ AppAppearance& appearance() {
   return instance;
 }
 
-void reply_with(WebKitScriptMessageReply* reply, JSCValue* message, const std::string* json) {
+void replyWith(WebKitScriptMessageReply* reply, JSCValue* message, const std::string* json) {
   JSCContext* ctx = jsc_value_get_context(message);
   GObjectPtr<JSCValue> value(json ? jsc_value_new_string(ctx, json->c_str())
                                   : jsc_value_new_null(ctx));
@@ -97,13 +97,13 @@ std::string perform(Channel& ch, const bridge::Perform& p) {
   return bridge::replyOk(p.id, std::string(appearance().effective(recorded)));
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer data) {
   auto& ch = *static_cast<Channel*>(data);
   // Only the app-local document holds the relay; anything else is dropped before its text is
   // even copied out of the engine's value.
   if (!shell::isAppLocalUrl(committedUri(ch.view))) {
-    reply_with(reply, message, nullptr);
+    replyWith(reply, message, nullptr);
     return TRUE;
   }
   std::string text;
@@ -124,11 +124,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   } else if (const auto* p = std::get_if<bridge::Perform>(&outcome)) {
     answer = perform(ch, *p);
   }
-  reply_with(reply, message, answer ? &*answer : nullptr);
+  replyWith(reply, message, answer ? &*answer : nullptr);
   return TRUE;
 }
 
-void add_script(WebKitUserContentManager* manager, const std::string& source,
+void addScript(WebKitUserContentManager* manager, const std::string& source,
                 const char* world) {
   static const std::string pattern(shell::kAppLocalPattern);
   const char* const allow[] = {pattern.c_str(), nullptr};
@@ -157,16 +157,16 @@ shell::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebVi
   auto* channel = new Channel{&context, webView, context.mainWindow().label, {}};
   trackCommittedUri(webView);
   const std::string signal = "script-message-with-reply-received::" + handler;
-  g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message), channel,
+  g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(onMessage), channel,
                         [](gpointer d, GClosure*) { delete static_cast<Channel*>(d); },
                         G_CONNECT_DEFAULT);
 
   // The relay first, so that it usually listens before the main-world part says hello; the
   // two scripts complete the exchange in either order.
-  add_script(manager, bridge::relayScript(bridge::bridgeKey()), world.c_str());
-  add_script(manager, bridge::mainWorldScript(channel->windowLabel), nullptr);
+  addScript(manager, bridge::relayScript(bridge::bridgeKey()), world.c_str());
+  addScript(manager, bridge::mainWorldScript(channel->windowLabel), nullptr);
   if (context.config.app.withGlobalApi)
-    for (std::string_view api : context.globalApiScripts) add_script(manager, std::string(api), nullptr);
+    for (std::string_view api : context.globalApiScripts) addScript(manager, std::string(api), nullptr);
   return {};
 }
 

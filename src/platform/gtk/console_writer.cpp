@@ -37,7 +37,7 @@ Writer& writer() {
 
 enum class Ready { Yes, NotNow, Gone };
 
-Ready ready_to_write() {
+Ready readyToWrite() {
   pollfd fd{STDOUT_FILENO, POLLOUT, 0};
   int n;
   do n = poll(&fd, 1, 0);
@@ -46,7 +46,7 @@ Ready ready_to_write() {
   return (fd.revents & POLLOUT) ? Ready::Yes : Ready::NotNow;
 }
 
-void report_dropped(Writer& w) {
+void reportDropped(Writer& w) {
   if (const std::size_t dropped = w.queue.takeDropped()) {
     const std::string line = shell::droppedLinesReport(dropped) + "\n";
     // Standard error is the diagnostics' stream; one short line there is left to block.
@@ -54,12 +54,12 @@ void report_dropped(Writer& w) {
   }
 }
 
-gboolean on_writable(gint, GIOCondition, gpointer);
+gboolean onWritable(gint, GIOCondition, gpointer);
 
 // Writes while the descriptor takes bytes; returns whether a watch must wait for the rest.
-bool write_what_it_takes(Writer& w) {
+bool writeWhatItTakes(Writer& w) {
   while (!w.gone && !w.queue.pending().empty()) {
-    switch (ready_to_write()) {
+    switch (readyToWrite()) {
       case Ready::NotNow: return true;
       case Ready::Gone: w.gone = true; continue;
       case Ready::Yes: break;
@@ -76,18 +76,18 @@ bool write_what_it_takes(Writer& w) {
     w.queue.takeDropped();
     return false;
   }
-  report_dropped(w);
+  reportDropped(w);
   return false;
 }
 
 void drain(Writer& w) {
-  const bool wait = write_what_it_takes(w);
-  if (wait && !w.watch) w.watch = g_unix_fd_add(STDOUT_FILENO, G_IO_OUT, on_writable, &w);
+  const bool wait = writeWhatItTakes(w);
+  if (wait && !w.watch) w.watch = g_unix_fd_add(STDOUT_FILENO, G_IO_OUT, onWritable, &w);
 }
 
-gboolean on_writable(gint, GIOCondition, gpointer data) {
+gboolean onWritable(gint, GIOCondition, gpointer data) {
   auto& w = *static_cast<Writer*>(data);
-  if (write_what_it_takes(w)) return G_SOURCE_CONTINUE;
+  if (writeWhatItTakes(w)) return G_SOURCE_CONTINUE;
   w.watch = 0;
   return G_SOURCE_REMOVE;
 }
@@ -103,7 +103,7 @@ void writeConsoleLine(std::string_view line) {
 
 void flushConsoleLines() {
   Writer& w = writer();
-  write_what_it_takes(w);
+  writeWhatItTakes(w);
 }
 
 void ignoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }

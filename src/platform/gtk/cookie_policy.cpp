@@ -27,25 +27,25 @@ void finish(std::unique_ptr<Pending> pending, ContentFilterPtr filter, GErrorPtr
   pending->done();
 }
 
-void on_saved(GObject* store, GAsyncResult* result, gpointer data) {
+void onSaved(GObject* store, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   ContentFilterPtr filter(webkit_user_content_filter_store_save_finish(
       WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error));
   finish(std::unique_ptr<Pending>(static_cast<Pending*>(data)), std::move(filter), GErrorPtr(error));
 }
 
-void on_loaded(GObject* store, GAsyncResult* result, gpointer data) {
+void onLoaded(GObject* store, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
   GError* raw = nullptr;
   ContentFilterPtr filter(webkit_user_content_filter_store_load_finish(
       WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &raw));
   // Not stored yet (the first start, or rules for another dashboard): compiled and stored below.
-  const GErrorPtr not_stored(raw);
+  const GErrorPtr notStored(raw);
   if (filter) return finish(std::move(pending), std::move(filter), nullptr);
   const GBytesPtr source(g_bytes_new(pending->rules.data(), pending->rules.size()));
-  Pending* waiting = pending.release();  // until on_saved
+  Pending* waiting = pending.release();  // until onSaved
   webkit_user_content_filter_store_save(waiting->store.get(), waiting->identifier.c_str(),
-                                        source.get(), nullptr, on_saved, waiting);
+                                        source.get(), nullptr, onSaved, waiting);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ void installCookieRules(WebKitUserContentManager* manager, const std::string& st
   pending->identifier = shell::cookieRulesIdentifier(pending->rules);
   pending->done = std::move(done);
   webkit_user_content_filter_store_load(pending->store.get(), pending->identifier.c_str(), nullptr,
-                                        on_loaded, pending);
+                                        onLoaded, pending);
 }
 
 void applyCookieAcceptance(WebKitWebView* view, const std::string& topLevelUri) {

@@ -133,7 +133,7 @@ struct ThreadAnswer {
   appearance::ColorScheme scheme = appearance::ColorScheme::NoPreference;
 };
 
-ThreadAnswer& thread_answer() {
+ThreadAnswer& threadAnswer() {
   static ThreadAnswer instance;
   return instance;
 }
@@ -156,7 +156,7 @@ struct FirstAnswer {
     if (settled) return true;
     appearance::ColorScheme scheme;
     {
-      ThreadAnswer& answer = thread_answer();
+      ThreadAnswer& answer = threadAnswer();
       std::lock_guard<std::mutex> hold(answer.lock);
       if (!answer.done) return false;
       scheme = answer.scheme;
@@ -170,12 +170,12 @@ struct FirstAnswer {
   }
 };
 
-FirstAnswer& first_answer() {
+FirstAnswer& firstAnswer() {
   static FirstAnswer instance;
   return instance;
 }
 
-void on_setting_changed(GDBusConnection*, const char*, const char*, const char*, const char*,
+void onSettingChanged(GDBusConnection*, const char*, const char*, const char*, const char*,
                         GVariant* parameters, gpointer) {
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
   const char* ns = nullptr;
@@ -184,14 +184,14 @@ void on_setting_changed(GDBusConnection*, const char*, const char*, const char*,
   g_variant_get(parameters, "(&s&sv)", &ns, &key, &raw);
   GVariantPtr value(raw);
   if (std::strcmp(ns, kNamespace) != 0 || std::strcmp(key, kKey) != 0) return;
-  first_answer().changeSeen = true;
+  firstAnswer().changeSeen = true;
   state().setDesktop(appearance::colorSchemeFromPortal(colorSchemeValue(value.get())));
 }
 
 // The portal's value, read and waited for on the warm-up thread. A portal older than ReadOne
 // still has Read. Every other failure (no portal, no Settings interface, no such key, a
 // timeout) means no stated preference.
-appearance::ColorScheme read_first(GDBusConnection* bus) {
+appearance::ColorScheme readFirst(GDBusConnection* bus) {
   for (const char* method : {"ReadOne", "Read"}) {
     GError* raw = nullptr;
     GVariantPtr reply(g_dbus_connection_call_sync(
@@ -221,20 +221,20 @@ void followDesktopAppearance(GDBusConnection* bus) {
     // context of its own, so the signal is handled on the global default one, the main loop's.
     g_dbus_connection_signal_subscribe(bus, kPortalName, kSettingsInterface, "SettingChanged",
                                        kPortalPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
-                                       on_setting_changed, nullptr, nullptr);
-    scheme = read_first(bus);
+                                       onSettingChanged, nullptr, nullptr);
+    scheme = readFirst(bus);
     shell::trace::mark("portal-answered");
   } else {
     g_debug("no session bus for the settings portal");
   }
   {
-    ThreadAnswer& answer = thread_answer();
+    ThreadAnswer& answer = threadAnswer();
     std::lock_guard<std::mutex> hold(answer.lock);
     answer.scheme = scheme;
     answer.done = true;
   }
   g_idle_add_full(G_PRIORITY_HIGH, [](gpointer) {
-    first_answer().take();
+    firstAnswer().take();
     return G_SOURCE_REMOVE;
   }, nullptr, nullptr);
 }
@@ -249,7 +249,7 @@ void applyDesktopAppearance() {
 void reweighSessionTheme() { state().apply(); }
 
 void afterFirstDesktopAnswer(std::chrono::milliseconds bound, std::function<void()> then) {
-  FirstAnswer& first = first_answer();
+  FirstAnswer& first = firstAnswer();
   if (first.take()) {
     then();
     return;
@@ -258,8 +258,8 @@ void afterFirstDesktopAnswer(std::chrono::milliseconds bound, std::function<void
   if (first.bound) return;
   first.bound = g_timeout_add(static_cast<guint>(bound.count()), [](gpointer) {
     shell::trace::mark("desktop-appearance-wait-ended");
-    first_answer().bound = 0;
-    first_answer().runWaiting();
+    firstAnswer().bound = 0;
+    firstAnswer().runWaiting();
     return G_SOURCE_REMOVE;
   }, nullptr);
 }

@@ -41,12 +41,12 @@ struct Shell {
 // The web context on the user's data folders, answering the app-local scheme from the asset
 // table. Made only by a first launch: a second one, which only hands its activation to the
 // first instance, never opens the website-data store.
-WebKitWebContext* make_web_context(const shell::AppContext& context) {
+WebKitWebContext* makeWebContext(const shell::AppContext& context) {
   return createWebContext(userDataFolders(context),
                           [&context](std::string_view url) { return appAssetAnswer(context, url); });
 }
 
-void on_activate(GtkApplication* app, gpointer data) {
+void onActivate(GtkApplication* app, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   shell::trace::mark("activate");
   // A second launch reaches the running instance as another activation: it makes no new
@@ -68,7 +68,7 @@ void on_activate(GtkApplication* app, gpointer data) {
             view = std::move(*shell->earlyView);
             shell->earlyView.reset();
           } else {
-            if (!shell->webContext) shell->webContext = make_web_context(*shell->context);
+            if (!shell->webContext) shell->webContext = makeWebContext(*shell->context);
             view = createHostView(shell->webContext, record, *shell->context);
           }
           if (!view) return shell::Error{view.error()};
@@ -91,8 +91,8 @@ void on_activate(GtkApplication* app, gpointer data) {
 // registers: one short round trip on the connection warmUp made. A first launch owns the name
 // from here on, which changes nothing for GApplication: its own claim is then answered "already
 // the owner", which it takes as being the primary instance. Without a bus, no other instance
-// can be found, and the application runs alone (see create_application).
-bool another_instance_runs(const std::string& identifier) {
+// can be found, and the application runs alone (see createApplication).
+bool anotherInstanceRuns(const std::string& identifier) {
   const GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus) return false;
   constexpr guint32 kDoNotQueue = 4;
@@ -112,11 +112,11 @@ bool another_instance_runs(const std::string& identifier) {
 // milliseconds on the main thread, which the web and network processes spend starting. A second
 // launch makes nothing: it only hands its activation over, and never opens the website-data
 // store.
-void start_first_window_early(Shell& shell) {
+void startFirstWindowEarly(Shell& shell) {
   for (const shell::WindowConfig& record : shell.context->config.app.windows) {
     if (!record.create) continue;
     try {
-      shell.webContext = make_web_context(*shell.context);
+      shell.webContext = makeWebContext(*shell.context);
       shell::trace::mark("web-context");
       shell.earlyView = createHostView(shell.webContext, record, *shell.context);
     } catch (const std::exception& e) {
@@ -131,13 +131,13 @@ void start_first_window_early(Shell& shell) {
 // single-instance, as a macOS application is: a second launch activates the first and exits.
 // Registering needs a session bus; without one the application runs as a lone instance rather
 // than fail. With the flag off every launch is an instance of its own.
-GtkApplication* create_application(const shell::Config& config) {
+GtkApplication* createApplication(const shell::Config& config) {
   if (!config.app.enableGtkAppId) return gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
   const std::string& identifier = config.identifier;
   GObjectPtr<GtkApplication> app(gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   GError* raw = nullptr;
   const bool registered = g_application_register(G_APPLICATION(app.get()), nullptr, &raw);
-  const GErrorPtr no_bus(raw);
+  const GErrorPtr noBus(raw);
   if (registered) return app.release();
   return gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
 }
@@ -194,12 +194,12 @@ RunError run(Builder, AppContext context) {
   auto* state = new Shell{};
   state->context = owned;
   // A lone instance (no application id) is always a first launch.
-  const bool single_instance = owned->config.app.enableGtkAppId;
-  if (!single_instance || !another_instance_runs(owned->config.identifier))
-    start_first_window_early(*state);
-  state->app = create_application(owned->config);
+  const bool singleInstance = owned->config.app.enableGtkAppId;
+  if (!singleInstance || !anotherInstanceRuns(owned->config.identifier))
+    startFirstWindowEarly(*state);
+  state->app = createApplication(owned->config);
   trace::mark("registered");
-  g_signal_connect(state->app, "activate", G_CALLBACK(on_activate), state);
+  g_signal_connect(state->app, "activate", G_CALLBACK(onActivate), state);
 
   const int status = g_application_run(G_APPLICATION(state->app), 0, nullptr);
   if (state->failure) return *state->failure;

@@ -23,10 +23,10 @@ WebKitWebContext* createWebContext(const WebsiteDataFolders& folders, AssetAnswe
       webkit_website_data_manager_get_cookie_manager(manager.get()), cookies.get(),
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   compat::allowFramedDashboardCookies(manager.get());
-  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager.get());
-  compat::preferLocaleLanguages(web_context);
-  installAppScheme(web_context, std::move(answer));
-  return web_context;
+  WebKitWebContext* webContext = webkit_web_context_new_with_website_data_manager(manager.get());
+  compat::preferLocaleLanguages(webContext);
+  installAppScheme(webContext, std::move(answer));
+  return webContext;
 }
 
 }  // namespace mirvolt::gtk

@@ -13,25 +13,25 @@ namespace {
 // The web view paints the host page's background for the scheme the page starts in until the
 // page paints its own, so a dark page opens without a light flash; it follows the toolkit's
 // settings, which the desktop's preference may change while the page loads.
-void paint_host_page_background(WebKitWebView* view) {
+void paintHostPageBackground(WebKitWebView* view) {
   GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view));
-  gboolean prefer_dark = FALSE;
-  gchar* raw_theme = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
-               &raw_theme, nullptr);
-  const GCharPtr theme(raw_theme);
-  const char* override_theme = g_getenv("GTK_THEME");  // GTK's own per-process theme choice
+  gboolean preferDark = FALSE;
+  gchar* rawTheme = nullptr;
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name",
+               &rawTheme, nullptr);
+  const GCharPtr theme(rawTheme);
+  const char* overrideTheme = g_getenv("GTK_THEME");  // GTK's own per-process theme choice
   const auto rgb = shell::appearance::hostPageBackground(shell::appearance::pagesShowDark(
-      prefer_dark != FALSE, theme ? theme.get() : "", override_theme ? override_theme : ""));
+      preferDark != FALSE, theme ? theme.get() : "", overrideTheme ? overrideTheme : ""));
   const GdkRGBA colour{rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, 1.0};
   webkit_web_view_set_background_color(view, &colour);
 }
 
-void follow_host_page_background(WebKitWebView* view) {
-  paint_host_page_background(view);
+void followHostPageBackground(WebKitWebView* view) {
+  paintHostPageBackground(view);
   GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view));
   auto repaint = G_CALLBACK(+[](GObject*, GParamSpec*, gpointer data) {
-    paint_host_page_background(WEBKIT_WEB_VIEW(data));
+    paintHostPageBackground(WEBKIT_WEB_VIEW(data));
   });
   g_signal_connect_object(settings, "notify::gtk-application-prefer-dark-theme", repaint, view,
                           GConnectFlags{});
@@ -66,7 +66,7 @@ shell::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webCont
   installWebPolicies(view.get(), context);
   installRecovery(view.get());
   installViewCommands(view.get());
-  follow_host_page_background(view.get());
+  followHostPageBackground(view.get());
   return view;
 }
 
