@@ -30,11 +30,7 @@ using shell::NetworkError;
 struct Watch {
   Watch(std::string address, FrameReportHandler h)
       : frameAddress(std::move(address)), handler(std::move(h)), cancellable(g_cancellable_new()) {}
-  ~Watch() {
-    g_cancellable_cancel(cancellable);
-    g_object_unref(cancellable);
-    if (session) g_object_unref(session);
-  }
+  ~Watch() { g_cancellable_cancel(cancellable.get()); }
   Watch(const Watch&) = delete;
   Watch& operator=(const Watch&) = delete;
 
@@ -42,8 +38,8 @@ struct Watch {
   FrameReportHandler handler;
   unsigned generation = 0;  // host page loads so far
   bool awaitingDocument = false;
-  GCancellable* cancellable;       // ends the header requests still out when the view goes
-  SoupSession* session = nullptr;  // for the header requests, made at the first
+  GObjectPtr<SoupSession> session;       // for the header requests, made at the first
+  GObjectPtr<GCancellable> cancellable;  // ends the header requests still out when the view goes
 };
 
 // One header request: what it is for.
@@ -152,9 +148,9 @@ void askForHeaders(Watched* watched) {
   watched->reported = true;
   SoupMessage* message = soup_message_new("GET", watch->frameAddress.c_str());
   if (!message) return;
-  if (!watch->session) watch->session = soup_session_new_with_options("timeout", 30, nullptr);
+  if (!watch->session) watch->session.reset(soup_session_new_with_options("timeout", 30, nullptr));
   auto* probe = new HeaderProbe{watch, watched->generation, message};
-  soup_session_send_async(watch->session, message, G_PRIORITY_DEFAULT, watch->cancellable,
+  soup_session_send_async(watch->session.get(), message, G_PRIORITY_DEFAULT, watch->cancellable.get(),
                           onProbeAnswer, probe);
 }
 

@@ -17,8 +17,8 @@
 #include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/main_window.hpp"
-#include "platform/gtk/webkitgtk_compat.hpp"
 #include "platform/gtk/web_context.hpp"
+#include "platform/gtk/webkitgtk_compat.hpp"
 #include "shell/backend.hpp"
 #include "shell/setup.hpp"
 #include "shell/startup_trace.hpp"
@@ -139,6 +139,7 @@ GtkApplication* createApplication(const shell::Config& config) {
   const bool registered = g_application_register(G_APPLICATION(app.get()), nullptr, &raw);
   const GErrorPtr noBus(raw);
   if (registered) return app.release();
+  app.reset();
   return gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
 }
 

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/gtk/gobject_ptr.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/recovery.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr const char* kRecoveryKey = "mirvolt-recovery";
 
 struct PendingLoad {
-  WebKitWebView* view;  // a reference of its own until the load is made
+  GObjectPtr<WebKitWebView> view;  // a reference of its own until the load is made
   shell::RecoveryAction action;
 };
 
@@ -41,22 +42,18 @@ void onStoppedPageLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 gboolean loadNow(gpointer data) {
   auto* pending = static_cast<PendingLoad*>(data);
   if (pending->action == shell::RecoveryAction::ReloadHostPage) {
-    webkit_web_view_load_uri(pending->view, std::string(shell::kAppRootUrl).c_str());
+    webkit_web_view_load_uri(pending->view.get(), std::string(shell::kAppRootUrl).c_str());
   } else {
     // A document of its own, not on the app-local origin: no asset and no page script, so
     // nothing that could fail again; the bridge's scripts are injected as into any top-level
     // document, and its requests are classed as remote and refused.
-    g_signal_connect(pending->view, "load-changed", G_CALLBACK(onStoppedPageLoad), nullptr);
-    webkit_web_view_load_html(pending->view, shell::stoppedPageHtml().c_str(), nullptr);
+    g_signal_connect(pending->view.get(), "load-changed", G_CALLBACK(onStoppedPageLoad), nullptr);
+    webkit_web_view_load_html(pending->view.get(), shell::stoppedPageHtml().c_str(), nullptr);
   }
   return G_SOURCE_REMOVE;
 }
 
-void freePending(gpointer data) {
-  auto* pending = static_cast<PendingLoad*>(data);
-  g_object_unref(pending->view);
-  delete pending;
-}
+void freePending(gpointer data) { delete static_cast<PendingLoad*>(data); }
 
 void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                                gpointer data) {
@@ -80,7 +77,7 @@ void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReas
       break;
   }
   g_idle_add_full(G_PRIORITY_DEFAULT, loadNow,
-                  new PendingLoad{WEBKIT_WEB_VIEW(g_object_ref(view)), action}, freePending);
+                  new PendingLoad{GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view))), action}, freePending);
 }
 
 }  // namespace

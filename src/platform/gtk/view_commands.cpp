@@ -161,11 +161,10 @@ std::string itemLabel(WebKitContextMenuItem* item) {
   const char* name = action ? g_action_get_name(action) : nullptr;
   const auto stock = webkit_context_menu_item_get_stock_action(item);
   if (stock == WEBKIT_CONTEXT_MENU_ACTION_CUSTOM && name) return name;
-  GEnumClass* type = static_cast<GEnumClass*>(g_type_class_ref(WEBKIT_TYPE_CONTEXT_MENU_ACTION));
-  const GEnumValue* value = g_enum_get_value(type, stock);
-  std::string label = value ? value->value_nick : "?";
-  g_type_class_unref(type);
-  return label;
+  const Owned<GEnumClass, g_type_class_unref> type(
+      static_cast<GEnumClass*>(g_type_class_ref(WEBKIT_TYPE_CONTEXT_MENU_ACTION)));
+  const GEnumValue* value = g_enum_get_value(type.get(), stock);
+  return value ? value->value_nick : "?";
 }
 
 gboolean onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
