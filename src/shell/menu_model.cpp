@@ -104,7 +104,7 @@ Result<MenuBar> buildDefaultMenu(std::string_view productName, std::string_view 
                             file_menu(), edit_menu(), view_menu()};
   for (const Menu& m : built) {
     if (!steps.menu) break;
-    if (auto failure = steps.menu(m)) return Error{std::move(*failure)};
+    if (Result<void> made = steps.menu(m); !made) return Error{made.error()};
   }
   MenuBar bar;
   for (MenuId id : {MenuId::Application, MenuId::File, MenuId::Edit, MenuId::View,
@@ -113,7 +113,7 @@ Result<MenuBar> buildDefaultMenu(std::string_view productName, std::string_view 
       if (m.id == id) bar.menus.push_back(std::move(m));
   }
   if (steps.bar)
-    if (auto failure = steps.bar(bar)) return Error{std::move(*failure)};
+    if (Result<void> made = steps.bar(bar); !made) return Error{made.error()};
   return bar;
 }
 

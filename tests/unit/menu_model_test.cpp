@@ -239,15 +239,15 @@ TEST(MenuModel, BuildingOrderThenBarInTableOrder) {
   const auto bar = buildDefaultMenu(
       "Mirvolt", "Mirvolt",
       {.menu =
-           [&](const Menu& m) -> std::optional<std::string> {
+           [&](const Menu& m) -> Result<void> {
              log.push_back(m.title + " (" + std::to_string(m.items.size()) + " items)");
-             return std::nullopt;
+             return {};
            },
-       .bar = [&](const MenuBar& b) -> std::optional<std::string> {
+       .bar = [&](const MenuBar& b) -> Result<void> {
          std::string titles = "bar:";
          for (const Menu& m : b.menus) titles += " " + m.title;
          log.push_back(titles);
-         return std::nullopt;
+         return {};
        }});
   ASSERT_TRUE(bar.ok());
   // Each menu reaches the backend complete; the bar comes last, after all six.
@@ -273,15 +273,15 @@ TEST(MenuModel, AStepFailureStopsTheBuildingAndFailsIt) {
     const auto bar = buildDefaultMenu(
         "Mirvolt", "Mirvolt",
         {.menu =
-             [&](const Menu& m) -> std::optional<std::string> {
+             [&](const Menu& m) -> Result<void> {
                reached.push_back(m.title);
-               if (m.title == c.failAt) return "cannot make " + m.title;
-               return std::nullopt;
+               if (m.title == c.failAt) return Error{"cannot make " + m.title};
+               return {};
              },
-         .bar = [&](const MenuBar&) -> std::optional<std::string> {
+         .bar = [&](const MenuBar&) -> Result<void> {
            reached.push_back("bar");
-           if (c.failAt == "bar") return std::string("cannot make bar");
-           return std::nullopt;
+           if (c.failAt == "bar") return Error{"cannot make bar"};
+           return {};
          }});
     ASSERT_FALSE(bar.ok()) << c.failAt;
     EXPECT_EQ(bar.error(), "cannot make " + c.failAt);

@@ -57,20 +57,20 @@ struct Channel {
   bridge::WindowThemes themes{postAppearance, applicationSettingsLookDark};
 };
 
-void reply_with(WebKitScriptMessageReply* reply, JSCValue* message, const std::string* json) {
+void replyWith(WebKitScriptMessageReply* reply, JSCValue* message, const std::string* json) {
   JSCContext* ctx = jsc_value_get_context(message);
   GObjectPtr<JSCValue> value(json ? jsc_value_new_string(ctx, json->c_str())
                                   : jsc_value_new_null(ctx));
   webkit_script_message_reply_return_value(reply, value.get());
 }
 
-gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                     gpointer data) {
   auto& ch = *static_cast<Channel*>(data);
   // Only the app-local document holds the relay; anything else is dropped before its text is
   // even copied out of the engine's value.
   if (!shell::isAppLocalUrl(committedUri(ch.view))) {
-    reply_with(reply, message, nullptr);
+    replyWith(reply, message, nullptr);
     return TRUE;
   }
   std::string text;
@@ -91,51 +91,50 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   } else if (const auto* p = std::get_if<bridge::Perform>(&outcome)) {
     answer = ch.themes.perform(*p);
   }
-  reply_with(reply, message, answer ? &*answer : nullptr);
+  replyWith(reply, message, answer ? &*answer : nullptr);
   return TRUE;
 }
 
-void add_script(WebKitUserContentManager* manager, const std::string& source,
+void addScript(WebKitUserContentManager* manager, const std::string& source,
                 const char* world) {
   static const std::string pattern(shell::kAppLocalPattern);
   const char* const allow[] = {pattern.c_str(), nullptr};
-  WebKitUserScript* script =
+  const UserScriptPtr script(
       world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
                                                allow, nullptr)
             : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow,
-                                     nullptr);
-  webkit_user_content_manager_add_script(manager, script);
-  webkit_user_script_unref(script);
+                                     nullptr));
+  webkit_user_content_manager_add_script(manager, script.get());
 }
 
 }  // namespace
 
-std::optional<std::string> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
-                                         const shell::AppContext& context) {
+shell::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
+                                  const shell::AppContext& context) {
   const std::string world(bridge::kScriptWorld);
   const std::string handler(bridge::kHandlerName);
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(
           manager, handler.c_str(), world.c_str()))
-    return "the command bridge's message handler could not be registered";
+    return shell::Error{"the command bridge's message handler could not be registered"};
 
   // The channel lives as long as the handler can fire: it is freed with the signal connection
   // on the content manager, the object that emits it.
   auto* channel = new Channel{&context, webView, context.mainWindow().label};
   trackCommittedUri(webView);
   const std::string signal = "script-message-with-reply-received::" + handler;
-  g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message), channel,
+  g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(onMessage), channel,
                         [](gpointer d, GClosure*) { delete static_cast<Channel*>(d); },
                         G_CONNECT_DEFAULT);
 
   // The relay first, so that it usually listens before the main-world part says hello; the
   // two scripts complete the exchange in either order.
-  add_script(manager, bridge::relayScript(bridge::bridgeKey()), world.c_str());
-  add_script(manager, bridge::mainWorldScript(channel->windowLabel), nullptr);
+  addScript(manager, bridge::relayScript(bridge::bridgeKey()), world.c_str());
+  addScript(manager, bridge::mainWorldScript(channel->windowLabel), nullptr);
   if (context.config.app.withGlobalApi)
-    for (std::string_view api : context.globalApiScripts) add_script(manager, std::string(api), nullptr);
-  return std::nullopt;
+    for (std::string_view api : context.globalApiScripts) addScript(manager, std::string(api), nullptr);
+  return {};
 }
 
 }  // namespace mirvolt::gtk
