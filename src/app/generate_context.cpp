@@ -83,7 +83,7 @@ shell::AppContext generateContext(std::string_view devUrl, std::string_view vers
       .package = std::move(package),
       .pattern = shell::ContentPattern::Plain,
       .permissions = std::move(permissions),
-      .globalApiScripts = {shell::scripts::k_global_api},
+      .globalApiScripts = {shell::scripts::kGlobalApi},
   };
 }
 

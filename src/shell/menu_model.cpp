@@ -24,13 +24,13 @@ MenuItem command(std::string text, Action action, std::string_view responder,
 MenuItem separator() { return MenuItem{.kind = ItemKind::Separator}; }
 
 // The texts built with the application name: the prefix and the name, trimmed as a whole.
-std::string with_app_name(std::string_view prefix, std::string_view name) {
+std::string withAppName(std::string_view prefix, std::string_view name) {
   std::string text(prefix);
   text += name;
   return std::string(trimWhiteSpace(text));
 }
 
-Menu window_menu() {
+Menu windowMenu() {
   return Menu{MenuId::Window,
               "Window",
               MenuRole::Window,
@@ -40,32 +40,32 @@ Menu window_menu() {
                        {{'w', kCommand}})}};
 }
 
-Menu help_menu() { return Menu{MenuId::Help, "Help", MenuRole::Help, {}}; }
+Menu helpMenu() { return Menu{MenuId::Help, "Help", MenuRole::Help, {}}; }
 
-Menu application_menu(std::string_view productName, std::string_view appName) {
+Menu applicationMenu(std::string_view productName, std::string_view appName) {
   MenuItem services{.kind = ItemKind::Submenu, .text = "Services",
                     .submenuRole = MenuRole::Services};
   return Menu{MenuId::Application,
               std::string(productName),
               MenuRole::None,
-              {command(with_app_name("About ", appName), Action::About, ""), separator(),
+              {command(withAppName("About ", appName), Action::About, ""), separator(),
                std::move(services), separator(),
-               command(with_app_name("Hide ", appName), Action::Hide, "hide:", {{'h', kCommand}}),
+               command(withAppName("Hide ", appName), Action::Hide, "hide:", {{'h', kCommand}}),
                command("Hide Others", Action::HideOthers, "hideOtherApplications:",
                        {{'h', kOptionCommand}}),
                separator(),
-               command(with_app_name("Quit ", appName), Action::Quit, "terminate:",
+               command(withAppName("Quit ", appName), Action::Quit, "terminate:",
                        {{'q', kCommand}})}};
 }
 
-Menu file_menu() {
+Menu fileMenu() {
   return Menu{MenuId::File,
               "File",
               MenuRole::None,
               {command("C&lose Window", Action::CloseWindow, "performClose:", {{'w', kCommand}})}};
 }
 
-Menu edit_menu() {
+Menu editMenu() {
   return Menu{MenuId::Edit,
               "Edit",
               MenuRole::None,
@@ -77,7 +77,7 @@ Menu edit_menu() {
                command("Select &All", Action::SelectAll, "selectAll:", {{'a', kCommand}})}};
 }
 
-Menu view_menu() {
+Menu viewMenu() {
   return Menu{MenuId::View,
               "View",
               MenuRole::None,
@@ -87,7 +87,7 @@ Menu view_menu() {
 
 // Decodes the UTF-8 code point that starts at `i`; `length` gets its byte count. A malformed or
 // cut-off sequence decodes as U+FFFD of one byte, which is never white space.
-char32_t decode_at(std::string_view s, std::size_t i, std::size_t& length) {
+char32_t decodeAt(std::string_view s, std::size_t i, std::size_t& length) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
   const unsigned char lead = byte(i);
   length = 1;
@@ -110,7 +110,7 @@ char32_t decode_at(std::string_view s, std::size_t i, std::size_t& length) {
 }
 
 // Unicode's White_Space property.
-bool is_white_space(char32_t c) {
+bool isWhiteSpace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
          c == 0x205F || c == 0x3000;
@@ -128,9 +128,9 @@ Result<MenuBar> buildDefaultMenu(std::string_view productName, std::string_view 
                                  const BuildSteps& steps) {
   // The building order: the Window and Help menus come first (they carry roles the bar's
   // installation refers to), then the application menu and the rest in table order.
-  std::array<Menu, 6> built{window_menu(), help_menu(),
-                            application_menu(productName, reportedAppName),
-                            file_menu(), edit_menu(), view_menu()};
+  std::array<Menu, 6> built{windowMenu(), helpMenu(),
+                            applicationMenu(productName, reportedAppName),
+                            fileMenu(), editMenu(), viewMenu()};
   for (const Menu& m : built) {
     if (!steps.menu) break;
     if (auto failure = steps.menu(m)) return Error{std::move(*failure)};
@@ -150,7 +150,7 @@ std::string_view trimWhiteSpace(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
     std::size_t length = 0;
-    if (!is_white_space(decode_at(text, begin, length))) break;
+    if (!isWhiteSpace(decodeAt(text, begin, length))) break;
     begin += length;
   }
   std::size_t end = text.size();
@@ -159,8 +159,8 @@ std::string_view trimWhiteSpace(std::string_view text) {
     std::size_t start = end - 1;
     while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0U) == 0x80U) --start;
     std::size_t length = 0;
-    const char32_t c = decode_at(text, start, length);
-    if (start + length != end || !is_white_space(c)) break;
+    const char32_t c = decodeAt(text, start, length);
+    if (start + length != end || !isWhiteSpace(c)) break;
     end = start;
   }
   return text.substr(begin, end - begin);

@@ -3,7 +3,7 @@
 namespace mirvolt::shell {
 namespace {
 
-int hex_value(char c) {
+int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -19,8 +19,8 @@ std::optional<std::string> decode(std::string_view text, bool strict) {
       out.push_back(text[i]);
       continue;
     }
-    const int hi = i + 2 < text.size() ? hex_value(text[i + 1]) : -1;
-    const int lo = i + 2 < text.size() ? hex_value(text[i + 2]) : -1;
+    const int hi = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+    const int lo = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
     if (hi < 0 || lo < 0) {
       if (strict) return std::nullopt;
       out.push_back('%');

@@ -350,9 +350,9 @@ TEST(MediaType, SniffedSignatures) {
     EXPECT_EQ(shell::sniffMediaType(content), c.type);
   }
   // Only the first bytes are looked at: a binary byte beyond them does not change plain text.
-  std::vector<std::uint8_t> long_text(shell::kSniffLength, 'a');
-  long_text.push_back(0);
-  EXPECT_EQ(shell::sniffMediaType(long_text), "text/plain");
+  std::vector<std::uint8_t> longText(shell::kSniffLength, 'a');
+  longText.push_back(0);
+  EXPECT_EQ(shell::sniffMediaType(longText), "text/plain");
 }
 
 TEST(MediaType, ExtensionTable) {

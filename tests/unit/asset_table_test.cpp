@@ -25,7 +25,7 @@ constexpr std::string_view kScript = "/assets/index-DSoL-_z9.js";
 
 // SHA-256 (FIPS 180-4), written out here so the test does not share the build tool's code path.
 std::array<std::uint8_t, 32> sha256(const std::vector<std::uint8_t>& data) {
-  static constexpr std::uint32_t k[64] = {
+  static constexpr std::uint32_t k_[64] = {
       0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
       0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
       0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
@@ -54,7 +54,7 @@ std::array<std::uint8_t, 32> sha256(const std::vector<std::uint8_t>& data) {
     }
     std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
     for (int i = 0; i < 64; ++i) {
-      const std::uint32_t t1 = hh + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
+      const std::uint32_t t1 = hh + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + k_[i] + w[i];
       const std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
       hh = g, g = f, f = e, e = d + t1, d = c, c = b, b = a, a = t1 + t2;
     }
@@ -124,10 +124,10 @@ TEST(GeneratedAssetTable, TheOneHashCoversTheScriptAndAppliesToEveryPage) {
   const std::string expected = "'sha256-" + base64(sha256(test::distFile(kScript))) + "'";
   ASSERT_EQ(expected.size(), 53u);
   const std::vector<CspHash> one = {{CspHashKind::Script, expected}};
-  EXPECT_EQ(table.page_hashes(kHostPage), one);
+  EXPECT_EQ(table.pageHashes(kHostPage), one);
   for (const std::string_view key : {kScript, std::string_view("/other.html"), std::string_view("")}) {
     SCOPED_TRACE(key);
-    EXPECT_EQ(table.page_hashes(key), one);
+    EXPECT_EQ(table.pageHashes(key), one);
   }
 }
 
@@ -209,9 +209,9 @@ TEST(AssetTable, PageHashesAreTheCommonListThenThePagesOwn) {
   test::FixtureTable fixture;
   fixture.add("/index.html", "page").commonHash(common).pageHashes("/docs.html", {own});
   const shell::AssetTable table = fixture.table();
-  EXPECT_EQ(table.page_hashes("/docs.html"), (std::vector<CspHash>{common, own}));
-  EXPECT_EQ(table.page_hashes("/index.html"), (std::vector<CspHash>{common}));
-  EXPECT_EQ(table.page_hashes("/DOCS.html"), (std::vector<CspHash>{common}));
+  EXPECT_EQ(table.pageHashes("/docs.html"), (std::vector<CspHash>{common, own}));
+  EXPECT_EQ(table.pageHashes("/index.html"), (std::vector<CspHash>{common}));
+  EXPECT_EQ(table.pageHashes("/DOCS.html"), (std::vector<CspHash>{common}));
 }
 
 }  // namespace

@@ -225,7 +225,7 @@ TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
   EXPECT_NE(main.find("const windowLabel = \"main\";"), std::string::npos);
   EXPECT_NE(shell::bridge::mainWorldScript("a\"b\xe2\x80\xa8").find("const windowLabel = \"a\\\"b\\u2028\";"),
             std::string::npos);
-  EXPECT_EQ(std::string(shell::scripts::k_global_api).find(key), std::string::npos);
+  EXPECT_EQ(std::string(shell::scripts::kGlobalApi).find(key), std::string::npos);
 
   // The page world, where there is no world of the bridge's own, never gets the key.
   const std::string pageWorldRelay = shell::bridge::pageWorldRelayScript();

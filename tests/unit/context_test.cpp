@@ -109,10 +109,10 @@ TEST(Context, ApplicationBuildAndBundleSections) {
 TEST(Context, MovesBetweenThreadsWhole) {
   static_assert(std::is_nothrow_move_constructible_v<shell::AppContext>);
   shell::AppContext a = app::generateContext();
-  const auto* first_entry = a.assets.entries().data();
+  const auto* firstEntry = a.assets.entries().data();
   shell::AppContext b = std::move(a);
   // The asset entries are static data: referred to, never copied.
-  EXPECT_EQ(b.assets.entries().data(), first_entry);
+  EXPECT_EQ(b.assets.entries().data(), firstEntry);
 }
 
 TEST(Context, ParseFailuresFailTheBuild) {

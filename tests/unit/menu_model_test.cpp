@@ -216,7 +216,7 @@ TEST(MenuModel, DesktopAcceleratorsAndRoutingOfEveryItem) {
 // desktop), and enabled where the system fills it (macOS).
 TEST(MenuModel, EmptyMenusAreDisabledUnlessTheSystemFillsThem) {
   const MenuBar bar = build("Mirvolt");
-  const Platform linux_desktop{};
+  const Platform linuxDesktop{};
   const Platform mac{.fillsWindowMenu = true, .fillsHelpMenu = true, .fillsServicesMenu = true};
   struct Case {
     MenuId id;
@@ -228,18 +228,18 @@ TEST(MenuModel, EmptyMenusAreDisabledUnlessTheSystemFillsThem) {
                                          {MenuId::View, true, true},
                                          {MenuId::Window, true, true},
                                          {MenuId::Help, false, true}}) {
-    EXPECT_EQ(shownEnabled(bar.menu(c.id), linux_desktop), c.onLinux) << bar.menu(c.id).title;
+    EXPECT_EQ(shownEnabled(bar.menu(c.id), linuxDesktop), c.onLinux) << bar.menu(c.id).title;
     EXPECT_EQ(shownEnabled(bar.menu(c.id), mac), c.onMac) << bar.menu(c.id).title;
   }
   for (const MenuItem& item : bar.menu(MenuId::Application).items) {
     const bool services = item.kind == ItemKind::Submenu;
-    EXPECT_EQ(shownEnabled(item, linux_desktop), !services) << item.text;
+    EXPECT_EQ(shownEnabled(item, linuxDesktop), !services) << item.text;
     EXPECT_TRUE(shownEnabled(item, mac)) << item.text;
   }
   // An empty Window menu would be disabled too; the system fills it on macOS only.
-  const Menu empty_window{.id = MenuId::Window, .title = "Window", .role = MenuRole::Window, .items = {}};
-  EXPECT_FALSE(shownEnabled(empty_window, linux_desktop));
-  EXPECT_TRUE(shownEnabled(empty_window, mac));
+  const Menu emptyWindow{.id = MenuId::Window, .title = "Window", .role = MenuRole::Window, .items = {}};
+  EXPECT_FALSE(shownEnabled(emptyWindow, linuxDesktop));
+  EXPECT_TRUE(shownEnabled(emptyWindow, mac));
 }
 
 TEST(MenuModel, ControlAloneMapsToCtrl) {

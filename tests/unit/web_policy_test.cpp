@@ -135,28 +135,28 @@ TEST(WebPolicy, SignInDialogOnlyForTheDashboardUnderTheHostPage) {
     std::string_view dashboardOrigin;
     Ans expected;
   };
-  constexpr std::string_view host = "mirvolt://localhost/";
+  constexpr std::string_view kHost = "mirvolt://localhost/";
   const Case cases[] = {
-      {"dashboard", {"https", "dashboard.test", 48443, host}, kDashboard, Ans::EngineDefault},
-      {"dashboard_in_capitals", {"HTTPS", "Dashboard.Test", 48443, host}, kDashboard,
+      {"dashboard", {"https", "dashboard.test", 48443, kHost}, kDashboard, Ans::EngineDefault},
+      {"dashboard_in_capitals", {"HTTPS", "Dashboard.Test", 48443, kHost}, kDashboard,
        Ans::EngineDefault},
-      {"dashboard_default_port_named", {"https", "dash.example", 443, host},
+      {"dashboard_default_port_named", {"https", "dash.example", 443, kHost},
        "https://dash.example", Ans::EngineDefault},
-      {"dashboard_default_port_unnamed", {"https", "dash.example", 0, host},
+      {"dashboard_default_port_unnamed", {"https", "dash.example", 0, kHost},
        "https://dash.example", Ans::EngineDefault},
-      {"third_party_frame", {"https", "127.0.0.1", 48444, host}, kDashboard, Ans::WithoutCredentials},
-      {"dashboard_host_other_port", {"https", "dashboard.test", 48444, host}, kDashboard,
+      {"third_party_frame", {"https", "127.0.0.1", 48444, kHost}, kDashboard, Ans::WithoutCredentials},
+      {"dashboard_host_other_port", {"https", "dashboard.test", 48444, kHost}, kDashboard,
        Ans::WithoutCredentials},
-      {"dashboard_host_over_http", {"http", "dashboard.test", 48443, host}, kDashboard,
+      {"dashboard_host_over_http", {"http", "dashboard.test", 48443, kHost}, kDashboard,
        Ans::WithoutCredentials},
-      {"subdomain_of_dashboard", {"https", "x.dashboard.test", 48443, host}, kDashboard,
+      {"subdomain_of_dashboard", {"https", "x.dashboard.test", 48443, kHost}, kDashboard,
        Ans::WithoutCredentials},
       {"dashboard_after_top_level_navigation",
        {"https", "dashboard.test", 48443, "https://dashboard.test:48443/"}, kDashboard,
        Ans::WithoutCredentials},
       {"nothing_committed", {"https", "dashboard.test", 48443, ""}, kDashboard, Ans::WithoutCredentials},
-      {"no_host", {"https", "", 48443, host}, kDashboard, Ans::WithoutCredentials},
-      {"unparsable_dashboard_origin", {"https", "dashboard.test", 48443, host}, "not a url",
+      {"no_host", {"https", "", 48443, kHost}, kDashboard, Ans::WithoutCredentials},
+      {"unparsable_dashboard_origin", {"https", "dashboard.test", 48443, kHost}, "not a url",
        Ans::WithoutCredentials},
   };
   for (const auto& c : cases)

@@ -38,8 +38,8 @@ void installViewScripts(WKUserContentController* controller) {
                                      forMainFrameOnly:mainFrameOnly
                                        inContentWorld:world] autorelease]];
     };
-    add(shell::scripts::k_view_host, YES);
-    add(shell::scripts::k_view_keys, NO);
+    add(shell::scripts::kViewHost, YES);
+    add(shell::scripts::kViewKeys, NO);
   }
 }
 

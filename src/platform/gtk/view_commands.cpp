@@ -26,8 +26,8 @@ void add_view_script(WebKitUserContentManager* manager, std::string_view script,
 
 void add_view_scripts(WebKitWebView* view) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  add_view_script(manager, shell::scripts::k_view_host, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
-  add_view_script(manager, shell::scripts::k_view_keys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  add_view_script(manager, shell::scripts::kViewHost, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  add_view_script(manager, shell::scripts::kViewKeys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 void reload(WebKitWebView* view) {

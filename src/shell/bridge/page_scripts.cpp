@@ -33,7 +33,7 @@ std::string withRequestCap(std::string_view script) {
 
 // The relay with every value but the key filled in.
 std::string relayWithoutKey() {
-  return replaceAll(withRequestCap(scripts::k_bridge_relay), "__MIRVOLT_APP_ORIGIN__", kAppOrigin);
+  return replaceAll(withRequestCap(scripts::kBridgeRelay), "__MIRVOLT_APP_ORIGIN__", kAppOrigin);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ std::string mainWorldScript(std::string_view windowLabel) {
   // The label goes in as a JSON string literal, which is also a JavaScript one.
   const std::string literal = nlohmann::json(std::string(windowLabel))
                                   .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-  return replaceAll(withRequestCap(scripts::k_bridge), "__MIRVOLT_WINDOW_LABEL__", literal);
+  return replaceAll(withRequestCap(scripts::kBridge), "__MIRVOLT_WINDOW_LABEL__", literal);
 }
 
 std::string relayScript(std::string_view key) { return withKey(relayWithoutKey(), key); }
