@@ -27,7 +27,7 @@ int main() {
             shell::trace::mark("context-built");
             return context;
           },
-      .runShell = [](shell::Builder builder, shell::AppContext context) {
+      .runShell = [](shell::AppBuilder builder, shell::AppContext context) {
         return shell::run(builder, std::move(context));
       },
   };

@@ -63,7 +63,7 @@ std::optional<std::string> runOnPthread(const ThreadSpec& wanted, const std::fun
 }
 
 int start(const StartupSteps& steps, std::ostream& err) {
-  shell::Builder builder = shell::Builder::defaults();
+  shell::AppBuilder builder = shell::AppBuilder::defaults();
 
   // The worker's one result is the context; it shares nothing else with this thread, and this
   // thread waits for it before touching either.

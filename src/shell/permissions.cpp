@@ -10,6 +10,12 @@ namespace {
 
 // One group's commands and the ones its default set allows. Every command gets an
 // "allow-<name>" and a "deny-<name>" permission, with "_" written as "-".
+//
+// The catalogue describes the permissions of a whole command set so that capabilities naming
+// them resolve as they would elsewhere. Mirvolt itself implements two of these commands, the
+// window group's theme and set_theme (shell/bridge/dispatch.cpp); every other command listed
+// here does not exist in Mirvolt, and a call to one is answered "not found" once the gate lets
+// it through.
 struct GroupCatalogue {
   std::string_view group;
   std::initializer_list<std::string_view> commands;

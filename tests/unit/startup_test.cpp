@@ -23,7 +23,7 @@ std::optional<std::string> inlineThread(const ThreadSpec&, const std::function<v
   return std::nullopt;
 }
 
-StartupSteps stepsWith(std::function<RunError(shell::Builder, AppContext)> run) {
+StartupSteps stepsWith(std::function<RunError(shell::AppBuilder, AppContext)> run) {
   return StartupSteps{.runOnThread = inlineThread,
                       .buildContext = [] { return generateContext(); },
                       .runShell = std::move(run)};
@@ -52,7 +52,7 @@ TEST(Startup, ContextThreadHasItsNameAndAnEightMebibyteStack) {
 }
 
 TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
-  StartupSteps steps = stepsWith([](shell::Builder, AppContext) -> RunError {
+  StartupSteps steps = stepsWith([](shell::AppBuilder, AppContext) -> RunError {
     ADD_FAILURE() << "the shell must not run";
     return shell::BuildFailed{""};
   });
@@ -75,7 +75,7 @@ TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
 
 TEST(Startup, ContextFailureReportsTheThreadThenTheContextLine) {
   bool ran = false;
-  StartupSteps steps = stepsWith([&](shell::Builder, AppContext) -> RunError {
+  StartupSteps steps = stepsWith([&](shell::AppBuilder, AppContext) -> RunError {
     ran = true;
     return shell::BuildFailed{""};
   });
@@ -113,7 +113,7 @@ TEST(Startup, RunErrorsEndWithStatus101) {
   };
   for (const Case& c : cases) {
     std::ostringstream err;
-    const auto steps = stepsWith([&](shell::Builder, AppContext ctx) {
+    const auto steps = stepsWith([&](shell::AppBuilder, AppContext ctx) {
       EXPECT_EQ(ctx.config.productName, "Mirvolt");
       return c.error;
     });
@@ -125,7 +125,7 @@ TEST(Startup, RunErrorsEndWithStatus101) {
 TEST(Startup, NormalStartWritesNothingAndHandsTheContextToTheShell) {
   std::ostringstream err;
   int runs = 0;
-  const auto steps = stepsWith([&](shell::Builder, AppContext ctx) -> RunError {
+  const auto steps = stepsWith([&](shell::AppBuilder, AppContext ctx) -> RunError {
     ++runs;
     EXPECT_EQ(ctx.mainWindow().label, "main");
     // A real shell ends the process here; this one returns, which start() treats as a failure

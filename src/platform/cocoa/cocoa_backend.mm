@@ -131,7 +131,7 @@ namespace mirvolt::shell {
 // AppKit's start-up has nothing that could go ahead of the context.
 void warmUp() {}
 
-RunError run(Builder, AppContext context) {
+RunError run(AppBuilder, AppContext context) {
   if (context.config.app.windows.empty()) return BuildFailed{"the configuration has no window"};
 
   // The shell owns the context for the rest of the process.

@@ -190,7 +190,7 @@ void warmUp() {
   }).detach();
 }
 
-RunError run(Builder, AppContext context) {
+RunError run(AppBuilder, AppContext context) {
   using namespace mirvolt::gtk;
   // GTK and GApplication are handed no command line, so they parse none.
   if (!gtk_init_check(nullptr, nullptr)) return BuildFailed{"cannot open the display"};
