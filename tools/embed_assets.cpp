@@ -51,7 +51,8 @@ std::string sha256Source(const std::vector<std::uint8_t>& content) {
 }
 
 bool endsWith(const std::string& s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Keys are "/"-rooted paths of our own page files; refuse anything a C++ string literal or a
@@ -93,7 +94,8 @@ int main(int argc, char** argv) try {
   out << "};\nconst shell::CspHash kCommonHashes[] = {\n";
   for (const auto& h : hashes) out << "  {shell::CspHashKind::Script, \"" << h << "\"},\n";
   out << "};\n}  // namespace\n\n"
-      << "shell::AssetTable assetTable() { return shell::AssetTable(kEntries, kCommonHashes, {}); }\n"
+      << "shell::AssetTable assetTable() { return shell::AssetTable(kEntries, kCommonHashes, {}); "
+         "}\n"
       << "}  // namespace mirvolt::app::generated\n";
 
   const std::string text = out.str();

@@ -34,8 +34,8 @@ int main(int argc, char** argv) {
     const std::string name = arg.substr(0, eq);
     out << "static const char " << name << "_data[] = {\n";
     writeByteArray(out, bytes.data(), bytes.size());
-    out << "0};\nextern const std::string_view " << name << "(" << name << "_data, "
-        << bytes.size() << ");\n";
+    out << "0};\nextern const std::string_view " << name << "(" << name << "_data, " << bytes.size()
+        << ");\n";
   }
   out << "}\n";
   std::ofstream file(argv[1], std::ios::binary);

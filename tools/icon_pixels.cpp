@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
     g_error_free(error);
     return 1;
   }
-  GdkPixbuf* pixbuf = gdk_pixbuf_get_has_alpha(loaded) ? g_object_ref(loaded)
-                                                        : gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0);
+  GdkPixbuf* pixbuf = gdk_pixbuf_get_has_alpha(loaded)
+                          ? g_object_ref(loaded)
+                          : gdk_pixbuf_add_alpha(loaded, FALSE, 0, 0, 0);
   g_object_unref(loaded);
   if (!pixbuf) {
     std::cerr << "mirvolt-icon-pixels: " << argv[1] << ": cannot add an alpha channel\n";

@@ -9,7 +9,6 @@
 
 #include "shell/fatal_error.hpp"
 
-
 namespace mirvolt::app {
 namespace {
 
@@ -44,7 +43,8 @@ void* threadMain(void* arg) {
 
 }  // namespace
 
-std::optional<std::string> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body) {
+std::optional<std::string> runOnPthread(const ThreadSpec& wanted,
+                                        const std::function<void()>& body) {
   pthread_attr_t attr;
   if (const int rc = pthread_attr_init(&attr); rc != 0) return std::strerror(rc);
   struct AttrGuard {

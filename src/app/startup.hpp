@@ -40,6 +40,7 @@ struct StartupSteps {
 int start(const StartupSteps& steps, std::ostream& err);
 
 /// Runs body on a pthread with the given stack size and name, and joins it.
-std::optional<std::string> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body);
+std::optional<std::string> runOnPthread(const ThreadSpec& wanted,
+                                        const std::function<void()>& body);
 
 }  // namespace mirvolt::app

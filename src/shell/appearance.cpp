@@ -14,11 +14,8 @@ ToolkitAppearance decideAppearance(ColorScheme desktop, Override app,
                                    std::string_view sessionThemeName, bool sessionThemeInstalled) {
   bool dark = false;
   switch (app) {
-    case Override::Dark:
-      dark = true;
-      break;
-    case Override::Light:
-      break;
+    case Override::Dark: dark = true; break;
+    case Override::Light: break;
     case Override::None:
       // A dark session theme stands for a dark desktop: where the theme is installed it is
       // dark by itself, and the dark preference changes nothing.

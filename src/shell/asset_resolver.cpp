@@ -76,7 +76,9 @@ void addCorsAndType(AssetResponse& response, std::string_view type) {
 }
 
 std::string_view trim(std::string_view s) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+  const auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+  };
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
   return s;
@@ -90,7 +92,8 @@ std::string requestPagePath(std::string_view url) {
   std::string_view path;
   // The origin must end where the host does: "mirvolt://localhost.evil/" or
   // "mirvolt://localhost:1/" is another origin and names nothing here.
-  if (url.starts_with(kAppOrigin) && (url.size() == kAppOrigin.size() || url[kAppOrigin.size()] == '/'))
+  if (url.starts_with(kAppOrigin) &&
+      (url.size() == kAppOrigin.size() || url[kAppOrigin.size()] == '/'))
     path = url.substr(kAppOrigin.size());
 
   if (path.ends_with('/')) path.remove_suffix(1);
@@ -134,7 +137,8 @@ AssetResponse resolveAssetRequest(std::string_view url, const AssetTable& table,
   response.status = 200;
   addCorsAndType(response, responseMediaType(pagePath, *content));
   if (csp && endsWithHtml(matched))
-    response.headers.push_back({"Content-Security-Policy", addCspHashes(*csp, table.pageHashes(matched))});
+    response.headers.push_back(
+        {"Content-Security-Policy", addCspHashes(*csp, table.pageHashes(matched))});
   response.body = std::move(*content);
   return response;
 }

@@ -28,8 +28,8 @@ std::optional<std::vector<std::uint8_t>> decode(std::span<const std::uint8_t> st
   for (;;) {
     std::size_t availableOut = out.size() - produced;
     std::uint8_t* nextOut = out.data() + produced;
-    const BrotliDecoderResult r = BrotliDecoderDecompressStream(
-        state.get(), &availableIn, &nextIn, &availableOut, &nextOut, nullptr);
+    const BrotliDecoderResult r = BrotliDecoderDecompressStream(state.get(), &availableIn, &nextIn,
+                                                                &availableOut, &nextOut, nullptr);
     produced = static_cast<std::size_t>(nextOut - out.data());
     if (r == BROTLI_DECODER_RESULT_SUCCESS) {
       if (availableIn != 0) return std::nullopt;  // bytes after the stream's end

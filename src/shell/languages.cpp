@@ -40,7 +40,8 @@ std::vector<std::string> preferredLanguages(const std::vector<std::string>& loca
   std::vector<std::string> out;
   for (const std::string& name : localeNames) {
     std::string tag = bcp47FromLocale(name);
-    if (!tag.empty() && std::find(out.begin(), out.end(), tag) == out.end()) out.push_back(std::move(tag));
+    if (!tag.empty() && std::find(out.begin(), out.end(), tag) == out.end())
+      out.push_back(std::move(tag));
   }
   if (out.empty()) out.emplace_back(kFallbackLanguage);
   return out;

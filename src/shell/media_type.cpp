@@ -31,9 +31,11 @@ bool matchesAt(Bytes data, std::size_t at, std::string_view text) {
 
 // The HTML tags that mark a document when they open it, after leading whitespace and before a
 // space or ">"; matched case-insensitively (the texts here are upper case).
+// clang-format off
 constexpr std::array<std::string_view, 17> kHtmlTags = {
     "<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1",    "<DIV",  "<FONT", "<TABLE",
     "<A",             "<STYLE", "<TITLE", "<B",    "<BODY",   "<BR",   "<P",    "<!--"};
+// clang-format on
 
 std::optional<std::string_view> sniffScriptable(Bytes data) {
   std::size_t start = 0;
@@ -51,9 +53,11 @@ std::optional<std::string_view> sniffScriptable(Bytes data) {
 }
 
 std::optional<std::string_view> sniffTextMarks(Bytes data) {
-  if (data.size() >= 2 && ((data[0] == 0xfe && data[1] == 0xff) || (data[0] == 0xff && data[1] == 0xfe)))
+  if (data.size() >= 2 &&
+      ((data[0] == 0xfe && data[1] == 0xff) || (data[0] == 0xff && data[1] == 0xfe)))
     return "text/plain";  // UTF-16 byte order marks
-  if (data.size() >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf) return "text/plain";
+  if (data.size() >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
+    return "text/plain";
   return std::nullopt;
 }
 
@@ -134,7 +138,8 @@ std::optional<std::string_view> sniffBinary(Bytes data) {
   if (isMp4(data)) return "video/mp4";
   if (isWebm(data)) return "video/webm";
   // The embedded-OpenType font marks itself with "LP" at bytes 34 and 35.
-  if (data.size() >= 36 && data[34] == 'L' && data[35] == 'P') return "application/vnd.ms-fontobject";
+  if (data.size() >= 36 && data[34] == 'L' && data[35] == 'P')
+    return "application/vnd.ms-fontobject";
   return std::nullopt;
 }
 
@@ -142,7 +147,8 @@ std::optional<std::string_view> sniffBinary(Bytes data) {
 // feed, carriage return and escape. A table, since every byte of the header is looked up.
 constexpr std::array<bool, 256> kBinaryBytes = [] {
   std::array<bool, 256> table{};
-  for (int b = 0; b < 0x20; ++b) table[b] = b != 0x09 && b != 0x0a && b != 0x0c && b != 0x0d && b != 0x1b;
+  for (int b = 0; b < 0x20; ++b)
+    table[b] = b != 0x09 && b != 0x0a && b != 0x0c && b != 0x0d && b != 0x1b;
   return table;
 }();
 
@@ -226,7 +232,8 @@ std::optional<std::string_view> mediaTypeForExtension(std::string_view path) {
   return std::nullopt;
 }
 
-std::string_view responseMediaType(std::string_view pagePath, std::span<const std::uint8_t> content) {
+std::string_view responseMediaType(std::string_view pagePath,
+                                   std::span<const std::uint8_t> content) {
   if (pagePath.ends_with(".svg")) return "image/svg+xml";
   const auto sniffed = sniffMediaType(content);
   if (sniffed && *sniffed != "text/plain") return *sniffed;

@@ -36,26 +36,25 @@ Menu windowMenu() {
               MenuRole::Window,
               {command("&Minimize", Action::Minimize, "performMiniaturize:", {{'m', kCommand}}),
                command("Zoom", Action::Zoom, "performZoom:"), separator(),
-               command("C&lose Window", Action::CloseWindow, "performClose:",
-                       {{'w', kCommand}})}};
+               command("C&lose Window", Action::CloseWindow, "performClose:", {{'w', kCommand}})}};
 }
 
 Menu helpMenu() { return Menu{MenuId::Help, "Help", MenuRole::Help, {}}; }
 
 Menu applicationMenu(std::string_view productName, std::string_view appName) {
-  MenuItem services{.kind = ItemKind::Submenu, .text = "Services",
-                    .submenuRole = MenuRole::Services};
-  return Menu{MenuId::Application,
-              std::string(productName),
-              MenuRole::None,
-              {command(withAppName("About ", appName), Action::About, ""), separator(),
-               std::move(services), separator(),
-               command(withAppName("Hide ", appName), Action::Hide, "hide:", {{'h', kCommand}}),
-               command("Hide Others", Action::HideOthers, "hideOtherApplications:",
-                       {{'h', kOptionCommand}}),
-               separator(),
-               command(withAppName("Quit ", appName), Action::Quit, "terminate:",
-                       {{'q', kCommand}})}};
+  MenuItem services{
+      .kind = ItemKind::Submenu, .text = "Services", .submenuRole = MenuRole::Services};
+  return Menu{
+      MenuId::Application,
+      std::string(productName),
+      MenuRole::None,
+      {command(withAppName("About ", appName), Action::About, ""), separator(), std::move(services),
+       separator(),
+       command(withAppName("Hide ", appName), Action::Hide, "hide:", {{'h', kCommand}}),
+       command("Hide Others", Action::HideOthers,
+               "hideOtherApplications:", {{'h', kOptionCommand}}),
+       separator(),
+       command(withAppName("Quit ", appName), Action::Quit, "terminate:", {{'q', kCommand}})}};
 }
 
 Menu fileMenu() {
@@ -81,8 +80,8 @@ Menu viewMenu() {
   return Menu{MenuId::View,
               "View",
               MenuRole::None,
-              {command("Toggle Full Screen", Action::ToggleFullScreen, "toggleFullScreen:",
-                       {{'f', kControlCommand}})}};
+              {command("Toggle Full Screen", Action::ToggleFullScreen,
+                       "toggleFullScreen:", {{'f', kControlCommand}})}};
 }
 
 // Decodes the UTF-8 code point that starts at `i`; `length` gets its byte count. A malformed or
@@ -94,10 +93,14 @@ char32_t decodeAt(std::string_view s, std::size_t i, std::size_t& length) {
   if (lead < 0x80) return lead;
   std::size_t extra = 0;
   char32_t cp = 0;
-  if (lead >= 0xC2 && lead < 0xE0) extra = 1, cp = lead & 0x1FU;
-  else if (lead >= 0xE0 && lead < 0xF0) extra = 2, cp = lead & 0x0FU;
-  else if (lead >= 0xF0 && lead < 0xF5) extra = 3, cp = lead & 0x07U;
-  else return 0xFFFD;
+  if (lead >= 0xC2 && lead < 0xE0)
+    extra = 1, cp = lead & 0x1FU;
+  else if (lead >= 0xE0 && lead < 0xF0)
+    extra = 2, cp = lead & 0x0FU;
+  else if (lead >= 0xF0 && lead < 0xF5)
+    extra = 3, cp = lead & 0x07U;
+  else
+    return 0xFFFD;
   if (s.size() - i <= extra) return 0xFFFD;
   for (std::size_t k = 1; k <= extra; ++k) {
     if ((byte(i + k) & 0xC0U) != 0x80U) return 0xFFFD;
@@ -112,8 +115,8 @@ char32_t decodeAt(std::string_view s, std::size_t i, std::size_t& length) {
 // Unicode's White_Space property.
 bool isWhiteSpace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 }  // namespace
@@ -128,16 +131,15 @@ Result<MenuBar> buildDefaultMenu(std::string_view productName, std::string_view 
                                  const BuildSteps& steps) {
   // The building order: the Window and Help menus come first (they carry roles the bar's
   // installation refers to), then the application menu and the rest in table order.
-  std::array<Menu, 6> built{windowMenu(), helpMenu(),
-                            applicationMenu(productName, reportedAppName),
-                            fileMenu(), editMenu(), viewMenu()};
+  std::array<Menu, 6> built{windowMenu(), helpMenu(), applicationMenu(productName, reportedAppName),
+                            fileMenu(),   editMenu(), viewMenu()};
   for (const Menu& m : built) {
     if (!steps.menu) break;
     if (auto failure = steps.menu(m)) return Error{std::move(*failure)};
   }
   MenuBar bar;
-  for (MenuId id : {MenuId::Application, MenuId::File, MenuId::Edit, MenuId::View,
-                    MenuId::Window, MenuId::Help}) {
+  for (MenuId id : {MenuId::Application, MenuId::File, MenuId::Edit, MenuId::View, MenuId::Window,
+                    MenuId::Help}) {
     for (Menu& m : built)
       if (m.id == id) bar.menus.push_back(std::move(m));
   }
@@ -213,10 +215,8 @@ ShortcutRouting shortcutRouting(Action action) {
   // is return), and on the Linux desktop Command and Control collapse onto one Ctrl.
   switch (action) {
     case Action::Quit:
-    case Action::ToggleFullScreen:
-      return ShortcutRouting::MenuFirst;
-    default:
-      return ShortcutRouting::PageFirst;
+    case Action::ToggleFullScreen: return ShortcutRouting::MenuFirst;
+    default: return ShortcutRouting::PageFirst;
   }
 }
 

@@ -24,8 +24,8 @@ bool validIdentifiers(std::string_view s, bool numericNoLeadingZero) {
     if (!std::all_of(part.begin(), part.end(),
                      [](unsigned char c) { return std::isalnum(c) || c == '-'; }))
       return false;
-    const bool numeric = std::all_of(part.begin(), part.end(),
-                                     [](unsigned char c) { return std::isdigit(c); });
+    const bool numeric =
+        std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c); });
     if (numericNoLeadingZero && numeric && part.size() > 1 && part.front() == '0') return false;
     start = dot + 1;
   }
@@ -59,7 +59,8 @@ Result<SemVer> SemVer::parse(std::string_view text) {
 }
 
 std::string SemVer::str() const {
-  std::string out = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+  std::string out =
+      std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
   if (!pre.empty()) out += "-" + pre;
   if (!build.empty()) out += "+" + build;
   return out;

@@ -56,8 +56,7 @@ Result<Url> Url::parse(std::string_view text) {
   std::string_view host = authority;
   const auto portColon = authority.rfind(':');
   const bool bracketed = !authority.empty() && authority.front() == '[';
-  if (portColon != std::string_view::npos &&
-      (!bracketed || portColon > authority.find(']'))) {
+  if (portColon != std::string_view::npos && (!bracketed || portColon > authority.find(']'))) {
     host = authority.substr(0, portColon);
     const std::string_view digits = authority.substr(portColon + 1);
     if (digits.empty() || digits.size() > 5 ||

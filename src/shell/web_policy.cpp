@@ -60,13 +60,11 @@ PermissionAnswer decidePermission(const PermissionRequest& request,
     case PermissionKind::DeviceInfo:
       return decideMediaCapture(request.topLevelUri, request.requestingOrigin, dashboardOrigin);
     case PermissionKind::DisplayCapture:
-    case PermissionKind::PointerLock:
-      return PermissionAnswer::Deny;
+    case PermissionKind::PointerLock: return PermissionAnswer::Deny;
     case PermissionKind::Geolocation:
     case PermissionKind::Notification:
     case PermissionKind::ProtectedMedia:
-    case PermissionKind::Other:
-      break;
+    case PermissionKind::Other: break;
   }
   return PermissionAnswer::EngineDefault;
 }

@@ -60,7 +60,8 @@ TEST(AppScheme, ServesThePageAndItsScriptWithExactlyTheirHeaders) {
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
   WebKitWebContext* webContext = webkit_web_context_new_with_website_data_manager(data);
   installAppScheme(webContext, context);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, nullptr));
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, nullptr));
   g_object_ref_sink(view);
   GtkWidget* window = gtk_offscreen_window_new();
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
@@ -85,8 +86,8 @@ TEST(AppScheme, ServesThePageAndItsScriptWithExactlyTheirHeaders) {
       [](GObject* source, GAsyncResult* res, gpointer p) {
         auto* pr = static_cast<Probe*>(p);
         GError* error = nullptr;
-        JSCValue* value =
-            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), res, &error);
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), res, &error);
         if (value) {
           gchar* text = jsc_value_to_string(value);
           *pr->result = text;
@@ -121,7 +122,8 @@ TEST(AppScheme, ServesThePageAndItsScriptWithExactlyTheirHeaders) {
   expectResponse("root", "text/html");
   expectResponse("script", "text/javascript");
   expectResponse("unknown", "text/html");
-  EXPECT_EQ(page["unknown"]["length"], page["root"]["length"]) << "an unknown path yields the host page";
+  EXPECT_EQ(page["unknown"]["length"], page["root"]["length"])
+      << "an unknown path yields the host page";
 
   gtk_widget_destroy(window);
   g_object_unref(view);

@@ -23,10 +23,10 @@ std::vector<GtkWidget*> children(GtkWidget* container) {
 
 // What one entry of a menu shows.
 struct Shown {
-  std::string text;      ///< the visible text
-  std::string label;     ///< the label as set, underscore before the mnemonic
-  std::string mnemonic;  ///< the underlined letter, "" for none
-  std::string accel;     ///< the shortcut text shown at the right, "" for none
+  std::string text;       ///< the visible text
+  std::string label;      ///< the label as set, underscore before the mnemonic
+  std::string mnemonic;   ///< the underlined letter, "" for none
+  std::string accel;      ///< the shortcut text shown at the right, "" for none
   int submenuItems = -1;  ///< number of items of the carried submenu, -1 for none
   bool enabled = true;    ///< sensitive: an empty menu is shown disabled, not as an empty box
   friend bool operator==(const Shown&, const Shown&) = default;

@@ -80,8 +80,10 @@ TEST(Startup, ContextFailureReportsTheThreadThenTheContextLine) {
     return shell::BuildFailed{""};
   });
   // Both compiled-in parses can fail the build of the context.
-  for (auto build : {std::function<AppContext()>([] { return generateContext("not a url", "1.0.0"); }),
-                     std::function<AppContext()>([] { return generateContext("http://127.0.0.1:1420/", "1.0"); })}) {
+  for (auto build :
+       {std::function<AppContext()>([] { return generateContext("not a url", "1.0.0"); }),
+        std::function<AppContext()>(
+            [] { return generateContext("http://127.0.0.1:1420/", "1.0"); })}) {
     steps.buildContext = build;
     steps.runOnThread = &runOnPthread;
     std::ostringstream err;
@@ -146,7 +148,8 @@ namespace {
 TEST(Startup, RealThreadStarterReportsTheSystemsRefusal) {
   // A stack no system grants: pthread_create fails, and the reason comes back as text.
   bool ran = false;
-  const auto failure = runOnPthread(ThreadSpec{"too-big", std::size_t{1} << 50}, [&] { ran = true; });
+  const auto failure =
+      runOnPthread(ThreadSpec{"too-big", std::size_t{1} << 50}, [&] { ran = true; });
   ASSERT_TRUE(failure.has_value());
   EXPECT_FALSE(failure->empty());
   EXPECT_FALSE(ran);

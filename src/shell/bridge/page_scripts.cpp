@@ -49,10 +49,12 @@ std::string relayScript(std::string_view key) { return withKey(relayWithoutKey()
 
 std::string pageWorldRelayScript() { return withKey(relayWithoutKey(), ""); }
 
-std::string pageWorldAnswerScript(std::string_view tag, const std::optional<std::string>& replyText) {
+std::string pageWorldAnswerScript(std::string_view tag,
+                                  const std::optional<std::string>& replyText) {
   // ASCII-only literals: older engines take U+2028 and U+2029 in a string literal for line ends.
   const auto literal = [](std::string_view text) {
-    return nlohmann::json(std::string(text)).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json(std::string(text))
+        .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
   };
   return "window.__mirvoltBridgeAnswer(" + literal(tag) + ", " +
          (replyText ? literal(*replyText) : std::string("null")) + ")";
