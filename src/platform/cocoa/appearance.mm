@@ -18,8 +18,7 @@ void setApplicationTheme(shell::bridge::AppTheme theme) {
       case shell::bridge::AppTheme::Light:
         appearance = [NSAppearance appearanceNamed:NSAppearanceNameAqua];
         break;
-      case shell::bridge::AppTheme::System:
-        break;
+      case shell::bridge::AppTheme::System: break;
     }
     [NSApp setAppearance:appearance];
   }

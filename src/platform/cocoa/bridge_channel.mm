@@ -64,8 +64,9 @@ class BridgeEndpoint {
     session.webviewLabel = windowLabel_;
     session.windowLabels = {windowLabel_};
 
-    const bridge::Outcome outcome = keyed ? bridge::dispatch(session, text, address)
-                                          : bridge::dispatchFromCheckedSender(session, text, address);
+    const bridge::Outcome outcome = keyed
+                                        ? bridge::dispatch(session, text, address)
+                                        : bridge::dispatchFromCheckedSender(session, text, address);
     if (const auto* line = std::get_if<bridge::WriteLine>(&outcome)) {
       std::cout << line->line << '\n' << std::flush;
     } else if (const auto* reply = std::get_if<bridge::Reply>(&outcome)) {
@@ -95,9 +96,8 @@ class BridgeEndpoint {
     std::optional<bridge::AppTheme> recorded;
     if (auto it = recordedThemes_.find(query.label); it != recordedThemes_.end())
       recorded = it->second;
-    return bridge::replyOk(
-        perform.id,
-        std::string(bridge::effectiveTheme(recorded, mirvolt::cocoa::applicationLooksDark(), "")));
+    return bridge::replyOk(perform.id, std::string(bridge::effectiveTheme(
+                                           recorded, mirvolt::cocoa::applicationLooksDark(), "")));
   }
 
   const mirvolt::shell::AppContext* context_;
@@ -171,8 +171,7 @@ API_AVAILABLE(macos(11.0))
   id tag = [body objectAtIndex:0];
   id text = [body objectAtIndex:1];
   if (![tag isKindOfClass:[NSString class]] || ![text isKindOfClass:[NSString class]]) return;
-  const auto answer =
-      endpoint_->handle(mirvolt::cocoa::fromNSString(text), *address, false);
+  const auto answer = endpoint_->handle(mirvolt::cocoa::fromNSString(text), *address, false);
   const std::string script =
       bridge::pageWorldAnswerScript(mirvolt::cocoa::fromNSString(tag), answer);
   [webView evaluateJavaScript:mirvolt::cocoa::toNSString(script) completionHandler:nil];

@@ -141,10 +141,12 @@ RunError run(AppBuilder, AppContext context) {
   @autoreleasepool {
     NSApplication* app = [NSApplication sharedApplication];
     MirvoltAppDelegate* delegate = [[MirvoltAppDelegate alloc] init];
-    [app setDelegate:delegate];  // NSApplication does not retain its delegate; this one is never released
+    [app setDelegate:delegate];  // NSApplication does not retain its delegate; this one is never
+                                 // released
 
     // The default menu is installed before the event loop runs, since the program supplies none.
-    if (auto failure = cocoa::catchingExceptions([&] { return cocoa::installDefaultMenu(*state.context); }))
+    if (auto failure =
+            cocoa::catchingExceptions([&] { return cocoa::installDefaultMenu(*state.context); }))
       return BuildFailed{"building the application menu failed: " + *failure};
 
     [app run];

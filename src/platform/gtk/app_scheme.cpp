@@ -20,29 +20,31 @@ using Body = std::vector<std::uint8_t>;
 // A GBytes that owns the buffer: GLib frees it through the vector when the stream is done.
 GBytes* bytes_owning(Body&& body) {
   auto* owned = new Body(std::move(body));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                    [](gpointer p) { delete static_cast<Body*>(p); }, owned);
+  return g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<Body*>(p); }, owned);
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& context = *static_cast<const shell::AppContext*>(data);
   const std::optional<std::string>& csp = context.config.app.security.csp;
-  shell::AssetResponse answer = shell::resolveAssetRequest(
-      webkit_uri_scheme_request_get_uri(request), context.assets,
-      csp ? std::optional<std::string_view>(*csp) : std::nullopt);
+  shell::AssetResponse answer =
+      shell::resolveAssetRequest(webkit_uri_scheme_request_get_uri(request), context.assets,
+                                 csp ? std::optional<std::string_view>(*csp) : std::nullopt);
 
   const auto length = static_cast<gint64>(answer.body.size());
   GBytes* bytes = bytes_owning(std::move(answer.body));
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
 
-  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
+  GObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const shell::HttpHeader& h : answer.headers) {
     soup_message_headers_append(headers, h.name.c_str(), h.value.c_str());
     // WebKit takes the media type from its own field, not from the header list.
-    if (h.name == "Content-Type") webkit_uri_scheme_response_set_content_type(response.get(), h.value.c_str());
+    if (h.name == "Content-Type")
+      webkit_uri_scheme_response_set_content_type(response.get(), h.value.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());

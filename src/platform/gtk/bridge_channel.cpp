@@ -1,10 +1,10 @@
 // The bridge on WebKitGTK. User scripts go into the app-local top-level document of the web view
 // at document start (top frame only; the engine's allow list keeps them out of every other
 // document, so a page reached by a top-level navigation holds neither the scripts nor the key):
-// the main-world bridge, the global API scripts, and the relay in the bridge's own script world. The one message handler is registered for that world
-// alone, so neither page code nor any frame can post to it. Every decision is the core's
-// (shell/bridge/dispatch.hpp); this file converts the message, reports which document sent it,
-// and carries out the outcome.
+// the main-world bridge, the global API scripts, and the relay in the bridge's own script world.
+// The one message handler is registered for that world alone, so neither page code nor any frame
+// can post to it. Every decision is the core's (shell/bridge/dispatch.hpp); this file converts the
+// message, reports which document sent it, and carries out the outcome.
 #include "platform/gtk/bridge_channel.hpp"
 
 #include <map>
@@ -15,9 +15,9 @@
 #include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "shell/app_origin.hpp"
 #include "shell/bridge/dispatch.hpp"
 #include "shell/bridge/key.hpp"
-#include "shell/app_origin.hpp"
 #include "shell/bridge/page_scripts.hpp"
 
 namespace mirvolt::gtk {
@@ -33,9 +33,7 @@ class AppAppearance {
  public:
   void set(bridge::AppTheme theme) {
     switch (theme) {
-      case bridge::AppTheme::Dark:
-        setAppearanceOverride(shell::appearance::Override::Dark);
-        break;
+      case bridge::AppTheme::Dark: setAppearanceOverride(shell::appearance::Override::Dark); break;
       case bridge::AppTheme::Light:
         setAppearanceOverride(shell::appearance::Override::Light);
         break;
@@ -77,8 +75,10 @@ void reply_with(WebKitScriptMessageReply* reply, JSCValue* message, const std::s
 
 std::string perform(Channel& ch, const bridge::Perform& p) {
   if (const auto* set = std::get_if<bridge::SetAppTheme>(&p.action)) {
-    if (set->theme == bridge::AppTheme::System) ch.recordedThemes.erase(set->label);
-    else ch.recordedThemes[set->label] = set->theme;
+    if (set->theme == bridge::AppTheme::System)
+      ch.recordedThemes.erase(set->label);
+    else
+      ch.recordedThemes[set->label] = set->theme;
     // Accepted now; the change itself happens on the loop once this handler has returned.
     auto* theme = new bridge::AppTheme(set->theme);
     g_idle_add_full(
@@ -111,8 +111,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     GCharPtr s(jsc_value_to_string(message));
     if (s) text = s.get();
   }
-  const bridge::Session session{bridge::bridgeKey(), &ch.context->permissions.table,
-                                ch.windowLabel, ch.windowLabel, {ch.windowLabel}};
+  const bridge::Session session{bridge::bridgeKey(),
+                                &ch.context->permissions.table,
+                                ch.windowLabel,
+                                ch.windowLabel,
+                                {ch.windowLabel}};
   // The only top-level document that can be sending is the one the view last committed.
   const bridge::Outcome outcome = bridge::dispatch(session, text, committedUri(ch.view));
 
@@ -128,8 +131,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
   return TRUE;
 }
 
-void add_script(WebKitUserContentManager* manager, const std::string& source,
-                const char* world) {
+void add_script(WebKitUserContentManager* manager, const std::string& source, const char* world) {
   static const std::string pattern(shell::kAppLocalPattern);
   const char* const allow[] = {pattern.c_str(), nullptr};
   WebKitUserScript* script =
@@ -137,8 +139,7 @@ void add_script(WebKitUserContentManager* manager, const std::string& source,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
                                                allow, nullptr)
             : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow,
-                                     nullptr);
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }
@@ -158,16 +159,17 @@ std::optional<std::string> installBridge(WebKitUserContentManager* manager, WebK
   auto* channel = new Channel{&context, webView, context.mainWindow().label, {}};
   trackCommittedUri(webView);
   const std::string signal = "script-message-with-reply-received::" + handler;
-  g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message), channel,
-                        [](gpointer d, GClosure*) { delete static_cast<Channel*>(d); },
-                        G_CONNECT_DEFAULT);
+  g_signal_connect_data(
+      manager, signal.c_str(), G_CALLBACK(on_message), channel,
+      [](gpointer d, GClosure*) { delete static_cast<Channel*>(d); }, G_CONNECT_DEFAULT);
 
   // The relay first, so that it usually listens before the main-world part says hello; the
   // two scripts complete the exchange in either order.
   add_script(manager, bridge::relayScript(bridge::bridgeKey()), world.c_str());
   add_script(manager, bridge::mainWorldScript(channel->windowLabel), nullptr);
   if (context.config.app.withGlobalApi)
-    for (std::string_view api : context.globalApiScripts) add_script(manager, std::string(api), nullptr);
+    for (std::string_view api : context.globalApiScripts)
+      add_script(manager, std::string(api), nullptr);
   return std::nullopt;
 }
 

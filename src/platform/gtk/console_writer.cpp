@@ -68,10 +68,14 @@ bool write_what_it_takes(Writer& w) {
       case Ready::Yes: break;
     }
     const std::string_view next = w.queue.pending();
-    const ssize_t n = write(STDOUT_FILENO, next.data(), std::min<std::size_t>(next.size(), PIPE_BUF));
-    if (n > 0) w.queue.consumed(static_cast<std::size_t>(n));
-    else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
-    else if (n < 0 && errno != EINTR) w.gone = true;
+    const ssize_t n =
+        write(STDOUT_FILENO, next.data(), std::min<std::size_t>(next.size(), PIPE_BUF));
+    if (n > 0)
+      w.queue.consumed(static_cast<std::size_t>(n));
+    else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+      return true;
+    else if (n < 0 && errno != EINTR)
+      w.gone = true;
   }
   if (w.gone) {
     // Nothing can be written any more: what waits is let go and nothing is reported.

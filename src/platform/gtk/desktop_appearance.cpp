@@ -74,7 +74,8 @@ class Appearance {
     GtkSettings* settings = gtk_settings_get_default();
     if (!settings) return;
     const std::string session = sessionThemeName(settings);
-    const auto want = appearance::decideAppearance(desktop_, override_, session, themeInstalled(session));
+    const auto want =
+        appearance::decideAppearance(desktop_, override_, session, themeInstalled(session));
 
     if (want.preferDark) {
       gboolean current = FALSE;
@@ -214,10 +215,10 @@ void on_setting_changed(GDBusConnection*, const char*, const char*, const char*,
 appearance::ColorScheme read_first(GDBusConnection* bus) {
   for (const char* method : {"ReadOne", "Read"}) {
     GError* raw = nullptr;
-    GVariantPtr reply(g_dbus_connection_call_sync(
-        bus, kPortalName, kPortalPath, kSettingsInterface, method,
-        g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
-        kReadTimeoutMs, nullptr, &raw));
+    GVariantPtr reply(g_dbus_connection_call_sync(bus, kPortalName, kPortalPath, kSettingsInterface,
+                                                  method, g_variant_new("(ss)", kNamespace, kKey),
+                                                  G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
+                                                  kReadTimeoutMs, nullptr, &raw));
     GErrorPtr error(raw);
     if (reply) {
       GVariantPtr value(g_variant_get_child_value(reply.get(), 0));
@@ -263,10 +264,13 @@ void followDesktopAppearance(GDBusConnection* bus) {
     answer.scheme = scheme;
     answer.done = true;
   }
-  g_idle_add_full(G_PRIORITY_HIGH, [](gpointer) {
-    first_answer().take();
-    return G_SOURCE_REMOVE;
-  }, nullptr, nullptr);
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer) {
+        first_answer().take();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr, nullptr);
 }
 
 void applyDesktopAppearance() {
@@ -285,12 +289,15 @@ void afterFirstDesktopAnswer(std::chrono::milliseconds bound, std::function<void
   }
   first.waiting.push_back(std::move(then));
   if (first.bound) return;
-  first.bound = g_timeout_add(static_cast<guint>(bound.count()), [](gpointer) {
-    shell::trace::mark("desktop-appearance-wait-ended");
-    first_answer().bound = 0;
-    first_answer().runWaiting();
-    return G_SOURCE_REMOVE;
-  }, nullptr);
+  first.bound = g_timeout_add(
+      static_cast<guint>(bound.count()),
+      [](gpointer) {
+        shell::trace::mark("desktop-appearance-wait-ended");
+        first_answer().bound = 0;
+        first_answer().runWaiting();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
 }
 
 void setAppearanceOverride(appearance::Override choice) { state().setOverride(choice); }

@@ -50,7 +50,8 @@ WebKitWebContext* create_web_context(const shell::AppContext& context) {
       webkit_website_data_manager_new("base-data-directory", data.get(),  //
                                       "base-cache-directory", cache.get(), nullptr));
   GCharPtr cookies(g_build_filename(data.get(), "cookies.sqlite", nullptr));
-  WebKitCookieManager* cookie_manager = webkit_website_data_manager_get_cookie_manager(manager.get());
+  WebKitCookieManager* cookie_manager =
+      webkit_website_data_manager_get_cookie_manager(manager.get());
   webkit_cookie_manager_set_persistent_storage(cookie_manager, cookies.get(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   // The dashboard is a cross-site frame of the host page (mirvolt://localhost), so under the
@@ -65,7 +66,8 @@ WebKitWebContext* create_web_context(const shell::AppContext& context) {
   // navigator.language and Accept-Language as BCP 47 tags from the user's locale: the engine
   // would otherwise pass a C locale on as "C", on which a page's Intl calls throw.
   std::vector<std::string> names;
-  for (const gchar* const* name = g_get_language_names(); name && *name; ++name) names.emplace_back(*name);
+  for (const gchar* const* name = g_get_language_names(); name && *name; ++name)
+    names.emplace_back(*name);
   const std::vector<std::string> languages = shell::preferredLanguages(names);
   std::vector<const gchar*> tags;
   for (const std::string& tag : languages) tags.push_back(tag.c_str());

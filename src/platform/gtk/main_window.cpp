@@ -38,8 +38,8 @@ void paint_host_page_background(WebKitWebView* view) {
   GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view));
   gboolean prefer_dark = FALSE;
   gchar* theme = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme,
-               nullptr);
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+               &theme, nullptr);
   const char* override_theme = g_getenv("GTK_THEME");  // GTK's own per-process theme choice
   const auto rgb = shell::appearance::hostPageBackground(shell::appearance::pagesShowDark(
       prefer_dark != FALSE, theme ? theme : "", override_theme ? override_theme : ""));
@@ -80,11 +80,11 @@ shell::Result<WebKitWebView*> create_web_view(WebKitWebContext* webContext,
   // Media may start playing without a user gesture, sound included.
   WebKitWebsitePolicies* policies =
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,          //
-                                            "web-context", webContext,     //
-                                            "settings", settings,          //
-                                            "user-content-manager", content,
-                                            "website-policies", policies,  //
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,       //
+                                            "web-context", webContext,  //
+                                            "settings", settings,       //
+                                            "user-content-manager", content, "website-policies",
+                                            policies,  //
                                             nullptr));
   g_object_unref(policies);
   g_object_unref(settings);
@@ -127,8 +127,8 @@ void start_host_page_load(WebKitWebView* view, const shell::AppContext& context)
 }  // namespace
 
 shell::Result<WebKitWebView*> createHostView(WebKitWebContext* webContext,
-                                            const shell::WindowConfig& record,
-                                            const shell::AppContext& context) {
+                                             const shell::WindowConfig& record,
+                                             const shell::AppContext& context) {
   auto made = create_web_view(webContext, record, context);
   if (!made) return shell::Error{"creating the web view failed: " + made.error()};
   WebKitWebView* view = made.value();

@@ -24,8 +24,8 @@ struct MainWindow {
 /// process can start while the rest of the application is made. The caller holds the one
 /// reference to the view.
 shell::Result<WebKitWebView*> createHostView(WebKitWebContext* webContext,
-                                            const shell::WindowConfig& record,
-                                            const shell::AppContext& context);
+                                             const shell::WindowConfig& record,
+                                             const shell::AppContext& context);
 
 /// Creates and shows the window described by the record around `view` (from createHostView),
 /// whose reference it takes. Nothing is left on screen when it fails.

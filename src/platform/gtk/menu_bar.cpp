@@ -117,13 +117,9 @@ void edit(MenuState& s, const char* command) {
 
 void perform(MenuState& s, Action action) {
   switch (action) {
-    case Action::About:
-      show_about(s);
-      break;
+    case Action::About: show_about(s); break;
     case Action::Hide:
-    case Action::Minimize:
-      gtk_window_iconify(s.window);
-      break;
+    case Action::Minimize: gtk_window_iconify(s.window); break;
     case Action::HideOthers:
       // The desktop has no "hide the other applications"; the item does nothing.
       break;
@@ -138,24 +134,12 @@ void perform(MenuState& s, Action action) {
       gtk_window_close(key ? key : s.window);
       break;
     }
-    case Action::Undo:
-      edit(s, WEBKIT_EDITING_COMMAND_UNDO);
-      break;
-    case Action::Redo:
-      edit(s, WEBKIT_EDITING_COMMAND_REDO);
-      break;
-    case Action::Cut:
-      edit(s, WEBKIT_EDITING_COMMAND_CUT);
-      break;
-    case Action::Copy:
-      edit(s, WEBKIT_EDITING_COMMAND_COPY);
-      break;
-    case Action::Paste:
-      edit(s, WEBKIT_EDITING_COMMAND_PASTE);
-      break;
-    case Action::SelectAll:
-      edit(s, WEBKIT_EDITING_COMMAND_SELECT_ALL);
-      break;
+    case Action::Undo: edit(s, WEBKIT_EDITING_COMMAND_UNDO); break;
+    case Action::Redo: edit(s, WEBKIT_EDITING_COMMAND_REDO); break;
+    case Action::Cut: edit(s, WEBKIT_EDITING_COMMAND_CUT); break;
+    case Action::Copy: edit(s, WEBKIT_EDITING_COMMAND_COPY); break;
+    case Action::Paste: edit(s, WEBKIT_EDITING_COMMAND_PASTE); break;
+    case Action::SelectAll: edit(s, WEBKIT_EDITING_COMMAND_SELECT_ALL); break;
     case Action::ToggleFullScreen:
       if (window_state_has(s.window, GDK_WINDOW_STATE_FULLSCREEN))
         gtk_window_unfullscreen(s.window);
@@ -168,8 +152,7 @@ void perform(MenuState& s, Action action) {
       else
         gtk_window_maximize(s.window);
       break;
-    case Action::None:
-      break;
+    case Action::None: break;
   }
 }
 
@@ -180,7 +163,8 @@ void on_item_activate(GtkMenuItem*, gpointer data) {
 
 bool is_menu_first(const MenuState& s, const GdkEventKey* event) {
   const guint key = gdk_keyval_to_lower(event->keyval);
-  const auto mods = static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
+  const auto mods =
+      static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
   for (const Shortcut& sc : s.menuFirst)
     if (sc.key == key && sc.mods == mods) return true;
   return false;
@@ -247,17 +231,16 @@ struct Builder {
       const guint key = gdk_keyval_from_name(accel_key->key.c_str());
       if (key == GDK_KEY_VoidSymbol || key == 0)
         return "no key named \"" + accel_key->key + "\" for \"" + item.text + "\"";
-      const auto mods = static_cast<GdkModifierType>(
-          (accel_key->control ? GDK_CONTROL_MASK : 0) | (accel_key->alt ? GDK_MOD1_MASK : 0) |
-          (accel_key->shift ? GDK_SHIFT_MASK : 0));
+      const auto mods = static_cast<GdkModifierType>((accel_key->control ? GDK_CONTROL_MASK : 0) |
+                                                     (accel_key->alt ? GDK_MOD1_MASK : 0) |
+                                                     (accel_key->shift ? GDK_SHIFT_MASK : 0));
       gtk_widget_add_accelerator(widget, "activate", accel, key, mods, GTK_ACCEL_VISIBLE);
       if (shell::menu::shortcutRouting(item.action) == shell::menu::ShortcutRouting::MenuFirst)
         menuFirst.push_back({key, mods});
     }
-    g_signal_connect_data(widget, "activate", G_CALLBACK(on_item_activate),
-                          new ItemData{state, item.action},
-                          [](gpointer data, GClosure*) { delete static_cast<ItemData*>(data); },
-                          GConnectFlags{});
+    g_signal_connect_data(
+        widget, "activate", G_CALLBACK(on_item_activate), new ItemData{state, item.action},
+        [](gpointer data, GClosure*) { delete static_cast<ItemData*>(data); }, GConnectFlags{});
     return std::nullopt;
   }
 

@@ -19,7 +19,8 @@ void add_view_script(WebKitUserContentManager* manager, std::string_view script,
   const std::string source = shell::view::viewScriptSource(script, true);
   const std::string world(shell::view::kViewScriptWorld);
   WebKitUserScript* user_script = webkit_user_script_new_for_world(
-      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr);
+      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr,
+      nullptr);
   webkit_user_content_manager_add_script(manager, user_script);
   webkit_user_script_unref(user_script);
 }
@@ -39,9 +40,7 @@ void reload(WebKitWebView* view) {
                                           nullptr, nullptr);
       break;
     }
-    case shell::view::ReloadTarget::TopLevel:
-      webkit_web_view_reload(view);
-      break;
+    case shell::view::ReloadTarget::TopLevel: webkit_web_view_reload(view); break;
   }
 }
 
@@ -76,8 +75,10 @@ shell::context_menu::StockItem stock_item(WebKitContextMenuAction action) {
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW: return S::OpenAudioInNewWindow;
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK: return S::DownloadVideoToDisk;
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK: return S::DownloadAudioToDisk;
-    case WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD: return S::CopyVideoLinkToClipboard;
-    case WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD: return S::CopyAudioLinkToClipboard;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD:
+      return S::CopyVideoLinkToClipboard;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD:
+      return S::CopyAudioLinkToClipboard;
     case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT: return S::InspectElement;
     case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK: return S::GoBack;
     case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD: return S::GoForward;
@@ -93,15 +94,13 @@ shell::context_menu::StockItem stock_item(WebKitContextMenuAction action) {
     case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
     case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
     case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
-    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
-      return S::Spelling;
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR: return S::Spelling;
     case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_CONTROLS:
     case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_LOOP:
     case WEBKIT_CONTEXT_MENU_ACTION_ENTER_VIDEO_FULLSCREEN:
     case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PLAY:
     case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PAUSE:
-    case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE:
-      return S::MediaControl;
+    case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE: return S::MediaControl;
     case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS: return S::InputMethods;
     case WEBKIT_CONTEXT_MENU_ACTION_UNICODE: return S::Unicode;
     case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI: return S::InsertEmoji;
@@ -144,14 +143,13 @@ struct ActionTarget {
 // A context-menu action that carries out one of the view's commands.
 GSimpleAction* view_action(WebKitWebView* view, const char* name, ViewCommand command) {
   GSimpleAction* action = g_simple_action_new(name, nullptr);
-  g_signal_connect_data(action, "activate",
-                        G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-                          const auto* target = static_cast<ActionTarget*>(data);
-                          performViewCommand(target->view, target->command);
-                        }),
-                        new ActionTarget{view, command},
-                        [](gpointer data, GClosure*) { delete static_cast<ActionTarget*>(data); },
-                        GConnectFlags{});
+  g_signal_connect_data(
+      action, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+        const auto* target = static_cast<ActionTarget*>(data);
+        performViewCommand(target->view, target->command);
+      }),
+      new ActionTarget{view, command},
+      [](gpointer data, GClosure*) { delete static_cast<ActionTarget*>(data); }, GConnectFlags{});
   return action;
 }
 
@@ -168,15 +166,18 @@ std::string item_label(WebKitContextMenuItem* item) {
   return label;
 }
 
-gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
+gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*,
+                         gpointer) {
   filter_menu(menu);
   // The engine's Reload reloads the host page, which loads the frame from its first address;
   // the view's own reload keeps the frame where it is.
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
     WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
-    if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_RELOAD) continue;
+    if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_RELOAD)
+      continue;
     GSimpleAction* action = view_action(view, "reload", ViewCommand::Reload);
-    WebKitContextMenuItem* ours = webkit_context_menu_item_new_from_gaction(G_ACTION(action), "_Reload", nullptr);
+    WebKitContextMenuItem* ours =
+        webkit_context_menu_item_new_from_gaction(G_ACTION(action), "_Reload", nullptr);
     g_object_unref(action);
     webkit_context_menu_remove(menu, item);
     webkit_context_menu_insert(menu, ours, static_cast<gint>(i));
@@ -187,7 +188,8 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHit
       webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
     GSimpleAction* action = view_action(view, "back-to-dashboard", ViewCommand::Home);
     const std::string label(shell::context_menu::kBackToDashboard);
-    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(), nullptr));
+    webkit_context_menu_append(
+        menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(), nullptr));
     g_object_unref(action);
   }
   std::string items;
@@ -204,15 +206,9 @@ void performViewCommand(WebKitWebView* view, ViewCommand command) {
   g_debug("view command %s (back %d, forward %d)", kNames[static_cast<int>(command)],
           webkit_web_view_can_go_back(view), webkit_web_view_can_go_forward(view));
   switch (command) {
-    case ViewCommand::Back:
-      webkit_web_view_go_back(view);
-      break;
-    case ViewCommand::Forward:
-      webkit_web_view_go_forward(view);
-      break;
-    case ViewCommand::Reload:
-      reload(view);
-      break;
+    case ViewCommand::Back: webkit_web_view_go_back(view); break;
+    case ViewCommand::Forward: webkit_web_view_go_forward(view); break;
+    case ViewCommand::Reload: reload(view); break;
     case ViewCommand::Home:
       webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
       break;

@@ -49,8 +49,7 @@ PermissionKind kind_of(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) return PermissionKind::PointerLock;
   if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return PermissionKind::Geolocation;
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return PermissionKind::Notification;
-  if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request))
-    return PermissionKind::ProtectedMedia;
+  if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request)) return PermissionKind::ProtectedMedia;
   return PermissionKind::Other;
 }
 
@@ -74,14 +73,9 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
   g_debug("permission %s %s under %s", G_OBJECT_TYPE_NAME(request), answer_name(answer),
           top_level_origin(committedUri(view)).c_str());
   switch (answer) {
-    case PermissionAnswer::Allow:
-      webkit_permission_request_allow(request);
-      return TRUE;
-    case PermissionAnswer::Deny:
-      webkit_permission_request_deny(request);
-      return TRUE;
-    case PermissionAnswer::EngineDefault:
-      break;
+    case PermissionAnswer::Allow: webkit_permission_request_allow(request); return TRUE;
+    case PermissionAnswer::Deny: webkit_permission_request_deny(request); return TRUE;
+    case PermissionAnswer::EngineDefault: break;
   }
   return FALSE;
 }
@@ -119,7 +113,7 @@ gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* reque
   const auto answer = shell::decideAuthentication(facts, shell::kDashboardOrigin);
   g_debug("sign-in request from %s %s under %s", facts.host.empty() ? "no host" : host,
           answer == shell::AuthenticationAnswer::WithoutCredentials ? "answered without credentials"
-                                                                     : "left to the engine",
+                                                                    : "left to the engine",
           top_level_origin(committedUri(view)).c_str());
   if (origin) webkit_security_origin_unref(origin);
   if (answer == shell::AuthenticationAnswer::EngineDefault) return FALSE;
@@ -149,20 +143,23 @@ bool is_attachment(WebKitURIResponse* response) {
 // undisplayable response it leads to can be told from one a script started.
 constexpr const char* kUserNavigationKey = "mirvolt-user-navigation";
 
-std::string without_fragment(const char* uri) { return std::string(shell::withoutFragment(uri ? uri : "")); }
+std::string without_fragment(const char* uri) {
+  return std::string(shell::withoutFragment(uri ? uri : ""));
+}
 
 void remember_user_navigation(WebKitWebView* view, WebKitNavigationAction* action) {
   const bool gesture = webkit_navigation_action_is_user_gesture(action);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  g_object_set_data_full(G_OBJECT(view), kUserNavigationKey,
-                         gesture ? g_strdup(without_fragment(webkit_uri_request_get_uri(request)).c_str())
-                                 : nullptr,
-                         g_free);
+  g_object_set_data_full(
+      G_OBJECT(view), kUserNavigationKey,
+      gesture ? g_strdup(without_fragment(webkit_uri_request_get_uri(request)).c_str()) : nullptr,
+      g_free);
 }
 
 // Whether the user asked for this address by the last navigation; asked once, answered once.
 bool user_asked_for(WebKitWebView* view, const char* uri) {
-  const auto* asked = static_cast<const char*>(g_object_get_data(G_OBJECT(view), kUserNavigationKey));
+  const auto* asked =
+      static_cast<const char*>(g_object_get_data(G_OBJECT(view), kUserNavigationKey));
   if (!asked || without_fragment(uri) != asked) return false;
   g_object_set_data(G_OBJECT(view), kUserNavigationKey, nullptr);
   return true;
@@ -208,7 +205,8 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
       auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
       shell::ResponseFacts facts;
-      facts.canShowMimeType = webkit_response_policy_decision_is_mime_type_supported(response_decision);
+      facts.canShowMimeType =
+          webkit_response_policy_decision_is_mime_type_supported(response_decision);
       facts.isAttachment = is_attachment(response);
       answer = shell::decideResponse(facts);
       const char* uri = webkit_uri_response_get_uri(response);
@@ -216,8 +214,7 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
         report_download(view, uri, webkit_uri_response_get_suggested_filename(response));
       break;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
   if (answer == shell::NavigationAnswer::Ignore)
     webkit_policy_decision_ignore(decision);
@@ -235,7 +232,8 @@ gboolean on_decide_destination(WebKitDownload* download, gchar*, gpointer) {
 
 // A download the user's click asked for is cancelled once the engine knows the file's name
 // (still before it has a destination), so the notice can name it.
-gboolean on_decide_destination_of_user_download(WebKitDownload* download, gchar* suggested, gpointer) {
+gboolean on_decide_destination_of_user_download(WebKitDownload* download, gchar* suggested,
+                                                gpointer) {
   webkit_download_cancel(download);
   WebKitURIRequest* request = webkit_download_get_request(download);
   if (WebKitWebView* view = webkit_download_get_web_view(download))
@@ -268,7 +266,9 @@ gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) 
     case WEBKIT_SCRIPT_DIALOG_ALERT: kind = shell::DialogKind::Alert; break;
     case WEBKIT_SCRIPT_DIALOG_CONFIRM: kind = shell::DialogKind::Confirm; break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT: kind = shell::DialogKind::Prompt; break;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: kind = shell::DialogKind::BeforeUnloadConfirm; break;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      kind = shell::DialogKind::BeforeUnloadConfirm;
+      break;
   }
   const shell::DialogAnswer answer = shell::answerDialog(kind);
   if (!answer.handled) return FALSE;
@@ -323,8 +323,9 @@ gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint
   post(state, state->tracker.motion(x, y));
   if (entering) ask_for_paths(widget, context, time);
   const GdkDragAction actions = gdk_drag_context_get_actions(context);
-  gdk_drag_status(context, (actions & GDK_ACTION_COPY) ? GDK_ACTION_COPY
-                                                       : gdk_drag_context_get_suggested_action(context),
+  gdk_drag_status(context,
+                  (actions & GDK_ACTION_COPY) ? GDK_ACTION_COPY
+                                              : gdk_drag_context_get_suggested_action(context),
                   time);
   return TRUE;
 }
