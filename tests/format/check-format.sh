@@ -18,6 +18,13 @@ else
   files=$(find src tools tests bench -name '*.c' -o -name '*.h' -o -name '*.cpp' -o -name '*.hpp' -o -name '*.mm')
 fi
 files=$(printf '%s\n' "$files" | grep -v -e '^tests/cocoa/include/' -e '^tests/cocoa/host-fixups/')
+count=$(printf '%s\n' "$files" | wc -l)
+# One run over every file is quick; only when it fails is each file run alone, to name it.
+# shellcheck disable=SC2086
+if "$format" --dry-run -Werror $files >/dev/null 2>&1; then
+  echo "format check: $count files formatted"
+  exit 0
+fi
 bad=0
 for file in $files; do
   if ! "$format" --dry-run -Werror "$file" >/dev/null 2>&1; then
@@ -25,9 +32,5 @@ for file in $files; do
     bad=$((bad + 1))
   fi
 done
-count=$(printf '%s\n' "$files" | wc -l)
-if [ "$bad" -ne 0 ]; then
-  echo "format check: $bad of $count files are not formatted"
-  exit 1
-fi
-echo "format check: $count files formatted"
+echo "format check: $bad of $count files are not formatted"
+exit 1
