@@ -55,7 +55,7 @@
 //                                       dashboard frame, which fills it less the host page's 1px border
 //     await m.menuBarHeight()           window inner height minus the web view height
 //     await m.key('ctrl+w')             activates the window, types through XTEST
-//     await m.closeByWindowManager()    Alt+F4 under openbox: WM_DELETE_WINDOW, as a user closes it
+//     await m.closeByWindowManager()    the window manager's Close (_NET_CLOSE_WINDOW): WM_DELETE_WINDOW, as a user closes it
 //     await m.waitForExit({timeout}) -> {code, signal}
 //     await m.stop()                    always safe
 //   withMirvolt(t, {theme, dashboard, bin, env, launch}, async ({s, d, m}) => {...})
@@ -192,10 +192,21 @@ class Proc {
     this.exit = null;
     this.exited = new Promise((resolve) => {
       this.child.on('exit', (code, signal) => {
-        this.exit = { code, signal };
-        live.delete(this);
-        this.notify();
-        resolve(this.exit);
+        // 'exit' may come before the last of the child's output has been read: the exit counts
+        // once standard output has ended too (or, should a grandchild hold it open, soon after).
+        const done = () => {
+          if (this.exit) return;
+          this.exit = { code, signal };
+          live.delete(this);
+          this.notify();
+          resolve(this.exit);
+        };
+        if (this.child.stdout.readableEnded) return done();
+        const grace = setTimeout(done, 2000);
+        this.child.stdout.once('end', () => {
+          clearTimeout(grace);
+          setImmediate(done);
+        });
       });
       this.child.on('error', (e) => {
         this.exit = { code: null, signal: null, error: e };
@@ -694,8 +705,10 @@ export async function launchMirvolt(s, d, { bin = BIN, args = [], env = {} } = {
       await s.xdotool('key', '--clearmodifiers', keys);
     },
     async closeByWindowManager() {
-      // openbox binds Alt+F4 to Close, which sends WM_DELETE_WINDOW to the focused client.
-      await s.xdotool('windowactivate', '--sync', await m.waitForWindow(), 'key', '--clearmodifiers', 'alt+F4');
+      // The window manager's Close, as its title-bar button does it: _NET_CLOSE_WINDOW asks
+      // openbox, which sends WM_DELETE_WINDOW to the client. (Alt+F4 would depend on which
+      // window has the focus at the moment the key arrives.)
+      await runOk('wmctrl', ['-i', '-c', await m.waitForWindow()], { env: s.env });
     },
     async waitForExit({ timeout = 15000 } = {}) {
       const exit = await withTimeout(proc.exited, timeout, `mirvolt to exit\n${proc.tail()}`);
