@@ -20,8 +20,8 @@ using Body = std::vector<std::uint8_t>;
 // A GBytes that owns the buffer: GLib frees it through the vector when the stream is done.
 GBytes* bytes_owning(Body&& body) {
   auto* owned = new Body(std::move(body));
-  return g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                    [](gpointer p) { delete static_cast<Body*>(p); }, owned);
+  return g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<Body*>(p); }, owned);
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -33,13 +33,15 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
 
-  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
+  GObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const shell::HttpHeader& h : answer.headers) {
     soup_message_headers_append(headers, h.name.c_str(), h.value.c_str());
     // WebKit takes the media type from its own field, not from the header list.
-    if (h.name == "Content-Type") webkit_uri_scheme_response_set_content_type(response.get(), h.value.c_str());
+    if (h.name == "Content-Type")
+      webkit_uri_scheme_response_set_content_type(response.get(), h.value.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes the headers
   webkit_uri_scheme_request_finish_with_response(request, response.get());
@@ -54,7 +56,8 @@ shell::AssetResponse appAssetAnswer(const shell::AppContext& context, std::strin
 }
 
 void installAppScheme(WebKitWebContext* webContext, const shell::AppContext& context) {
-  installAppScheme(webContext, [&context](std::string_view url) { return appAssetAnswer(context, url); });
+  installAppScheme(webContext,
+                   [&context](std::string_view url) { return appAssetAnswer(context, url); });
 }
 
 void installAppScheme(WebKitWebContext* webContext, AssetAnswer answer) {

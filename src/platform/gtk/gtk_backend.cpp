@@ -41,8 +41,9 @@ struct Shell {
 // table. Made only by a first launch: a second one, which only hands its activation to the
 // first instance, never opens the website-data store.
 WebKitWebContext* make_web_context(const shell::AppContext& context) {
-  return createWebContext(userDataFolders(context),
-                          [&context](std::string_view url) { return appAssetAnswer(context, url); });
+  return createWebContext(userDataFolders(context), [&context](std::string_view url) {
+    return appAssetAnswer(context, url);
+  });
 }
 
 void on_activate(GtkApplication* app, gpointer data) {

@@ -62,8 +62,8 @@ void start_host_page_load(WebKitWebView* view, const shell::AppContext& context)
 }  // namespace
 
 shell::Result<WebKitWebView*> createHostView(WebKitWebContext* webContext,
-                                            const shell::WindowConfig& record,
-                                            const shell::AppContext& context) {
+                                             const shell::WindowConfig& record,
+                                             const shell::AppContext& context) {
   auto made = createWebView(webContext, record, context);
   if (!made) return shell::Error{"creating the web view failed: " + made.error()};
   WebKitWebView* view = made.value();

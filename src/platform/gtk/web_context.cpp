@@ -20,7 +20,8 @@ WebKitWebContext* createWebContext(const WebsiteDataFolders& folders, AssetAnswe
       webkit_website_data_manager_new("base-data-directory", folders.data.c_str(),  //
                                       "base-cache-directory", folders.cache.c_str(), nullptr));
   GCharPtr cookies(g_build_filename(folders.data.c_str(), "cookies.sqlite", nullptr));
-  WebKitCookieManager* cookie_manager = webkit_website_data_manager_get_cookie_manager(manager.get());
+  WebKitCookieManager* cookie_manager =
+      webkit_website_data_manager_get_cookie_manager(manager.get());
   webkit_cookie_manager_set_persistent_storage(cookie_manager, cookies.get(),
                                                WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   // The dashboard is a cross-site frame of the host page (mirvolt://localhost), so under the
@@ -35,7 +36,8 @@ WebKitWebContext* createWebContext(const WebsiteDataFolders& folders, AssetAnswe
   // navigator.language and Accept-Language as BCP 47 tags from the user's locale: the engine
   // would otherwise pass a C locale on as "C", on which a page's Intl calls throw.
   std::vector<std::string> names;
-  for (const gchar* const* name = g_get_language_names(); name && *name; ++name) names.emplace_back(*name);
+  for (const gchar* const* name = g_get_language_names(); name && *name; ++name)
+    names.emplace_back(*name);
   const std::vector<std::string> languages = shell::preferredLanguages(names);
   std::vector<const gchar*> tags;
   for (const std::string& tag : languages) tags.push_back(tag.c_str());

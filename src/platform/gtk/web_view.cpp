@@ -16,8 +16,8 @@ void paint_host_page_background(WebKitWebView* view) {
   GtkSettings* settings = gtk_widget_get_settings(GTK_WIDGET(view));
   gboolean prefer_dark = FALSE;
   gchar* theme = nullptr;
-  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name", &theme,
-               nullptr);
+  g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+               &theme, nullptr);
   const char* override_theme = g_getenv("GTK_THEME");  // GTK's own per-process theme choice
   const auto rgb = shell::appearance::hostPageBackground(shell::appearance::pagesShowDark(
       prefer_dark != FALSE, theme ? theme : "", override_theme ? override_theme : ""));
@@ -39,7 +39,8 @@ void follow_host_page_background(WebKitWebView* view) {
 
 }  // namespace
 
-shell::Result<WebKitWebView*> createWebView(WebKitWebContext* webContext, const shell::WindowConfig& record,
+shell::Result<WebKitWebView*> createWebView(WebKitWebContext* webContext,
+                                            const shell::WindowConfig& record,
                                             const shell::AppContext& context) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   WebKitSettings* settings = webkit_settings_new();
@@ -52,11 +53,11 @@ shell::Result<WebKitWebView*> createWebView(WebKitWebContext* webContext, const 
   // Media may start playing without a user gesture, sound included.
   WebKitWebsitePolicies* policies =
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,          //
-                                            "web-context", webContext,     //
-                                            "settings", settings,          //
-                                            "user-content-manager", content,
-                                            "website-policies", policies,  //
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW,       //
+                                            "web-context", webContext,  //
+                                            "settings", settings,       //
+                                            "user-content-manager", content, "website-policies",
+                                            policies,  //
                                             nullptr));
   g_object_unref(policies);
   g_object_unref(settings);

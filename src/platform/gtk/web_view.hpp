@@ -13,7 +13,8 @@ namespace mirvolt::gtk {
 /// A floating-reference-sunk web view (the caller owns one reference) in `webContext`, made
 /// from the window record, with the bridge, the policies and recovery installed. It loads
 /// nothing yet.
-shell::Result<WebKitWebView*> createWebView(WebKitWebContext* webContext, const shell::WindowConfig& record,
+shell::Result<WebKitWebView*> createWebView(WebKitWebContext* webContext,
+                                            const shell::WindowConfig& record,
                                             const shell::AppContext& context);
 
 }  // namespace mirvolt::gtk
