@@ -19,10 +19,11 @@ const ORIGIN = 'https://dashboard.test:48443';
 const TOTAL_BUILD_JOBS = 4;
 
 function usage() {
-  return `usage: bench/mutants [--jobs N] [--list] [ID|NAME ...]
+  return `usage: bench/mutants [--jobs N] [--list | --check] [ID|NAME ...]
   ID or NAME    run only these mutants (numbers, or names as in bench/mutants.list)
   --jobs N      workers (tree copies) at once, 1 to 4 (default 2)
-  --list        print the list and exit`;
+  --list        print the list and exit
+  --check       tell for each mutant whether it applies to the working tree, build nothing`;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -206,6 +207,29 @@ class Worker {
   }
 }
 
+// Whether each mutant applies to the working tree as it stands, without building or running
+// anything. Equivalent mutants are checked too (their lines keep their reason honest); gone
+// ones have no lines. 0 when every mutant with lines applies.
+export function checkMutant(root, m) {
+  if (m.gone) return { ok: true, detail: `gone (${m.gone})` };
+  const file = path.join(root, m.file);
+  if (!fs.existsSync(file)) return { ok: false, detail: `${m.file} does not exist` };
+  const applied = applyMutant(fs.readFileSync(file, 'utf8'), m);
+  if (applied.error) return { ok: false, detail: applied.error };
+  return { ok: true, detail: `applies to ${m.file}${m.equivalent ? ' (equivalent, not run)' : ''}` };
+}
+
+function checkList(mutants) {
+  let failing = 0;
+  for (const m of mutants) {
+    const { ok, detail } = checkMutant(ROOT, m);
+    if (!ok) failing++;
+    console.log(`mutant ${m.id} ${m.name}: ${ok ? detail : `DOES NOT APPLY: ${detail}`}`);
+  }
+  console.log(`check: ${mutants.length - failing} of ${mutants.length} apply`);
+  return failing === 0 ? 0 : 1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Main.
 
@@ -215,10 +239,12 @@ async function main() {
   const argv = process.argv.slice(2);
   let jobs = 2;
   let listOnly = false;
+  let checkOnly = false;
   const wanted = [];
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--jobs') jobs = Number(argv[++i]);
     else if (argv[i] === '--list') listOnly = true;
+    else if (argv[i] === '--check') checkOnly = true;
     else if (argv[i] === '-h' || argv[i] === '--help') { console.log(usage()); return 0; }
     else if (argv[i].startsWith('-')) { console.error(usage()); return 2; }
     else wanted.push(argv[i]);
@@ -236,6 +262,7 @@ async function main() {
     }
     return 0;
   }
+  if (checkOnly) return checkList(chosen);
   for (const tool of ['cmake', 'git', 'node']) {
     if (spawnSync('sh', ['-c', `command -v ${tool}`]).status !== 0) {
       console.error(`bench/mutants: ${tool} not found: apt-get install ${tool}`);
