@@ -5,6 +5,7 @@
 
 #include "platform/gtk/cookie_policy.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
+#include "platform/gtk/first_click.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
 #include "platform/gtk/menu_bar.hpp"
@@ -103,6 +104,7 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebView* v
   gtk_window_set_skip_taskbar_hint(gwindow, record.skipTaskbar);
   if (record.center) gtk_window_set_position(gwindow, GTK_WIN_POS_CENTER);
   set_window_icon(gwindow, context.defaultWindowIcon);
+  installFirstClickGuard(gwindow, view, record.acceptFirstMouse);
 
   GtkWidget* view_widget = GTK_WIDGET(view);
   // The minimum belongs to the web view, the area the page sees as its viewport; the menu bar
