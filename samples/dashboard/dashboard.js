@@ -166,10 +166,11 @@
     report('key', { key: event.key, ctrl: event.ctrlKey, alt: event.altKey, cancelled: event.defaultPrevented });
   });
 
-  // Mouse buttons: every press, release and click the page sees, with the element it was on
-  // (its id, or its tag name) and the button.
-  for (const type of ['mousedown', 'mouseup', 'click']) {
+  // Mouse buttons: every press, release and click the page sees, and every move with a button
+  // held, with the element it was on (its id, or its tag name) and the button.
+  for (const type of ['mousedown', 'mouseup', 'click', 'mousemove']) {
     addEventListener(type, (event) => {
+      if (type === 'mousemove' && event.buttons === 0) return;
       const target = event.target instanceof Element ? event.target.closest('[id]') : null;
       report('mouse', { type, target: target ? target.id : String(event.target && event.target.nodeName), button: event.button });
     }, true);

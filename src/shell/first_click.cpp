@@ -35,4 +35,6 @@ Verdict Guard::release(unsigned button) {
   return Verdict::Swallow;
 }
 
+Verdict Guard::motion() const { return swallowedButtons_ != 0 ? Verdict::Swallow : Verdict::Pass; }
+
 }  // namespace mirvolt::shell::first_click

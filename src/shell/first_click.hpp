@@ -33,7 +33,8 @@ enum class Verdict { Pass, Swallow };
 [[nodiscard]] Verdict pressVerdict(bool acceptFirstMouse, const Press& press);
 
 /// One window's presses: remembers when the window was activated and which buttons' presses
-/// were swallowed, so that their releases are swallowed too (the page sees neither half).
+/// were swallowed, so that their moves and releases are swallowed too (the page sees no part of
+/// that click).
 class Guard {
  public:
   explicit Guard(bool acceptFirstMouse) : acceptFirstMouse_(acceptFirstMouse) {}
@@ -45,6 +46,9 @@ class Guard {
   [[nodiscard]] Verdict press(unsigned button, bool windowActive, ServerTime time);
   /// The release of `button`: swallowed exactly when its press was.
   [[nodiscard]] Verdict release(unsigned button);
+  /// A pointer move: swallowed while a swallowed press is held, so a drag that starts with the
+  /// activating press does not reach the page either.
+  [[nodiscard]] Verdict motion() const;
 
  private:
   bool acceptFirstMouse_;

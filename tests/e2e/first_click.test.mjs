@@ -4,7 +4,8 @@
 //
 // The other application is xmessage, a plain X client. openbox focuses a window on a click and
 // then replays the press to it, as desktop window managers do. The sample dashboard reports
-// every mousedown, mouseup and click it sees, with the element it was on.
+// every mousedown, mouseup and click it sees, and every move with a button held, with the
+// element it was on.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { describe, test } from 'node:test';
@@ -76,23 +77,37 @@ describe('the click that activates the window', { concurrency: TEST_CONCURRENCY 
     });
   });
 
-  test('into the inactive window: the click activates it and does not reach the page; the next one does', async (t) => {
-    await withMirvolt(t, {}, async ({ s, d, m }) => {
-      const win = await m.waitForWindow();
-      const places = await placesOf(d, m, ['card-users', 'card-revenue']);
-      const other = await otherWindow(t, s);
-      assert.equal(await s.xdotool('getactivewindow'), other);
-      await d.eval(UNFOCUSED);
-      d.clear();
+  // What the user does first in the inactive window; none of it may reach the page.
+  const FIRST = [
+    { what: 'a click', act: (s, at) => clickAt(s, at) },
+    {
+      what: 'a press dragged across the card',
+      act: async (s, at) => {
+        await s.xdotool('mousemove', '--sync', at.x, at.y, 'mousedown', '1');
+        for (const step of [10, 20, 30]) await s.xdotool('mousemove', '--sync', at.x + step, at.y + step / 2);
+        await s.xdotool('mouseup', '1');
+      },
+    },
+  ];
+  for (const { what, act } of FIRST) {
+    test(`into the inactive window: ${what} activates it and does not reach the page; the next click does`, async (t) => {
+      await withMirvolt(t, {}, async ({ s, d, m }) => {
+        const win = await m.waitForWindow();
+        const places = await placesOf(d, m, ['card-users', 'card-revenue']);
+        const other = await otherWindow(t, s);
+        assert.equal(await s.xdotool('getactivewindow'), other);
+        await d.eval(UNFOCUSED);
+        d.clear();
 
-      await clickAt(s, places['card-users']);
-      await d.eval(FOCUSED);
-      assert.equal(await s.xdotool('getactivewindow'), win, 'the click activated Mirvolt');
+        await act(s, places['card-users']);
+        await d.eval(FOCUSED);
+        assert.equal(await s.xdotool('getactivewindow'), win, 'Mirvolt is the active window');
 
-      // The second click's reports come after anything the first one could have made.
-      await clickAt(s, places['card-revenue']);
-      await d.waitFor((r) => mouseOn('card-revenue')(r) && r.type === 'click');
-      assert.deepEqual(mouseReports(d), ['mousedown card-revenue', 'mouseup card-revenue', 'click card-revenue']);
+        // The second click's reports come after anything the first action could have made.
+        await clickAt(s, places['card-revenue']);
+        await d.waitFor((r) => mouseOn('card-revenue')(r) && r.type === 'click');
+        assert.deepEqual(mouseReports(d), ['mousedown card-revenue', 'mouseup card-revenue', 'click card-revenue']);
+      });
     });
-  });
+  }
 });

@@ -49,15 +49,16 @@ TEST(FirstClick, PressVerdicts) {
   for (const Case& c : cases) EXPECT_EQ(pressVerdict(c.acceptFirstMouse, c.press), c.verdict) << c.what;
 }
 
-// One window's events in order: focus changes, presses and releases, each with what it must give.
+// One window's events in order: focus changes, presses, moves and releases, each with what it
+// must give.
 TEST(FirstClick, GuardSequences) {
-  enum class Kind { Focus, Press, Release };
+  enum class Kind { Focus, Press, Move, Release };
   struct Step {
     Kind kind;
     unsigned button = 1;  // Press, Release
     bool active = true;   // Focus: whether the window was active before; Press: whether it is now
     ServerTime time = 0;  // Focus, Press
-    Verdict verdict = Verdict::Pass;  // Press, Release
+    Verdict verdict = Verdict::Pass;  // Press, Move, Release
   };
   struct Case {
     std::string what;
@@ -79,6 +80,10 @@ TEST(FirstClick, GuardSequences) {
        {{Focus, 1, false, 100}, {Press, 1, true, 200, P}, {Release, 1, true, 0, P},
         {Focus, 1, false, 700}, {Press, 3, true, 700, S}, {Press, 1, true, 800, P},
         {Release, 1, true, 0, P}, {Release, 3, true, 0, S}}},
+      {"a drag that starts with the activating press: its moves are swallowed until the release",
+       false,
+       {{Move, 1, false, 0, P}, {Focus, 1, false, 100}, {Press, 1, true, 100, S}, {Move, 1, true, 0, S},
+        {Release, 1, true, 0, S}, {Move, 1, true, 0, P}, {Press, 1, true, 900, P}, {Move, 1, true, 0, P}}},
       {"a release with no press of its own passes", false, {{Release, 2, true, 0, P}}},
       {"a swallowed release is swallowed once", false,
        {{Press, 1, false, 50, S}, {Release, 1, true, 0, S}, {Release, 1, true, 0, P}}},
@@ -97,6 +102,9 @@ TEST(FirstClick, GuardSequences) {
           break;
         case Press:
           EXPECT_EQ(guard.press(s.button, s.active, s.time), s.verdict) << c.what << ", step " << i;
+          break;
+        case Move:
+          EXPECT_EQ(guard.motion(), s.verdict) << c.what << ", step " << i;
           break;
         case Release:
           EXPECT_EQ(guard.release(s.button), s.verdict) << c.what << ", step " << i;

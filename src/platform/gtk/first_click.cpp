@@ -57,6 +57,11 @@ gboolean screen_button(GtkWidget*, GdkEventButton* event, gpointer data) {
   return verdict == Verdict::Swallow ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
 }
 
+gboolean screen_motion(GtkWidget*, GdkEventMotion*, gpointer data) {
+  const auto* state = static_cast<GuardState*>(data);
+  return state->guard.motion() == Verdict::Swallow ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
+}
+
 }  // namespace
 
 void installFirstClickGuard(GtkWindow* window, WebKitWebView* view, bool acceptFirstMouse) {
@@ -75,6 +80,7 @@ void installFirstClickGuard(GtkWindow* window, WebKitWebView* view, bool acceptF
     g_signal_connect(window, "realize", G_CALLBACK(add_focus_filter), state);
   g_signal_connect(view, "button-press-event", G_CALLBACK(screen_button), state);
   g_signal_connect(view, "button-release-event", G_CALLBACK(screen_button), state);
+  g_signal_connect(view, "motion-notify-event", G_CALLBACK(screen_motion), state);
 }
 
 #else
