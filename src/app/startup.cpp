@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "shell/fatal_error.hpp"
@@ -44,22 +45,22 @@ void* thread_main(void* arg) {
 
 }  // namespace
 
-std::optional<std::string> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body) {
+shell::Result<void> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body) {
   pthread_attr_t attr;
-  if (const int rc = pthread_attr_init(&attr); rc != 0) return std::strerror(rc);
+  if (const int rc = pthread_attr_init(&attr); rc != 0) return shell::Error{std::strerror(rc)};
   struct AttrGuard {
     pthread_attr_t* attr;
     ~AttrGuard() { pthread_attr_destroy(attr); }
   } attr_guard{&attr};
   if (const int rc = pthread_attr_setstacksize(&attr, wanted.stackBytes); rc != 0)
-    return std::strerror(rc);
+    return shell::Error{std::strerror(rc)};
 
   ThreadStart start{std::string(wanted.name.substr(0, 15)), &body};
   pthread_t thread;
   if (const int rc = pthread_create(&thread, &attr, &thread_main, &start); rc != 0)
-    return std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")";
+    return shell::Error{std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")"};
   pthread_join(thread, nullptr);
-  return std::nullopt;
+  return {};
 }
 
 int start(const StartupSteps& steps, std::ostream& err) {
@@ -69,7 +70,7 @@ int start(const StartupSteps& steps, std::ostream& err) {
   // thread waits for it before touching either.
   std::optional<shell::AppContext> context;
   bool thread_failed = false;
-  const auto failure = steps.runOnThread(kContextThread, [&] {
+  const shell::Result<void> thread_ran = steps.runOnThread(kContextThread, [&] {
     try {
       context.emplace(steps.buildContext());
     } catch (const std::exception& e) {
@@ -80,8 +81,8 @@ int start(const StartupSteps& steps, std::ostream& err) {
       thread_failed = true;
     }
   });
-  if (failure) {
-    fatal(err, "unable to create thread with 8MiB stack: " + *failure);
+  if (!thread_ran) {
+    fatal(err, "unable to create thread with 8MiB stack: " + thread_ran.error());
     return kFailureStatus;
   }
   if (thread_failed || !context) {

@@ -22,6 +22,7 @@
 #include "app/generate_context.hpp"
 #include "check/own_display.hpp"
 #include "check/probe.hpp"
+#include "platform/gtk/console_writer.hpp"
 #include "shell/dashboard_check.hpp"
 
 namespace {
@@ -83,6 +84,10 @@ int run_checks(const sc::RunChecks& run) {
   close(console[1]);
   FILE* report = fdopen(report_fd, "w");
 
+  // As in Mirvolt: a console reader that leaves does not end the program, and the shell's
+  // traces go to standard error.
+  mirvolt::gtk::ignoreBrokenPipe();
+  mirvolt::gtk::traceToStandardError();
   if (!gtk_init_check(nullptr, nullptr)) {
     say("cannot open the display " + std::string(g_getenv("DISPLAY") ? g_getenv("DISPLAY") : ""));
     remove_tree(folder);

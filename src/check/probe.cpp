@@ -406,7 +406,7 @@ shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context,
       });
   auto made = gtk::createWebView(p->webContext, context.mainWindow(), context);
   if (!made) return shell::Error{"the web view could not be made: " + made.error()};
-  p->view = made.value();
+  p->view = std::move(made).value().release();
   g_signal_add_emission_hook(g_signal_lookup("permission-request", WEBKIT_TYPE_WEB_VIEW), 0,
                              on_permission_emission, p, nullptr);
 

@@ -185,15 +185,9 @@ std::string frameAncestorsToSend(std::string_view contentSecurityPolicy) {
   if (const auto at = policy.find("frame-ancestors"); at != std::string::npos) {
     std::string_view rest = std::string_view(contentSecurityPolicy).substr(at + 15);
     rest = rest.substr(0, rest.find_first_of(";,"));
-    while (!rest.empty()) {
-      const auto start = rest.find_first_not_of(" \t");
-      if (start == std::string_view::npos) break;
-      rest.remove_prefix(start);
-      const auto end = rest.find_first_of(" \t");
-      const std::string source(rest.substr(0, end));
+    for (std::string_view word : splitWords(rest, kHttpSpace)) {
+      const std::string source(word);
       if (asciiLower(source) != "'none'" && asciiLower(source) != app) sources.push_back(source);
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end);
     }
   }
   if (sources.empty()) sources.emplace_back("'self'");

@@ -10,13 +10,9 @@
 namespace mirvolt::shell {
 namespace {
 
-constexpr std::string_view kSpace = " \t";
+constexpr std::string_view kSpace = kHttpSpace;
 
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
+std::string_view trim(std::string_view text) { return shell::trim(text, kSpace); }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -28,16 +24,7 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (!(text = trim(text)).empty()) {
-    const auto end = text.find_first_of(kSpace);
-    out.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end);
-  }
-  return out;
-}
+std::vector<std::string_view> words(std::string_view text) { return splitWords(text, kSpace); }
 
 // One frame-ancestors source against the embedder's origin. The host page's origin is on a
 // scheme of its own, so only sources naming that scheme can match: "*" covers network schemes

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/text.hpp"
+
 namespace mirvolt::shell {
 namespace {
 
@@ -10,7 +12,6 @@ bool all_of(std::string_view s, bool (*pred)(char)) {
 }
 bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -26,7 +27,7 @@ std::string bcp47FromLocale(std::string_view locale) {
   // "C" and "POSIX" fail the length check: they name no language.
   if (language.size() < 2 || language.size() > 3 || !all_of(language, is_alpha)) return {};
   std::string tag;
-  for (char c : language) tag += lower(c);
+  for (char c : language) tag += asciiLower(c);
   if (underscore == std::string_view::npos) return tag;
   const bool region = (territory.size() == 2 && all_of(territory, is_alpha)) ||
                       (territory.size() == 3 && all_of(territory, is_digit));

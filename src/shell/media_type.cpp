@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "shell/text.hpp"
+
 namespace mirvolt::shell {
 namespace {
 
@@ -217,10 +219,7 @@ std::optional<std::string_view> mediaTypeForExtension(std::string_view path) {
   for (const Extension& e : kExtensions) {
     if (e.ext.size() != ext.size()) continue;
     bool same = true;
-    for (std::size_t i = 0; i < ext.size() && same; ++i) {
-      const char c = ext[i];
-      same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c) == e.ext[i];
-    }
+    for (std::size_t i = 0; i < ext.size() && same; ++i) same = asciiLower(ext[i]) == e.ext[i];
     if (same) return e.type;
   }
   return std::nullopt;

@@ -1,7 +1,6 @@
 #include "shell/web_policy.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "shell/app_origin.hpp"
 #include "shell/text.hpp"
@@ -99,6 +98,11 @@ NavigationAnswer decideResponse(const ResponseFacts& facts) {
   return NavigationAnswer::Allow;
 }
 
+bool isAttachmentDisposition(std::string_view contentDisposition) {
+  return asciiLower(trim(contentDisposition.substr(0, contentDisposition.find(';')), kHttpSpace)) ==
+         "attachment";
+}
+
 DownloadAnswer decideDownload() { return DownloadAnswer::Cancel; }
 
 DialogAnswer answerDialog(DialogKind kind) {
@@ -125,8 +129,7 @@ std::vector<std::string> pathsFromUriList(std::string_view uriList) {
     std::string_view line = uriList.substr(0, end);
     uriList = end == std::string_view::npos ? std::string_view{} : uriList.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    line = trim(line, kHttpSpace);
     if (line.empty() || line.front() == '#') continue;
     if (auto path = file_uri_path(line)) paths.push_back(std::move(*path));
   }

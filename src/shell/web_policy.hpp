@@ -105,6 +105,11 @@ struct ResponseFacts {
   bool isDownloadRequest = false;  ///< the navigation asked to download (a download attribute)
 };
 
+/// Whether a Content-Disposition header's value names an attachment: its disposition type (the
+/// text before the first ";", without surrounding space and tab, in any letter case) is
+/// "attachment". An empty value (no header) names none.
+[[nodiscard]] bool isAttachmentDisposition(std::string_view contentDisposition);
+
 /// A response is shown when the engine can show it and it is not meant as a download;
 /// otherwise it is ignored, so it is never saved.
 [[nodiscard]] NavigationAnswer decideResponse(const ResponseFacts& facts);

@@ -94,6 +94,41 @@ INSTANTIATE_TEST_SUITE_P(
 namespace mirvolt::shell::appearance {
 namespace {
 
+// A window's theme query: its recorded choice wins; without one, the toolkit's settings decide.
+TEST(EffectiveTheme, RecordedChoiceElseWhatTheSettingsLookLike) {
+  const struct {
+    Override recorded;
+    bool preferDark;
+    std::string_view themeName;
+    std::string_view expected;
+  } cases[] = {
+      {Override::Dark, false, "Adwaita", "dark"},
+      {Override::Light, true, "Adwaita-dark", "light"},
+      {Override::None, true, "Adwaita", "dark"},
+      {Override::None, false, "Adwaita-dark", "dark"},
+      {Override::None, false, "Adwaita:dark", "dark"},
+      {Override::None, false, "Adwaita", "light"},
+      {Override::None, false, "", "light"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(effectiveTheme(c.recorded, settingsLookDark(c.preferDark, c.themeName)), c.expected)
+        << c.themeName << (c.preferDark ? " preferring dark" : "");
+}
+
+TEST(LightVariantOf, OnlyANamedDarkVariantHasOne) {
+  const struct {
+    std::string_view themeName;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"Adwaita-dark", "Adwaita"},
+      {"Adwaita:dark", "Adwaita"},
+      {"Adwaita", std::nullopt},
+      {"-dark", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lightVariantOf(c.themeName), c.expected) << c.themeName;
+}
+
 TEST(HostPageBackground, FollowsTheSchemeThePagesStartIn) {
   struct Row {
     bool preferDark;

@@ -9,6 +9,7 @@
 #include "shell/bridge/key.hpp"
 #include "shell/bridge/page_scripts.hpp"
 #include "shell/bridge/request.hpp"
+#include "shell/bridge/window_themes.hpp"
 #include "shell/scripts.hpp"
 
 namespace mirvolt {
@@ -92,19 +93,45 @@ TEST(BridgeGranted, TheSameGrantDoesNotReachOtherOriginsOrWindows) {
   EXPECT_TRUE(std::holds_alternative<Perform>(dispatch(mainView, call, kHostPage)));
 }
 
-TEST(BridgeGranted, ThemeAnswersAndSettingsHelpers) {
-  using shell::bridge::effectiveTheme;
-  EXPECT_EQ(effectiveTheme(AppTheme::Dark, false, "Adwaita"), "dark");
-  EXPECT_EQ(effectiveTheme(AppTheme::Light, true, "Adwaita-dark"), "light");
-  EXPECT_EQ(effectiveTheme(std::nullopt, true, "Adwaita"), "dark");
-  EXPECT_EQ(effectiveTheme(std::nullopt, false, "Adwaita-dark"), "dark");
-  EXPECT_EQ(effectiveTheme(std::nullopt, false, "Adwaita"), "light");
-  EXPECT_EQ(effectiveTheme(AppTheme::System, false, "Adwaita"), "light");
-  EXPECT_EQ(shell::bridge::lightVariantOf("Adwaita-dark"), "Adwaita");
-  EXPECT_EQ(shell::bridge::lightVariantOf("Adwaita:dark"), "Adwaita");
-  EXPECT_EQ(shell::bridge::lightVariantOf("Adwaita"), std::nullopt);
-  EXPECT_EQ(shell::bridge::lightVariantOf("-dark"), std::nullopt);
+// Granted theme calls through the core's window themes, with the backend's two operations as
+// stand-ins: what each call posts to the loop and answers, step by step.
+TEST(BridgeGranted, WindowThemesRecordPerWindowAndPostEveryChange) {
+  using shell::appearance::Override;
+  std::vector<Override> posted;
+  bool systemDark = false;
+  shell::bridge::WindowThemes themes([&](Override o) { posted.push_back(o); },
+                                     [&] { return systemDark; });
+  const auto set = [](std::string label, AppTheme theme) {
+    return Perform{1, SetAppTheme{std::move(label), theme}};
+  };
+  const auto query = [](std::string label) { return Perform{2, QueryTheme{std::move(label)}}; };
+  const struct {
+    const char* step;
+    bool systemDark;
+    Perform call;
+    json value;
+    std::optional<Override> posts;
+  } steps[] = {
+      {"nothing recorded: the system's look", true, query("main"), "dark", std::nullopt},
+      {"set light", true, set("main", AppTheme::Light), nullptr, Override::Light},
+      {"the recorded light wins over a dark system", true, query("main"), "light", std::nullopt},
+      {"another window keeps the system's look", true, query("second"), "dark", std::nullopt},
+      {"set dark on the other window", false, set("second", AppTheme::Dark), nullptr, Override::Dark},
+      {"its recorded dark wins over a light system", false, query("second"), "dark", std::nullopt},
+      {"system forgets the record", false, set("main", AppTheme::System), nullptr, Override::None},
+      {"and the system decides again", false, query("main"), "light", std::nullopt},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    systemDark = s.systemDark;
+    posted.clear();
+    const json answer = json::parse(themes.perform(s.call));
+    EXPECT_EQ(answer, (json{{"id", s.call.id}, {"ok", true}, {"value", s.value}}));
+    EXPECT_EQ(posted, s.posts ? std::vector<Override>{*s.posts} : std::vector<Override>{});
+  }
+}
 
+TEST(BridgeGranted, ReplyTexts) {
   EXPECT_EQ(json::parse(shell::bridge::replyOk(3, "dark")), (json{{"id", 3}, {"ok", true}, {"value", "dark"}}));
   EXPECT_EQ(json::parse(shell::bridge::replyOk(3, nullptr)), (json{{"id", 3}, {"ok", true}, {"value", nullptr}}));
   EXPECT_EQ(json::parse(shell::bridge::replyError(4, "no")), (json{{"id", 4}, {"ok", false}, {"error", "no"}}));

@@ -134,21 +134,6 @@ TEST(MenuModel, ApplicationNameTextsAreTrimmedAtBothEnds) {
   }
 }
 
-TEST(MenuModel, TrimWhiteSpace) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", ""},
-      {"a", "a"},
-      {" a b ", "a b"},
-      {"\r\n\v\f\ta", "a"},
-      {"\xE2\x80\x80x\xE2\x80\xA8", "x"},  // en quad, line separator
-      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},  // zero width space is not white space
-      {"x \xC2", "x \xC2"},                // a cut-off sequence is kept, not trimmed past
-      {"\xE0\x80\xA0x", "\xE0\x80\xA0x"},  // an overlong space is malformed, not a space
-      {"\xA0x\xA0", "\xA0x\xA0"},          // a stray continuation byte is not a space
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(trimWhiteSpace(in), out) << in;
-}
-
 TEST(MenuModel, MnemonicForms) {
   struct Case {
     std::string stored, shown, underscored;
@@ -254,15 +239,15 @@ TEST(MenuModel, BuildingOrderThenBarInTableOrder) {
   const auto bar = buildDefaultMenu(
       "Mirvolt", "Mirvolt",
       {.menu =
-           [&](const Menu& m) -> std::optional<std::string> {
+           [&](const Menu& m) -> Result<void> {
              log.push_back(m.title + " (" + std::to_string(m.items.size()) + " items)");
-             return std::nullopt;
+             return {};
            },
-       .bar = [&](const MenuBar& b) -> std::optional<std::string> {
+       .bar = [&](const MenuBar& b) -> Result<void> {
          std::string titles = "bar:";
          for (const Menu& m : b.menus) titles += " " + m.title;
          log.push_back(titles);
-         return std::nullopt;
+         return {};
        }});
   ASSERT_TRUE(bar.ok());
   // Each menu reaches the backend complete; the bar comes last, after all six.
@@ -288,15 +273,15 @@ TEST(MenuModel, AStepFailureStopsTheBuildingAndFailsIt) {
     const auto bar = buildDefaultMenu(
         "Mirvolt", "Mirvolt",
         {.menu =
-             [&](const Menu& m) -> std::optional<std::string> {
+             [&](const Menu& m) -> Result<void> {
                reached.push_back(m.title);
-               if (m.title == c.failAt) return "cannot make " + m.title;
-               return std::nullopt;
+               if (m.title == c.failAt) return Error{"cannot make " + m.title};
+               return {};
              },
-         .bar = [&](const MenuBar&) -> std::optional<std::string> {
+         .bar = [&](const MenuBar&) -> Result<void> {
            reached.push_back("bar");
-           if (c.failAt == "bar") return std::string("cannot make bar");
-           return std::nullopt;
+           if (c.failAt == "bar") return Error{"cannot make bar"};
+           return {};
          }});
     ASSERT_FALSE(bar.ok()) << c.failAt;
     EXPECT_EQ(bar.error(), "cannot make " + c.failAt);

@@ -18,9 +18,9 @@ using shell::AppContext;
 using shell::RunError;
 
 // Runs body inline, as a thread that was created would.
-std::optional<std::string> inline_thread(const ThreadSpec&, const std::function<void()>& body) {
+shell::Result<void> inline_thread(const ThreadSpec&, const std::function<void()>& body) {
   body();
-  return std::nullopt;
+  return {};
 }
 
 StartupSteps steps_with(std::function<RunError(shell::Builder, AppContext)> run) {
@@ -34,7 +34,7 @@ TEST(Startup, ContextThreadHasItsNameAndAnEightMebibyteStack) {
   std::size_t stack = 0;
   bool on_other_thread = false;
   const pthread_t main_thread = pthread_self();
-  const auto failure = runOnPthread(kContextThread, [&] {
+  const auto ran = runOnPthread(kContextThread, [&] {
     char buf[32] = {};
     pthread_getname_np(pthread_self(), buf, sizeof buf);
     name = buf;
@@ -44,7 +44,7 @@ TEST(Startup, ContextThreadHasItsNameAndAnEightMebibyteStack) {
     pthread_attr_destroy(&attr);
     on_other_thread = !pthread_equal(pthread_self(), main_thread);
   });
-  EXPECT_FALSE(failure.has_value());
+  EXPECT_TRUE(ran.ok());
   EXPECT_EQ(name, "gen-app-context");
   EXPECT_EQ(name.size(), 15u);
   EXPECT_EQ(stack, 8388608u);
@@ -63,7 +63,7 @@ TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
   };
   steps.runOnThread = [](const ThreadSpec& wanted, const std::function<void()>&) {
     EXPECT_EQ(wanted.stackBytes, 8u * 1024 * 1024);
-    return std::optional<std::string>("Resource temporarily unavailable (os error 11)");
+    return shell::Result<void>(shell::Error{"Resource temporarily unavailable (os error 11)"});
   };
   std::ostringstream err;
   EXPECT_EQ(start(steps, err), 101);
@@ -146,9 +146,9 @@ namespace {
 TEST(Startup, RealThreadStarterReportsTheSystemsRefusal) {
   // A stack no system grants: pthread_create fails, and the reason comes back as text.
   bool ran = false;
-  const auto failure = runOnPthread(ThreadSpec{"too-big", std::size_t{1} << 50}, [&] { ran = true; });
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_FALSE(failure->empty());
+  const auto started = runOnPthread(ThreadSpec{"too-big", std::size_t{1} << 50}, [&] { ran = true; });
+  ASSERT_FALSE(started.ok());
+  EXPECT_FALSE(started.error().empty());
   EXPECT_FALSE(ran);
 }
 

@@ -191,6 +191,27 @@ TEST(WebPolicy, ResponsesThatWouldDownloadAreIgnored) {
         << c.facts.canShowMimeType << c.facts.isAttachment << c.facts.isDownloadRequest;
 }
 
+TEST(WebPolicy, ContentDispositionNamesAnAttachmentByItsTypeAlone) {
+  const struct {
+    std::string_view header;
+    bool attachment;
+  } cases[] = {
+      {"attachment", true},
+      {"Attachment; filename=\"report.csv\"", true},
+      {" \tATTACHMENT \t;filename=a", true},
+      {"attachment;", true},
+      {"inline", false},
+      {"inline; filename=attachment", false},  // the word in a parameter is not the type
+      {"attachments", false},
+      {"attach ment", false},
+      {"\nattachment", false},  // only space and tab surround the type
+      {"", false},
+      {";attachment", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isAttachmentDisposition(c.header), c.attachment) << c.header;
+}
+
 TEST(WebPolicy, DialogsShowNothingAndAnswerLikeAnEmptyUser) {
   for (auto kind : {DialogKind::Alert, DialogKind::Confirm, DialogKind::Prompt}) {
     const auto answer = answerDialog(kind);

@@ -26,7 +26,7 @@ struct GuardState {
 // GDK reads input through X Input 2, whose focus events carry the server time of the focus
 // change (the core protocol's carry none). The filter sees each one before GDK acts on it, so
 // the window's state is still the one from before the change.
-GdkFilterReturn watch_focus(GdkXEvent* native, GdkEvent*, gpointer data) {
+GdkFilterReturn watchFocus(GdkXEvent* native, GdkEvent*, gpointer data) {
   auto* state = static_cast<GuardState*>(data);
   const auto* event = static_cast<XEvent*>(native);
   if (event->type != GenericEvent) return GDK_FILTER_CONTINUE;
@@ -39,14 +39,14 @@ GdkFilterReturn watch_focus(GdkXEvent* native, GdkEvent*, gpointer data) {
   return GDK_FILTER_CONTINUE;
 }
 
-void add_focus_filter(GtkWidget* window, gpointer data) {
-  gdk_window_add_filter(gtk_widget_get_window(window), watch_focus, data);
+void addFocusFilter(GtkWidget* window, gpointer data) {
+  gdk_window_add_filter(gtk_widget_get_window(window), watchFocus, data);
 }
 
 // Connected before WebKit's own handlers (which run last), so a swallowed event never reaches
 // the engine. GTK's double- and triple-press notices follow a press that went through and
 // are left to the engine.
-gboolean screen_button(GtkWidget*, GdkEventButton* event, gpointer data) {
+gboolean screenButton(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto* state = static_cast<GuardState*>(data);
   Verdict verdict = Verdict::Pass;
   if (event->type == GDK_BUTTON_PRESS)
@@ -57,7 +57,7 @@ gboolean screen_button(GtkWidget*, GdkEventButton* event, gpointer data) {
   return verdict == Verdict::Swallow ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
 }
 
-gboolean screen_motion(GtkWidget*, GdkEventMotion*, gpointer data) {
+gboolean screenMotion(GtkWidget*, GdkEventMotion*, gpointer data) {
   const auto* state = static_cast<GuardState*>(data);
   return state->guard.motion() == Verdict::Swallow ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
 }
@@ -75,12 +75,12 @@ void installFirstClickGuard(GtkWindow* window, WebKitWebView* view, bool acceptF
   g_object_set_data_full(G_OBJECT(window), "mirvolt-first-click", state,
                          [](gpointer p) { delete static_cast<GuardState*>(p); });
   if (gtk_widget_get_realized(GTK_WIDGET(window)))
-    add_focus_filter(GTK_WIDGET(window), state);
+    addFocusFilter(GTK_WIDGET(window), state);
   else
-    g_signal_connect(window, "realize", G_CALLBACK(add_focus_filter), state);
-  g_signal_connect(view, "button-press-event", G_CALLBACK(screen_button), state);
-  g_signal_connect(view, "button-release-event", G_CALLBACK(screen_button), state);
-  g_signal_connect(view, "motion-notify-event", G_CALLBACK(screen_motion), state);
+    g_signal_connect(window, "realize", G_CALLBACK(addFocusFilter), state);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(screenButton), state);
+  g_signal_connect(view, "button-release-event", G_CALLBACK(screenButton), state);
+  g_signal_connect(view, "motion-notify-event", G_CALLBACK(screenMotion), state);
 }
 
 #else

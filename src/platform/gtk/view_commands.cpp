@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gtk/committed_uri.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/context_menu.hpp"
 #include "shell/scripts.hpp"
@@ -15,20 +16,19 @@ namespace {
 
 using shell::view::ViewCommand;
 
-void add_view_script(WebKitUserContentManager* manager, std::string_view script,
+void addViewScript(WebKitUserContentManager* manager, std::string_view script,
                      WebKitUserContentInjectedFrames frames) {
   const std::string source = shell::view::viewScriptSource(script, true);
   const std::string world(shell::view::kViewScriptWorld);
-  WebKitUserScript* user_script = webkit_user_script_new_for_world(
-      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, user_script);
-  webkit_user_script_unref(user_script);
+  const UserScriptPtr userScript(webkit_user_script_new_for_world(
+      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager, userScript.get());
 }
 
-void add_view_scripts(WebKitWebView* view) {
+void addViewScripts(WebKitWebView* view) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  add_view_script(manager, shell::scripts::k_view_host, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
-  add_view_script(manager, shell::scripts::k_view_keys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  addViewScript(manager, shell::scripts::k_view_host, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  addViewScript(manager, shell::scripts::k_view_keys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 void reload(WebKitWebView* view) {
@@ -50,7 +50,7 @@ void reload(WebKitWebView* view) {
 
 // WebKitGTK reports no unhandled mouse events back, so the page cannot be asked first: the back
 // and forward buttons act on their press, which the page then does not see.
-gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer) {
+gboolean onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
   if (event->type != GDK_BUTTON_PRESS) return FALSE;
   if (const auto command = shell::view::mouseButtonCommand(event->button)) {
     performViewCommand(WEBKIT_WEB_VIEW(widget), *command);
@@ -61,7 +61,7 @@ gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer) {
 
 // --- context menu --------------------------------------------------------------------------
 
-shell::context_menu::StockItem stock_item(WebKitContextMenuAction action) {
+shell::context_menu::StockItem stockItem(WebKitContextMenuAction action) {
   using S = shell::context_menu::StockItem;
   switch (action) {
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK: return S::OpenLink;
@@ -112,11 +112,11 @@ shell::context_menu::StockItem stock_item(WebKitContextMenuAction action) {
 
 // Drops the items the core drops, from submenus too, and then separators left at either end or
 // doubled.
-void filter_menu(WebKitContextMenu* menu) {
+void filterMenu(WebKitContextMenu* menu) {
   for (guint i = webkit_context_menu_get_n_items(menu); i-- > 0;) {
     WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
-    if (WebKitContextMenu* sub = webkit_context_menu_item_get_submenu(item)) filter_menu(sub);
-    if (!shell::context_menu::keepItem(stock_item(webkit_context_menu_item_get_stock_action(item))))
+    if (WebKitContextMenu* sub = webkit_context_menu_item_get_submenu(item)) filterMenu(sub);
+    if (!shell::context_menu::keepItem(stockItem(webkit_context_menu_item_get_stock_action(item))))
       webkit_context_menu_remove(menu, item);
   }
   std::vector<bool> separators;
@@ -133,9 +133,9 @@ struct ActionTarget {
 };
 
 // A context-menu action that carries out one of the view's commands.
-GSimpleAction* view_action(WebKitWebView* view, const char* name, ViewCommand command) {
-  GSimpleAction* action = g_simple_action_new(name, nullptr);
-  g_signal_connect_data(action, "activate",
+GObjectPtr<GSimpleAction> viewAction(WebKitWebView* view, const char* name, ViewCommand command) {
+  GObjectPtr<GSimpleAction> action(g_simple_action_new(name, nullptr));
+  g_signal_connect_data(action.get(), "activate",
                         G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
                           const auto* target = static_cast<ActionTarget*>(data);
                           performViewCommand(target->view, target->command);
@@ -146,29 +146,28 @@ GSimpleAction* view_action(WebKitWebView* view, const char* name, ViewCommand co
   return action;
 }
 
-std::string item_label(WebKitContextMenuItem* item) {
+std::string itemLabel(WebKitContextMenuItem* item) {
   if (webkit_context_menu_item_is_separator(item)) return "-";
   GAction* action = webkit_context_menu_item_get_gaction(item);
   const char* name = action ? g_action_get_name(action) : nullptr;
   const auto stock = webkit_context_menu_item_get_stock_action(item);
   if (stock == WEBKIT_CONTEXT_MENU_ACTION_CUSTOM && name) return name;
-  GEnumClass* type = static_cast<GEnumClass*>(g_type_class_ref(WEBKIT_TYPE_CONTEXT_MENU_ACTION));
-  const GEnumValue* value = g_enum_get_value(type, stock);
-  std::string label = value ? value->value_nick : "?";
-  g_type_class_unref(type);
-  return label;
+  const Owned<GEnumClass, g_type_class_unref> type(
+      static_cast<GEnumClass*>(g_type_class_ref(WEBKIT_TYPE_CONTEXT_MENU_ACTION)));
+  const GEnumValue* value = g_enum_get_value(type.get(), stock);
+  return value ? value->value_nick : "?";
 }
 
-gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
-  filter_menu(menu);
+gboolean onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
+  filterMenu(menu);
   // The engine's Reload reloads the host page, which loads the frame from its first address;
   // the view's own reload keeps the frame where it is.
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
     WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
     if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_RELOAD) continue;
-    GSimpleAction* action = view_action(view, "reload", ViewCommand::Reload);
-    WebKitContextMenuItem* ours = webkit_context_menu_item_new_from_gaction(G_ACTION(action), "_Reload", nullptr);
-    g_object_unref(action);
+    const auto action = viewAction(view, "reload", ViewCommand::Reload);
+    WebKitContextMenuItem* ours =
+        webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()), "_Reload", nullptr);
     webkit_context_menu_remove(menu, item);
     webkit_context_menu_insert(menu, ours, static_cast<gint>(i));
     break;
@@ -176,14 +175,13 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHit
   if (shell::context_menu::offerBackToDashboard(committedUri(view))) {
     if (webkit_context_menu_get_n_items(menu) > 0)
       webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
-    GSimpleAction* action = view_action(view, "back-to-dashboard", ViewCommand::Home);
+    const auto action = viewAction(view, "back-to-dashboard", ViewCommand::Home);
     const std::string label(shell::context_menu::kBackToDashboard);
-    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(), nullptr));
-    g_object_unref(action);
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()), label.c_str(), nullptr));
   }
   std::string items;
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i)
-    items += (i ? ", " : "") + item_label(webkit_context_menu_get_item_at_position(menu, i));
+    items += (i ? ", " : "") + itemLabel(webkit_context_menu_get_item_at_position(menu, i));
   g_debug("context menu: %s", items.c_str());
   return FALSE;
 }
@@ -211,9 +209,9 @@ void performViewCommand(WebKitWebView* view, ViewCommand command) {
 }
 
 void installViewCommands(WebKitWebView* view) {
-  add_view_scripts(view);
-  g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), nullptr);
-  g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+  addViewScripts(view);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(onButtonPress), nullptr);
+  g_signal_connect(view, "context-menu", G_CALLBACK(onContextMenu), nullptr);
 }
 
 }  // namespace mirvolt::gtk

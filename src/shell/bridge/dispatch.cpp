@@ -4,6 +4,7 @@
 
 #include "shell/bridge/command.hpp"
 #include "shell/bridge/console_line.hpp"
+#include "shell/bridge/key.hpp"
 #include "shell/bridge/request.hpp"
 
 namespace mirvolt::shell::bridge {
@@ -72,6 +73,10 @@ Outcome decide(const Session& session, Result<Request> parsed, std::string_view 
 
 }  // namespace
 
+Session singleWindowSession(const PermissionTable& table, std::string_view windowLabel) {
+  return Session{bridgeKey(), &table, windowLabel, windowLabel, {std::string(windowLabel)}};
+}
+
 Outcome dispatch(const Session& session, std::string_view message, std::string_view documentUrl) {
   return decide(session, parseRequest(message, session.key), documentUrl);
 }
@@ -89,21 +94,6 @@ std::string replyOk(std::uint64_t id, const nlohmann::json& value) {
 std::string replyError(std::uint64_t id, std::string_view error) {
   return nlohmann::json{{"id", id}, {"ok", false}, {"error", std::string(error)}}.dump(
       -1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string_view effectiveTheme(std::optional<AppTheme> recorded, bool preferDark,
-                                std::string_view themeName) {
-  if (recorded == AppTheme::Dark) return "dark";
-  if (recorded == AppTheme::Light) return "light";
-  if (preferDark || themeName.ends_with("-dark") || themeName.ends_with(":dark")) return "dark";
-  return "light";
-}
-
-std::optional<std::string> lightVariantOf(std::string_view themeName) {
-  for (std::string_view suffix : {"-dark", ":dark"})
-    if (themeName.ends_with(suffix) && themeName.size() > suffix.size())
-      return std::string(themeName.substr(0, themeName.size() - suffix.size()));
-  return std::nullopt;
 }
 
 }  // namespace mirvolt::shell::bridge

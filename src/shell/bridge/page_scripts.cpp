@@ -31,6 +31,11 @@ std::string withRequestCap(std::string_view script) {
                     std::to_string(kMaxPageRequestBytes));
 }
 
+// The script text with every occurrence of the key's placeholder replaced by the key.
+std::string withKey(std::string_view script, std::string_view key) {
+  return replaceAll(script, kKeyPlaceholder, key);
+}
+
 // The relay with every value but the key filled in.
 std::string relayWithoutKey() {
   return replaceAll(withRequestCap(scripts::k_bridge_relay), "__MIRVOLT_APP_ORIGIN__", kAppOrigin);
@@ -56,10 +61,6 @@ std::string pageWorldAnswerScript(std::string_view tag, const std::optional<std:
   };
   return "window.__mirvoltBridgeAnswer(" + literal(tag) + ", " +
          (replyText ? literal(*replyText) : std::string("null")) + ")";
-}
-
-std::string withKey(std::string_view script, std::string_view key) {
-  return replaceAll(script, kKeyPlaceholder, key);
 }
 
 }  // namespace mirvolt::shell::bridge
