@@ -32,7 +32,7 @@ struct StartupSteps {
   /// Builds the application context; throws on failure.
   std::function<shell::AppContext()> buildContext;
   /// Runs the shell; returns only on failure.
-  std::function<shell::RunError(shell::Builder, shell::AppContext)> runShell;
+  std::function<shell::RunError(shell::AppBuilder, shell::AppContext)> runShell;
 };
 
 /// Start-up in its fixed order. Returns the process's exit status: 101 after any failure, with

@@ -21,12 +21,9 @@ bool settingsLookDark(bool preferDark, std::string_view themeName) {
 
 std::string_view effectiveTheme(Override recorded, bool systemLooksDark) {
   switch (recorded) {
-    case Override::Dark:
-      return "dark";
-    case Override::Light:
-      return "light";
-    case Override::None:
-      break;
+    case Override::Dark: return "dark";
+    case Override::Light: return "light";
+    case Override::None: break;
   }
   return systemLooksDark ? "dark" : "light";
 }
@@ -35,11 +32,8 @@ ToolkitAppearance decideAppearance(ColorScheme desktop, Override app,
                                    std::string_view sessionThemeName, bool sessionThemeInstalled) {
   bool dark = false;
   switch (app) {
-    case Override::Dark:
-      dark = true;
-      break;
-    case Override::Light:
-      break;
+    case Override::Dark: dark = true; break;
+    case Override::Light: break;
     case Override::None:
       // A dark session theme stands for a dark desktop: where the theme is installed it is
       // dark by itself, and the dark preference changes nothing.

@@ -9,9 +9,9 @@
 namespace mirvolt::shell {
 namespace {
 
-bool ends_with_html(std::string_view key) { return key.ends_with(".html"); }
+bool endsWithHtml(std::string_view key) { return key.ends_with(".html"); }
 
-void add_cors_and_type(AssetResponse& response, std::string_view type) {
+void addCorsAndType(AssetResponse& response, std::string_view type) {
   response.headers.push_back({"Access-Control-Allow-Origin", std::string(kAppOrigin)});
   response.headers.push_back({"Content-Type", std::string(type)});
 }
@@ -35,11 +35,11 @@ std::string requestPagePath(std::string_view url) {
 
 AssetResponse resolveAssetRequest(std::string_view url, const AssetTable& table,
                                   std::optional<std::string_view> csp) {
-  const std::string page_path = requestPagePath(url);
+  const std::string pagePath = requestPagePath(url);
 
   // The candidates share one buffer: "/"+path, then the same with ".html", then with
   // "/index.html"; a path that still begins with "/" is used as it is.
-  std::string base = page_path.starts_with('/') ? page_path : "/" + page_path;
+  std::string base = pagePath.starts_with('/') ? pagePath : "/" + pagePath;
   std::optional<std::vector<std::uint8_t>> content;
   std::string matched;
   const auto attempt = [&](std::string key) {
@@ -56,18 +56,19 @@ AssetResponse resolveAssetRequest(std::string_view url, const AssetTable& table,
   response.headers.reserve(3);
   if (!content) {
     response.status = 500;
-    add_cors_and_type(response, "text/plain");
+    addCorsAndType(response, "text/plain");
     constexpr std::string_view kPrefix = "asset not found: ";
-    response.body.reserve(kPrefix.size() + page_path.size());
+    response.body.reserve(kPrefix.size() + pagePath.size());
     response.body.insert(response.body.end(), kPrefix.begin(), kPrefix.end());
-    response.body.insert(response.body.end(), page_path.begin(), page_path.end());
+    response.body.insert(response.body.end(), pagePath.begin(), pagePath.end());
     return response;
   }
 
   response.status = 200;
-  add_cors_and_type(response, responseMediaType(page_path, *content));
-  if (csp && ends_with_html(matched))
-    response.headers.push_back({"Content-Security-Policy", addCspHashes(*csp, table.page_hashes(matched))});
+  addCorsAndType(response, responseMediaType(pagePath, *content));
+  if (csp && endsWithHtml(matched))
+    response.headers.push_back(
+        {"Content-Security-Policy", addCspHashes(*csp, table.pageHashes(matched))});
   response.body = std::move(*content);
   return response;
 }

@@ -26,48 +26,47 @@ MenuItem command(std::string text, Action action, std::string_view responder,
 MenuItem separator() { return MenuItem{.kind = ItemKind::Separator}; }
 
 // The texts built with the application name: the prefix and the name, trimmed as a whole.
-std::string with_app_name(std::string_view prefix, std::string_view name) {
+std::string withAppName(std::string_view prefix, std::string_view name) {
   std::string text(prefix);
   text += name;
   return std::string(trimWhiteSpace(text));
 }
 
-Menu window_menu() {
+Menu windowMenu() {
   return Menu{MenuId::Window,
               "Window",
               MenuRole::Window,
               {command("&Minimize", Action::Minimize, "performMiniaturize:", {{'m', kCommand}}),
                command("Zoom", Action::Zoom, "performZoom:"), separator(),
-               command("C&lose Window", Action::CloseWindow, "performClose:",
-                       {{'w', kCommand}})}};
+               command("C&lose Window", Action::CloseWindow, "performClose:", {{'w', kCommand}})}};
 }
 
-Menu help_menu() { return Menu{MenuId::Help, "Help", MenuRole::Help, {}}; }
+Menu helpMenu() { return Menu{MenuId::Help, "Help", MenuRole::Help, {}}; }
 
-Menu application_menu(std::string_view productName, std::string_view appName) {
-  MenuItem services{.kind = ItemKind::Submenu, .text = "Services",
-                    .submenuRole = MenuRole::Services};
-  return Menu{MenuId::Application,
-              std::string(productName),
-              MenuRole::None,
-              {command(with_app_name("About ", appName), Action::About, ""), separator(),
-               std::move(services), separator(),
-               command(with_app_name("Hide ", appName), Action::Hide, "hide:", {{'h', kCommand}}),
-               command("Hide Others", Action::HideOthers, "hideOtherApplications:",
-                       {{'h', kOptionCommand}}),
-               separator(),
-               command(with_app_name("Quit ", appName), Action::Quit, "terminate:",
-                       {{'q', kCommand}})}};
+Menu applicationMenu(std::string_view productName, std::string_view appName) {
+  MenuItem services{
+      .kind = ItemKind::Submenu, .text = "Services", .submenuRole = MenuRole::Services};
+  return Menu{
+      MenuId::Application,
+      std::string(productName),
+      MenuRole::None,
+      {command(withAppName("About ", appName), Action::About, ""), separator(), std::move(services),
+       separator(),
+       command(withAppName("Hide ", appName), Action::Hide, "hide:", {{'h', kCommand}}),
+       command("Hide Others", Action::HideOthers,
+               "hideOtherApplications:", {{'h', kOptionCommand}}),
+       separator(),
+       command(withAppName("Quit ", appName), Action::Quit, "terminate:", {{'q', kCommand}})}};
 }
 
-Menu file_menu() {
+Menu fileMenu() {
   return Menu{MenuId::File,
               "File",
               MenuRole::None,
               {command("C&lose Window", Action::CloseWindow, "performClose:", {{'w', kCommand}})}};
 }
 
-Menu edit_menu() {
+Menu editMenu() {
   return Menu{MenuId::Edit,
               "Edit",
               MenuRole::None,
@@ -79,12 +78,12 @@ Menu edit_menu() {
                command("Select &All", Action::SelectAll, "selectAll:", {{'a', kCommand}})}};
 }
 
-Menu view_menu() {
+Menu viewMenu() {
   return Menu{MenuId::View,
               "View",
               MenuRole::None,
-              {command("Toggle Full Screen", Action::ToggleFullScreen, "toggleFullScreen:",
-                       {{'f', kControlCommand}})}};
+              {command("Toggle Full Screen", Action::ToggleFullScreen,
+                       "toggleFullScreen:", {{'f', kControlCommand}})}};
 }
 
 }  // namespace
@@ -99,16 +98,15 @@ Result<MenuBar> buildDefaultMenu(std::string_view productName, std::string_view 
                                  const BuildSteps& steps) {
   // The building order: the Window and Help menus come first (they carry roles the bar's
   // installation refers to), then the application menu and the rest in table order.
-  std::array<Menu, 6> built{window_menu(), help_menu(),
-                            application_menu(productName, reportedAppName),
-                            file_menu(), edit_menu(), view_menu()};
+  std::array<Menu, 6> built{windowMenu(), helpMenu(), applicationMenu(productName, reportedAppName),
+                            fileMenu(),   editMenu(), viewMenu()};
   for (const Menu& m : built) {
     if (!steps.menu) break;
     if (Result<void> made = steps.menu(m); !made) return Error{made.error()};
   }
   MenuBar bar;
-  for (MenuId id : {MenuId::Application, MenuId::File, MenuId::Edit, MenuId::View,
-                    MenuId::Window, MenuId::Help}) {
+  for (MenuId id : {MenuId::Application, MenuId::File, MenuId::Edit, MenuId::View, MenuId::Window,
+                    MenuId::Help}) {
     for (Menu& m : built)
       if (m.id == id) bar.menus.push_back(std::move(m));
   }
@@ -164,10 +162,8 @@ ShortcutRouting shortcutRouting(Action action) {
   // is return), and on the Linux desktop Command and Control collapse onto one Ctrl.
   switch (action) {
     case Action::Quit:
-    case Action::ToggleFullScreen:
-      return ShortcutRouting::MenuFirst;
-    default:
-      return ShortcutRouting::PageFirst;
+    case Action::ToggleFullScreen: return ShortcutRouting::MenuFirst;
+    default: return ShortcutRouting::PageFirst;
   }
 }
 

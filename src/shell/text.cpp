@@ -3,7 +3,7 @@
 namespace mirvolt::shell {
 namespace {
 
-int hex_value(char c) {
+int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -19,8 +19,8 @@ std::optional<std::string> decode(std::string_view text, bool strict) {
       out.push_back(text[i]);
       continue;
     }
-    const int hi = i + 2 < text.size() ? hex_value(text[i + 1]) : -1;
-    const int lo = i + 2 < text.size() ? hex_value(text[i + 2]) : -1;
+    const int hi = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
+    const int lo = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
     if (hi < 0 || lo < 0) {
       if (strict) return std::nullopt;
       out.push_back('%');
@@ -37,8 +37,8 @@ std::optional<std::string> decode(std::string_view text, bool strict) {
 // Unicode's White_Space property.
 bool is_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -127,8 +127,10 @@ std::string replaceInvalidUtf8(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const CodePoint c = decodeUtf8(text, i);
-    if (c.wellFormed) out.append(text.substr(i, c.length));
-    else out.append(kReplacementBytes);
+    if (c.wellFormed)
+      out.append(text.substr(i, c.length));
+    else
+      out.append(kReplacementBytes);
     i += c.length;
   }
   return out;

@@ -28,7 +28,8 @@ inline constexpr std::string_view kAsciiWhiteSpace = " \t\n\r\f";
 [[nodiscard]] std::string_view trim(std::string_view text, std::string_view space);
 
 /// The words of a text: the runs between bytes of `space`, none of them empty.
-[[nodiscard]] std::vector<std::string_view> splitWords(std::string_view text, std::string_view space);
+[[nodiscard]] std::vector<std::string_view> splitWords(std::string_view text,
+                                                       std::string_view space);
 
 /// The text without Unicode white space (the White_Space property) at either end; the text is
 /// UTF-8, and a malformed sequence is never taken for white space.

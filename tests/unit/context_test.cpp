@@ -82,7 +82,8 @@ TEST(Context, ApplicationBuildAndBundleSections) {
                sec.assetProtocolEnabled);
   EXPECT_TRUE(sec.assetProtocolScope.empty() && sec.capabilities.empty() && sec.headers.empty());
   EXPECT_TRUE(ctx.config.app.withGlobalApi);
-  EXPECT_TRUE(ctx.config.app.enableGtkAppId) << "the GTK backend is single-instance by the identifier";
+  EXPECT_TRUE(ctx.config.app.enableGtkAppId)
+      << "the GTK backend is single-instance by the identifier";
   EXPECT_FALSE(ctx.config.app.trayIcon || ctx.config.app.macOSPrivateApi);
 
   const auto& build = ctx.config.build;
@@ -109,10 +110,10 @@ TEST(Context, ApplicationBuildAndBundleSections) {
 TEST(Context, MovesBetweenThreadsWhole) {
   static_assert(std::is_nothrow_move_constructible_v<shell::AppContext>);
   shell::AppContext a = app::generateContext();
-  const auto* first_entry = a.assets.entries().data();
+  const auto* firstEntry = a.assets.entries().data();
   shell::AppContext b = std::move(a);
   // The asset entries are static data: referred to, never copied.
-  EXPECT_EQ(b.assets.entries().data(), first_entry);
+  EXPECT_EQ(b.assets.entries().data(), firstEntry);
 }
 
 TEST(Context, ParseFailuresFailTheBuild) {
@@ -127,10 +128,18 @@ TEST(SemVer, ParsesAndRejects) {
     const char* text;
     bool ok;
   };
-  const Case cases[] = {{"1.0.0", true},  {"0.0.0", true},     {"10.20.30-rc.1", true},
-                        {"1.0.0+x", true}, {"1.0", false},      {"1.0.0.0", false},
-                        {"v1.0.0", false}, {"1.0.0-", false},   {"1.0.0-01", false},
-                        {"", false},       {"1..0", false},     {"1.0.0 ", false},
+  const Case cases[] = {{"1.0.0", true},
+                        {"0.0.0", true},
+                        {"10.20.30-rc.1", true},
+                        {"1.0.0+x", true},
+                        {"1.0", false},
+                        {"1.0.0.0", false},
+                        {"v1.0.0", false},
+                        {"1.0.0-", false},
+                        {"1.0.0-01", false},
+                        {"", false},
+                        {"1..0", false},
+                        {"1.0.0 ", false},
                         {"99999999999999999999.0.0", false}};
   for (const Case& c : cases) EXPECT_EQ(shell::SemVer::parse(c.text).ok(), c.ok) << c.text;
   EXPECT_EQ(shell::SemVer::parse("1.2.3-a.b+c").value().str(), "1.2.3-a.b+c");
@@ -183,10 +192,12 @@ TEST(Setup, WindowFailureIsReportedAndStopsTheSetUp) {
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->description, "could not create the web view");
   EXPECT_EQ(made, std::vector<std::string>{"main"});
-  EXPECT_EQ(err.str(), "mirvolt: fatal error: Failed to setup app: could not create the web view\n");
+  EXPECT_EQ(err.str(),
+            "mirvolt: fatal error: Failed to setup app: could not create the web view\n");
 
   std::ostringstream quiet;
-  EXPECT_FALSE(shell::runSetup(config, [](const shell::WindowConfig&) { return shell::Result<void>{}; }, quiet));
+  EXPECT_FALSE(shell::runSetup(
+      config, [](const shell::WindowConfig&) { return shell::Result<void>{}; }, quiet));
   EXPECT_EQ(quiet.str(), "");
 }
 

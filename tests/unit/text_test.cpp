@@ -71,9 +71,13 @@ TEST(Text, DecodeUtf8) {
       {"\xED\xA0\x80", 0xFFFD, 1, false},      // a surrogate
       {"\xF4\x90\x80\x80", 0xFFFD, 1, false},  // past U+10FFFF
       {"\xF5\x80\x80\x80", 0xFFFD, 1, false},
-      {"\xE2\x82", 0xFFFD, 2, false},          // cut off by the end
-      {"\xE2\x82" "a", 0xFFFD, 2, false},      // cut off by an ASCII byte
-      {"\xF0\x9F\x98" "\xE2", 0xFFFD, 3, false},
+      {"\xE2\x82", 0xFFFD, 2, false},  // cut off by the end
+      {"\xE2\x82"
+       "a",
+       0xFFFD, 2, false},  // cut off by an ASCII byte
+      {"\xF0\x9F\x98"
+       "\xE2",
+       0xFFFD, 3, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));

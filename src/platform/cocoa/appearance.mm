@@ -18,8 +18,7 @@ void setApplicationAppearance(shell::appearance::Override choice) {
       case shell::appearance::Override::Light:
         appearance = [NSAppearance appearanceNamed:NSAppearanceNameAqua];
         break;
-      case shell::appearance::Override::None:
-        break;
+      case shell::appearance::Override::None: break;
     }
     [NSApp setAppearance:appearance];
   }

@@ -60,8 +60,9 @@ class BridgeEndpoint {
     const bridge::Session session =
         bridge::singleWindowSession(context_->permissions.table, windowLabel_);
 
-    const bridge::Outcome outcome = keyed ? bridge::dispatch(session, text, address)
-                                          : bridge::dispatchFromCheckedSender(session, text, address);
+    const bridge::Outcome outcome = keyed
+                                        ? bridge::dispatch(session, text, address)
+                                        : bridge::dispatchFromCheckedSender(session, text, address);
     if (const auto* line = std::get_if<bridge::WriteLine>(&outcome)) {
       mirvolt::cocoa::writeConsoleLine(line->line);
     } else if (const auto* reply = std::get_if<bridge::Reply>(&outcome)) {
@@ -77,13 +78,12 @@ class BridgeEndpoint {
   std::string windowLabel_;
   // WebKit calls the handlers on the main thread; a set theme changes the appearance on the
   // main queue once the handler has returned.
-  bridge::WindowThemes themes_{
-      [](mirvolt::shell::appearance::Override choice) {
-        [[NSOperationQueue mainQueue] addOperationWithBlock:^{
-          mirvolt::cocoa::setApplicationAppearance(choice);
-        }];
-      },
-      [] { return mirvolt::cocoa::applicationLooksDark(); }};
+  bridge::WindowThemes themes_{[](mirvolt::shell::appearance::Override choice) {
+                                 [[NSOperationQueue mainQueue] addOperationWithBlock:^{
+                                   mirvolt::cocoa::setApplicationAppearance(choice);
+                                 }];
+                               },
+                               [] { return mirvolt::cocoa::applicationLooksDark(); }};
 };
 
 }  // namespace
@@ -152,8 +152,7 @@ API_AVAILABLE(macos(11.0))
   id tag = [body objectAtIndex:0];
   id text = [body objectAtIndex:1];
   if (![tag isKindOfClass:[NSString class]] || ![text isKindOfClass:[NSString class]]) return;
-  const auto answer =
-      endpoint_->handle(mirvolt::cocoa::fromNSString(text), *address, false);
+  const auto answer = endpoint_->handle(mirvolt::cocoa::fromNSString(text), *address, false);
   const std::string script =
       bridge::pageWorldAnswerScript(mirvolt::cocoa::fromNSString(tag), answer);
   [webView evaluateJavaScript:mirvolt::cocoa::toNSString(script) completionHandler:nil];

@@ -133,7 +133,7 @@ namespace mirvolt::shell {
 // AppKit's start-up has nothing that could go ahead of the context.
 void warmUp() {}
 
-RunError run(Builder, AppContext context) {
+RunError run(AppBuilder, AppContext context) {
   if (context.config.app.windows.empty()) return BuildFailed{"the configuration has no window"};
 
   // The shell owns the context for the rest of the process.
@@ -143,10 +143,13 @@ RunError run(Builder, AppContext context) {
   @autoreleasepool {
     NSApplication* app = [NSApplication sharedApplication];
     MirvoltAppDelegate* delegate = [[MirvoltAppDelegate alloc] init];
-    [app setDelegate:delegate];  // NSApplication does not retain its delegate; this one is never released
+    [app setDelegate:delegate];  // NSApplication does not retain its delegate; this one is never
+                                 // released
 
     // The default menu is installed before the event loop runs, since the program supplies none.
-    if (auto menu = cocoa::catchingExceptions([&] { return cocoa::installDefaultMenu(*state.context); }); !menu)
+    if (auto menu =
+            cocoa::catchingExceptions([&] { return cocoa::installDefaultMenu(*state.context); });
+        !menu)
       return BuildFailed{"building the application menu failed: " + menu.error()};
 
     [app run];

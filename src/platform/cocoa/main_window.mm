@@ -30,16 +30,18 @@ NSWindowStyleMask styleMaskFor(const shell::WindowConfig& record) {
 // shortcuts table.
 void installViewScripts(WKUserContentController* controller) {
   if (@available(macOS 11.0, *)) {
-    WKContentWorld* world = [WKContentWorld worldWithName:toNSString(shell::view::kViewScriptWorld)];
+    WKContentWorld* world =
+        [WKContentWorld worldWithName:toNSString(shell::view::kViewScriptWorld)];
     const auto add = [&](std::string_view script, BOOL mainFrameOnly) {
       [controller addUserScript:[[[WKUserScript alloc]
-                                       initWithSource:toNSString(shell::view::viewScriptSource(script, false))
-                                        injectionTime:WKUserScriptInjectionTimeAtDocumentStart
-                                     forMainFrameOnly:mainFrameOnly
-                                       inContentWorld:world] autorelease]];
+                                      initWithSource:toNSString(shell::view::viewScriptSource(
+                                                         script, false))
+                                       injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                    forMainFrameOnly:mainFrameOnly
+                                      inContentWorld:world] autorelease]];
     };
-    add(shell::scripts::k_view_host, YES);
-    add(shell::scripts::k_view_keys, NO);
+    add(shell::scripts::kViewHost, YES);
+    add(shell::scripts::kViewKeys, NO);
   }
 }
 
@@ -102,7 +104,8 @@ shell::Result<void> createMainWindow(const shell::WindowConfig& record,
     [window setReleasedWhenClosed:NO];
     [window setTitle:toNSString(record.title)];
     if (record.minWidth || record.minHeight)
-      [window setContentMinSize:NSMakeSize(record.minWidth.value_or(0), record.minHeight.value_or(0))];
+      [window
+          setContentMinSize:NSMakeSize(record.minWidth.value_or(0), record.minHeight.value_or(0))];
     if (record.maxWidth || record.maxHeight)
       [window setContentMaxSize:NSMakeSize(record.maxWidth.value_or(CGFLOAT_MAX),
                                            record.maxHeight.value_or(CGFLOAT_MAX))];

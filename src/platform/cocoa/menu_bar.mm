@@ -59,8 +59,7 @@ NSImage* imageFromIcon(const shell::Icon& icon) {
                                              bitsPerPixel:32] autorelease];
   if (!rep) return nil;
   std::copy(icon.rgba.begin(), icon.rgba.end(), [rep bitmapData]);
-  NSImage* image =
-      [[[NSImage alloc] initWithSize:NSMakeSize(icon.width, icon.height)] autorelease];
+  NSImage* image = [[[NSImage alloc] initWithSize:NSMakeSize(icon.width, icon.height)] autorelease];
   [image addRepresentation:rep];
   return image;
 }
@@ -98,7 +97,8 @@ NSEventModifierFlags modifierMask(const menu::Modifiers& modifiers) {
 // actions reach the focused web content and the window actions the key window; About goes to
 // the shell's own target.
 // The system fills the window, help and services menus.
-constexpr menu::Platform kMacOS{.fillsWindowMenu = true, .fillsHelpMenu = true, .fillsServicesMenu = true};
+constexpr menu::Platform kMacOS{
+    .fillsWindowMenu = true, .fillsHelpMenu = true, .fillsServicesMenu = true};
 
 NSMenuItem* makeItem(const menu::MenuItem& item, MirvoltAboutTarget* aboutTarget) {
   if (item.kind == menu::ItemKind::Separator) {
@@ -116,8 +116,8 @@ NSMenuItem* makeItem(const menu::MenuItem& item, MirvoltAboutTarget* aboutTarget
   else if (!item.responderAction.empty())
     action = NSSelectorFromString(toNSString(item.responderAction));
 
-  NSMenuItem* made =
-      [[[NSMenuItem alloc] initWithTitle:title action:action keyEquivalent:key] autorelease];
+  NSMenuItem* made = [[[NSMenuItem alloc] initWithTitle:title action:action
+                                          keyEquivalent:key] autorelease];
   if (item.key) [made setKeyEquivalentModifierMask:modifierMask(item.key->modifiers)];
   if (item.action == menu::Action::About) [made setTarget:aboutTarget];
   [made setEnabled:menu::shownEnabled(item, kMacOS)];

@@ -18,7 +18,6 @@ namespace {
 
 using namespace mirvolt;
 
-
 // A response header's value in any letter case of its name; "" when absent.
 std::string headerValue(NSURLResponse* response, NSString* wanted) {
   if (![response isKindOfClass:[NSHTTPURLResponse class]]) return "";
@@ -128,14 +127,14 @@ shell::FrameLoadReport reportOfError(NSError* error) {
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
   switch (_recovery.onEnded(shell::WebProcessEnd::Crashed)) {
     case shell::RecoveryAction::ReloadHostPage:
-      [webView loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:cocoa::toNSString(
-                                                             shell::kAppRootUrl)]]];
+      [webView
+          loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:cocoa::toNSString(
+                                                                            shell::kAppRootUrl)]]];
       break;
     case shell::RecoveryAction::ShowStopped:
       [webView loadHTMLString:cocoa::toNSString(shell::stoppedPageHtml()) baseURL:nil];
       break;
-    case shell::RecoveryAction::Nothing:
-      break;
+    case shell::RecoveryAction::Nothing: break;
   }
 }
 

@@ -19,8 +19,8 @@ using Body = std::vector<std::uint8_t>;
 // A GBytes that owns the buffer: GLib frees it through the vector when the stream is done.
 GBytesPtr bytesOwning(Body&& body) {
   auto* owned = new Body(std::move(body));
-  return GBytesPtr(g_bytes_new_with_free_func(owned->data(), owned->size(),
-                                              [](gpointer p) { delete static_cast<Body*>(p); }, owned));
+  return GBytesPtr(g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<Body*>(p); }, owned));
 }
 
 void onRequest(WebKitURISchemeRequest* request, gpointer data) {
@@ -31,7 +31,8 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
   const GObjectPtr<GInputStream> stream(
       g_memory_input_stream_new_from_bytes(bytesOwning(std::move(answer.body)).get()));
 
-  GObjectPtr<WebKitURISchemeResponse> response(webkit_uri_scheme_response_new(stream.get(), length));
+  GObjectPtr<WebKitURISchemeResponse> response(
+      webkit_uri_scheme_response_new(stream.get(), length));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   compat::setSchemeResponseHeaders(response.get(), answer.headers);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
@@ -46,7 +47,8 @@ shell::AssetResponse appAssetAnswer(const shell::AppContext& context, std::strin
 }
 
 void installAppScheme(WebKitWebContext* webContext, const shell::AppContext& context) {
-  installAppScheme(webContext, [&context](std::string_view url) { return appAssetAnswer(context, url); });
+  installAppScheme(webContext,
+                   [&context](std::string_view url) { return appAssetAnswer(context, url); });
 }
 
 void installAppScheme(WebKitWebContext* webContext, AssetAnswer answer) {

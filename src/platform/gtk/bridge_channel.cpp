@@ -1,10 +1,10 @@
 // The bridge on WebKitGTK. User scripts go into the app-local top-level document of the web view
 // at document start (top frame only; the engine's allow list keeps them out of every other
 // document, so a page reached by a top-level navigation holds neither the scripts nor the key):
-// the main-world bridge, the global API scripts, and the relay in the bridge's own script world. The one message handler is registered for that world
-// alone, so neither page code nor any frame can post to it. Every decision is the core's
-// (shell/bridge/dispatch.hpp); this file converts the message, reports which document sent it,
-// and carries out the outcome.
+// the main-world bridge, the global API scripts, and the relay in the bridge's own script world.
+// The one message handler is registered for that world alone, so neither page code nor any frame
+// can post to it. Every decision is the core's (shell/bridge/dispatch.hpp); this file converts the
+// message, reports which document sent it, and carries out the outcome.
 #include "platform/gtk/bridge_channel.hpp"
 
 #include <optional>
@@ -65,7 +65,7 @@ void replyWith(WebKitScriptMessageReply* reply, JSCValue* message, const std::st
 }
 
 gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
-                    gpointer data) {
+                   gpointer data) {
   auto& ch = *static_cast<Channel*>(data);
   // Only the app-local document holds the relay; anything else is dropped before its text is
   // even copied out of the engine's value.
@@ -95,8 +95,7 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
   return TRUE;
 }
 
-void addScript(WebKitUserContentManager* manager, const std::string& source,
-                const char* world) {
+void addScript(WebKitUserContentManager* manager, const std::string& source, const char* world) {
   static const std::string pattern(shell::kAppLocalPattern);
   const char* const allow[] = {pattern.c_str(), nullptr};
   const UserScriptPtr script(
@@ -104,8 +103,7 @@ void addScript(WebKitUserContentManager* manager, const std::string& source,
                                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
                                                allow, nullptr)
             : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow,
-                                     nullptr));
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr));
   webkit_user_content_manager_add_script(manager, script.get());
 }
 
@@ -124,16 +122,17 @@ shell::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebVi
   auto* channel = new Channel{&context, webView, context.mainWindow().label};
   trackCommittedUri(webView);
   const std::string signal = "script-message-with-reply-received::" + handler;
-  g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(onMessage), channel,
-                        [](gpointer d, GClosure*) { delete static_cast<Channel*>(d); },
-                        G_CONNECT_DEFAULT);
+  g_signal_connect_data(
+      manager, signal.c_str(), G_CALLBACK(onMessage), channel,
+      [](gpointer d, GClosure*) { delete static_cast<Channel*>(d); }, G_CONNECT_DEFAULT);
 
   // The relay first, so that it usually listens before the main-world part says hello; the
   // two scripts complete the exchange in either order.
   addScript(manager, bridge::relayScript(bridge::bridgeKey()), world.c_str());
   addScript(manager, bridge::mainWorldScript(channel->windowLabel), nullptr);
   if (context.config.app.withGlobalApi)
-    for (std::string_view api : context.globalApiScripts) addScript(manager, std::string(api), nullptr);
+    for (std::string_view api : context.globalApiScripts)
+      addScript(manager, std::string(api), nullptr);
   return {};
 }
 

@@ -4,9 +4,9 @@
 #include "platform/gtk/console_writer.hpp"
 
 #include <glib-unix.h>
-#include <csignal>
 #include <glib.h>
 #include <unistd.h>
+#include <csignal>
 
 #include "shell/console_output.hpp"
 

@@ -31,7 +31,8 @@ void onSaved(GObject* store, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   ContentFilterPtr filter(webkit_user_content_filter_store_save_finish(
       WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error));
-  finish(std::unique_ptr<Pending>(static_cast<Pending*>(data)), std::move(filter), GErrorPtr(error));
+  finish(std::unique_ptr<Pending>(static_cast<Pending*>(data)), std::move(filter),
+         GErrorPtr(error));
 }
 
 void onLoaded(GObject* store, GAsyncResult* result, gpointer data) {

@@ -176,7 +176,7 @@ FirstAnswer& firstAnswer() {
 }
 
 void onSettingChanged(GDBusConnection*, const char*, const char*, const char*, const char*,
-                        GVariant* parameters, gpointer) {
+                      GVariant* parameters, gpointer) {
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
   const char* ns = nullptr;
   const char* key = nullptr;
@@ -194,10 +194,10 @@ void onSettingChanged(GDBusConnection*, const char*, const char*, const char*, c
 appearance::ColorScheme readFirst(GDBusConnection* bus) {
   for (const char* method : {"ReadOne", "Read"}) {
     GError* raw = nullptr;
-    GVariantPtr reply(g_dbus_connection_call_sync(
-        bus, kPortalName, kPortalPath, kSettingsInterface, method,
-        g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
-        kReadTimeoutMs, nullptr, &raw));
+    GVariantPtr reply(g_dbus_connection_call_sync(bus, kPortalName, kPortalPath, kSettingsInterface,
+                                                  method, g_variant_new("(ss)", kNamespace, kKey),
+                                                  G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
+                                                  kReadTimeoutMs, nullptr, &raw));
     GErrorPtr error(raw);
     if (reply) {
       GVariantPtr value(g_variant_get_child_value(reply.get(), 0));
@@ -233,10 +233,13 @@ void followDesktopAppearance(GDBusConnection* bus) {
     answer.scheme = scheme;
     answer.done = true;
   }
-  g_idle_add_full(G_PRIORITY_HIGH, [](gpointer) {
-    firstAnswer().take();
-    return G_SOURCE_REMOVE;
-  }, nullptr, nullptr);
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer) {
+        firstAnswer().take();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr, nullptr);
 }
 
 void applyDesktopAppearance() {
@@ -256,12 +259,15 @@ void afterFirstDesktopAnswer(std::chrono::milliseconds bound, std::function<void
   }
   first.waiting.push_back(std::move(then));
   if (first.bound) return;
-  first.bound = g_timeout_add(static_cast<guint>(bound.count()), [](gpointer) {
-    shell::trace::mark("desktop-appearance-wait-ended");
-    firstAnswer().bound = 0;
-    firstAnswer().runWaiting();
-    return G_SOURCE_REMOVE;
-  }, nullptr);
+  first.bound = g_timeout_add(
+      static_cast<guint>(bound.count()),
+      [](gpointer) {
+        shell::trace::mark("desktop-appearance-wait-ended");
+        firstAnswer().bound = 0;
+        firstAnswer().runWaiting();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
 }
 
 void setAppearanceOverride(appearance::Override choice) { state().setOverride(choice); }

@@ -24,8 +24,8 @@ void followDesktopAppearance(GDBusConnection* bus);
 /// is initialised.
 void applyDesktopAppearance();
 
-/// Weighs the session's GTK theme again after it changed (see compat::handleEventsNotingThemeChanges).
-/// Main thread only.
+/// Weighs the session's GTK theme again after it changed (see
+/// compat::handleEventsNotingThemeChanges). Main thread only.
 void reweighSessionTheme();
 
 /// Runs `then` on the main thread once the portal's first answer has been applied (or there is

@@ -126,7 +126,8 @@ void onProbeAnswer(GObject* source, GAsyncResult* result, gpointer data) {
   const GObjectPtr<SoupMessage> message(probe->message);
   GError* rawError = nullptr;
   // The body is not wanted: closed unread when let go.
-  const GObjectPtr<GInputStream> body(soup_session_send_finish(SOUP_SESSION(source), result, &rawError));
+  const GObjectPtr<GInputStream> body(
+      soup_session_send_finish(SOUP_SESSION(source), result, &rawError));
   const GErrorPtr error(rawError);
   const bool gone = error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (!gone && probe->generation == probe->watch->generation) {
@@ -150,8 +151,8 @@ void askForHeaders(Watched* watched) {
   if (!message) return;
   if (!watch->session) watch->session.reset(soup_session_new_with_options("timeout", 30, nullptr));
   auto* probe = new HeaderProbe{watch, watched->generation, message};
-  soup_session_send_async(watch->session.get(), message, G_PRIORITY_DEFAULT, watch->cancellable.get(),
-                          onProbeAnswer, probe);
+  soup_session_send_async(watch->session.get(), message, G_PRIORITY_DEFAULT,
+                          watch->cancellable.get(), onProbeAnswer, probe);
 }
 
 void onResponse(WebKitWebResource* resource, GParamSpec*, gpointer data) {
@@ -185,15 +186,15 @@ void onFailed(WebKitWebResource*, GError* error, gpointer data) {
 }
 
 void onFailedWithTlsErrors(WebKitWebResource*, GTlsCertificate*, GTlsCertificateFlags errors,
-                               gpointer data) {
+                           gpointer data) {
   shell::FrameLoadReport report;
   report.tlsProblems = tlsProblemsOf(errors);
   g_debug("frame document refused: certificate flags 0x%x", static_cast<unsigned>(errors));
   deliver(static_cast<Watched*>(data), report);
 }
 
-void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource,
-                              WebKitURIRequest* request, gpointer data) {
+void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest* request,
+                           gpointer data) {
   auto* watch = static_cast<Watch*>(data);
   if (!watch->awaitingDocument) return;
   if (withoutFragment(webkit_uri_request_get_uri(request)) != watch->frameAddress) return;
@@ -204,8 +205,7 @@ void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource,
   g_signal_connect(resource, "notify::response", G_CALLBACK(onResponse), watched);
   g_signal_connect(resource, "finished", G_CALLBACK(onFinished), watched);
   g_signal_connect(resource, "failed", G_CALLBACK(onFailed), watched);
-  g_signal_connect(resource, "failed-with-tls-errors", G_CALLBACK(onFailedWithTlsErrors),
-                   watched);
+  g_signal_connect(resource, "failed-with-tls-errors", G_CALLBACK(onFailedWithTlsErrors), watched);
 }
 
 void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {

@@ -42,8 +42,9 @@ struct Shell {
 // table. Made only by a first launch: a second one, which only hands its activation to the
 // first instance, never opens the website-data store.
 WebKitWebContext* makeWebContext(const shell::AppContext& context) {
-  return createWebContext(userDataFolders(context),
-                          [&context](std::string_view url) { return appAssetAnswer(context, url); });
+  return createWebContext(userDataFolders(context), [&context](std::string_view url) {
+    return appAssetAnswer(context, url);
+  });
 }
 
 void onActivate(GtkApplication* app, gpointer data) {
@@ -134,7 +135,8 @@ void startFirstWindowEarly(Shell& shell) {
 GtkApplication* createApplication(const shell::Config& config) {
   if (!config.app.enableGtkAppId) return gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
   const std::string& identifier = config.identifier;
-  GObjectPtr<GtkApplication> app(gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  GObjectPtr<GtkApplication> app(
+      gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
   GError* raw = nullptr;
   const bool registered = g_application_register(G_APPLICATION(app.get()), nullptr, &raw);
   const GErrorPtr noBus(raw);
@@ -162,7 +164,7 @@ void warmUp() {
 
 // The process-wide effects of the GTK backend are all made here, in this order (main.cpp has
 // already installed the terminate handler that reports an escaped exception).
-RunError run(Builder, AppContext context) {
+RunError run(AppBuilder, AppContext context) {
   using namespace mirvolt::gtk;
   // Standard output is the host page's console lines: a reader that leaves does not end the
   // program, and the shell's traces go to standard error.

@@ -4,9 +4,9 @@ namespace mirvolt::gtk {
 
 GObjectPtr<GdkPixbuf> pixbufFromIcon(const shell::Icon& icon) {
   if (!icon.pixelsFitSize()) return nullptr;
-  return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                  static_cast<int>(icon.width), static_cast<int>(icon.height),
-                                  static_cast<int>(icon.width * 4), nullptr, nullptr));
+  return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_data(
+      icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+      static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr));
 }
 
 }  // namespace mirvolt::gtk

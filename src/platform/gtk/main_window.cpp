@@ -32,8 +32,7 @@ void onFirstLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 }
 
 void setWindowIcon(GtkWindow* window, const shell::Icon& icon) {
-  if (const auto pixbuf = pixbufFromIcon(icon))
-    gtk_window_set_icon(window, pixbuf.get());
+  if (const auto pixbuf = pixbufFromIcon(icon)) gtk_window_set_icon(window, pixbuf.get());
 }
 
 // The host page's load starts before the menu is built and the window shown, so the web
@@ -62,8 +61,8 @@ void startHostPageLoad(WebKitWebView* view, const shell::AppContext& context) {
 }  // namespace
 
 shell::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
-                                                       const shell::WindowConfig& record,
-                                                       const shell::AppContext& context) {
+                                                        const shell::WindowConfig& record,
+                                                        const shell::AppContext& context) {
   auto made = createWebView(webContext, record, context);
   if (!made) return shell::Error{"creating the web view failed: " + made.error()};
   GObjectPtr<WebKitWebView> owned = std::move(made).value();

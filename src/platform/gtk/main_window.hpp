@@ -24,8 +24,8 @@ struct MainWindow {
 /// colour-scheme answer is in, or a short bound has passed). It needs no window, so the web
 /// process can start while the rest of the application is made.
 shell::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
-                                                       const shell::WindowConfig& record,
-                                                       const shell::AppContext& context);
+                                                        const shell::WindowConfig& record,
+                                                        const shell::AppContext& context);
 
 /// Creates and shows the window described by the record around `view` (from createHostView).
 /// Nothing is left on screen when it fails.

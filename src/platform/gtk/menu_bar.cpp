@@ -113,13 +113,9 @@ void edit(MenuState& s, const char* command) {
 
 void perform(MenuState& s, Action action) {
   switch (action) {
-    case Action::About:
-      showAbout(s);
-      break;
+    case Action::About: showAbout(s); break;
     case Action::Hide:
-    case Action::Minimize:
-      gtk_window_iconify(s.window);
-      break;
+    case Action::Minimize: gtk_window_iconify(s.window); break;
     case Action::HideOthers:
       // The desktop has no "hide the other applications"; the item does nothing.
       break;
@@ -134,24 +130,12 @@ void perform(MenuState& s, Action action) {
       gtk_window_close(key ? key : s.window);
       break;
     }
-    case Action::Undo:
-      edit(s, WEBKIT_EDITING_COMMAND_UNDO);
-      break;
-    case Action::Redo:
-      edit(s, WEBKIT_EDITING_COMMAND_REDO);
-      break;
-    case Action::Cut:
-      edit(s, WEBKIT_EDITING_COMMAND_CUT);
-      break;
-    case Action::Copy:
-      edit(s, WEBKIT_EDITING_COMMAND_COPY);
-      break;
-    case Action::Paste:
-      edit(s, WEBKIT_EDITING_COMMAND_PASTE);
-      break;
-    case Action::SelectAll:
-      edit(s, WEBKIT_EDITING_COMMAND_SELECT_ALL);
-      break;
+    case Action::Undo: edit(s, WEBKIT_EDITING_COMMAND_UNDO); break;
+    case Action::Redo: edit(s, WEBKIT_EDITING_COMMAND_REDO); break;
+    case Action::Cut: edit(s, WEBKIT_EDITING_COMMAND_CUT); break;
+    case Action::Copy: edit(s, WEBKIT_EDITING_COMMAND_COPY); break;
+    case Action::Paste: edit(s, WEBKIT_EDITING_COMMAND_PASTE); break;
+    case Action::SelectAll: edit(s, WEBKIT_EDITING_COMMAND_SELECT_ALL); break;
     case Action::ToggleFullScreen:
       if (windowStateHas(s.window, GDK_WINDOW_STATE_FULLSCREEN))
         gtk_window_unfullscreen(s.window);
@@ -164,8 +148,7 @@ void perform(MenuState& s, Action action) {
       else
         gtk_window_maximize(s.window);
       break;
-    case Action::None:
-      break;
+    case Action::None: break;
   }
 }
 
@@ -176,7 +159,8 @@ void onItemActivate(GtkMenuItem*, gpointer data) {
 
 bool isMenuFirst(const MenuState& s, const GdkEventKey* event) {
   const guint key = gdk_keyval_to_lower(event->keyval);
-  const auto mods = static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
+  const auto mods =
+      static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
   for (const Shortcut& sc : s.menuFirst)
     if (sc.key == key && sc.mods == mods) return true;
   return false;
@@ -243,17 +227,16 @@ struct Builder {
       const guint key = gdk_keyval_from_name(accelKey->key.c_str());
       if (key == GDK_KEY_VoidSymbol || key == 0)
         return shell::Error{"no key named \"" + accelKey->key + "\" for \"" + item.text + "\""};
-      const auto mods = static_cast<GdkModifierType>(
-          (accelKey->control ? GDK_CONTROL_MASK : 0) | (accelKey->alt ? GDK_MOD1_MASK : 0) |
-          (accelKey->shift ? GDK_SHIFT_MASK : 0));
+      const auto mods = static_cast<GdkModifierType>((accelKey->control ? GDK_CONTROL_MASK : 0) |
+                                                     (accelKey->alt ? GDK_MOD1_MASK : 0) |
+                                                     (accelKey->shift ? GDK_SHIFT_MASK : 0));
       gtk_widget_add_accelerator(widget, "activate", accel, key, mods, GTK_ACCEL_VISIBLE);
       if (shell::menu::shortcutRouting(item.action) == shell::menu::ShortcutRouting::MenuFirst)
         menuFirst.push_back({key, mods});
     }
-    g_signal_connect_data(widget, "activate", G_CALLBACK(onItemActivate),
-                          new ItemData{state, item.action},
-                          [](gpointer data, GClosure*) { delete static_cast<ItemData*>(data); },
-                          GConnectFlags{});
+    g_signal_connect_data(
+        widget, "activate", G_CALLBACK(onItemActivate), new ItemData{state, item.action},
+        [](gpointer data, GClosure*) { delete static_cast<ItemData*>(data); }, GConnectFlags{});
     return {};
   }
 
@@ -314,7 +297,8 @@ shell::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
   // minimised and so has no keyboard focus: the dock quit of a macOS application.
   if (!g_action_map_lookup_action(G_ACTION_MAP(app), "quit")) {
     const GObjectPtr<GSimpleAction> quit(g_simple_action_new("quit", nullptr));
-    g_signal_connect(quit.get(), "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+    g_signal_connect(quit.get(), "activate",
+                     G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
                        g_application_quit(G_APPLICATION(data));
                      }),
                      app);

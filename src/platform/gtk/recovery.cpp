@@ -56,7 +56,7 @@ gboolean loadNow(gpointer data) {
 void freePending(gpointer data) { delete static_cast<PendingLoad*>(data); }
 
 void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                               gpointer data) {
+                            gpointer data) {
   auto* recovery = static_cast<shell::WebProcessRecovery*>(data);
   const shell::WebProcessEnd why = endOf(reason);
   const shell::RecoveryAction action = recovery->onEnded(why);
@@ -76,8 +76,10 @@ void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReas
               what.data());
       break;
   }
-  g_idle_add_full(G_PRIORITY_DEFAULT, loadNow,
-                  new PendingLoad{GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view))), action}, freePending);
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT, loadNow,
+      new PendingLoad{GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view))), action},
+      freePending);
 }
 
 }  // namespace
@@ -86,8 +88,7 @@ void installRecovery(WebKitWebView* webView) {
   auto* recovery = new shell::WebProcessRecovery();
   g_object_set_data_full(G_OBJECT(webView), kRecoveryKey, recovery,
                          [](gpointer d) { delete static_cast<shell::WebProcessRecovery*>(d); });
-  g_signal_connect(webView, "web-process-terminated", G_CALLBACK(onWebProcessTerminated),
-                   recovery);
+  g_signal_connect(webView, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), recovery);
 }
 
 }  // namespace mirvolt::gtk

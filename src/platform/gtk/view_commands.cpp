@@ -17,18 +17,19 @@ namespace {
 using shell::view::ViewCommand;
 
 void addViewScript(WebKitUserContentManager* manager, std::string_view script,
-                     WebKitUserContentInjectedFrames frames) {
+                   WebKitUserContentInjectedFrames frames) {
   const std::string source = shell::view::viewScriptSource(script, true);
   const std::string world(shell::view::kViewScriptWorld);
   const UserScriptPtr userScript(webkit_user_script_new_for_world(
-      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr));
+      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr,
+      nullptr));
   webkit_user_content_manager_add_script(manager, userScript.get());
 }
 
 void addViewScripts(WebKitWebView* view) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  addViewScript(manager, shell::scripts::k_view_host, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
-  addViewScript(manager, shell::scripts::k_view_keys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  addViewScript(manager, shell::scripts::kViewHost, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  addViewScript(manager, shell::scripts::kViewKeys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 void reload(WebKitWebView* view) {
@@ -40,9 +41,7 @@ void reload(WebKitWebView* view) {
                                           nullptr, nullptr);
       break;
     }
-    case shell::view::ReloadTarget::TopLevel:
-      webkit_web_view_reload(view);
-      break;
+    case shell::view::ReloadTarget::TopLevel: webkit_web_view_reload(view); break;
   }
 }
 
@@ -77,8 +76,10 @@ shell::context_menu::StockItem stockItem(WebKitContextMenuAction action) {
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW: return S::OpenAudioInNewWindow;
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK: return S::DownloadVideoToDisk;
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK: return S::DownloadAudioToDisk;
-    case WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD: return S::CopyVideoLinkToClipboard;
-    case WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD: return S::CopyAudioLinkToClipboard;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD:
+      return S::CopyVideoLinkToClipboard;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD:
+      return S::CopyAudioLinkToClipboard;
     case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT: return S::InspectElement;
     case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK: return S::GoBack;
     case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD: return S::GoForward;
@@ -94,15 +95,13 @@ shell::context_menu::StockItem stockItem(WebKitContextMenuAction action) {
     case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
     case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
     case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
-    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
-      return S::Spelling;
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR: return S::Spelling;
     case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_CONTROLS:
     case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_LOOP:
     case WEBKIT_CONTEXT_MENU_ACTION_ENTER_VIDEO_FULLSCREEN:
     case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PLAY:
     case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PAUSE:
-    case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE:
-      return S::MediaControl;
+    case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE: return S::MediaControl;
     case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS: return S::InputMethods;
     case WEBKIT_CONTEXT_MENU_ACTION_UNICODE: return S::Unicode;
     case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI: return S::InsertEmoji;
@@ -121,10 +120,12 @@ void filterMenu(WebKitContextMenu* menu) {
   }
   std::vector<bool> separators;
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i)
-    separators.push_back(webkit_context_menu_item_is_separator(webkit_context_menu_get_item_at_position(menu, i)));
+    separators.push_back(
+        webkit_context_menu_item_is_separator(webkit_context_menu_get_item_at_position(menu, i)));
   const std::vector<bool> kept = shell::context_menu::keptAfterTidying(separators);
   for (guint i = static_cast<guint>(kept.size()); i-- > 0;)
-    if (!kept[i]) webkit_context_menu_remove(menu, webkit_context_menu_get_item_at_position(menu, i));
+    if (!kept[i])
+      webkit_context_menu_remove(menu, webkit_context_menu_get_item_at_position(menu, i));
 }
 
 struct ActionTarget {
@@ -135,14 +136,13 @@ struct ActionTarget {
 // A context-menu action that carries out one of the view's commands.
 GObjectPtr<GSimpleAction> viewAction(WebKitWebView* view, const char* name, ViewCommand command) {
   GObjectPtr<GSimpleAction> action(g_simple_action_new(name, nullptr));
-  g_signal_connect_data(action.get(), "activate",
-                        G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-                          const auto* target = static_cast<ActionTarget*>(data);
-                          performViewCommand(target->view, target->command);
-                        }),
-                        new ActionTarget{view, command},
-                        [](gpointer data, GClosure*) { delete static_cast<ActionTarget*>(data); },
-                        GConnectFlags{});
+  g_signal_connect_data(
+      action.get(), "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+        const auto* target = static_cast<ActionTarget*>(data);
+        performViewCommand(target->view, target->command);
+      }),
+      new ActionTarget{view, command},
+      [](gpointer data, GClosure*) { delete static_cast<ActionTarget*>(data); }, GConnectFlags{});
   return action;
 }
 
@@ -158,13 +158,15 @@ std::string itemLabel(WebKitContextMenuItem* item) {
   return value ? value->value_nick : "?";
 }
 
-gboolean onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
+gboolean onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*,
+                       gpointer) {
   filterMenu(menu);
   // The engine's Reload reloads the host page, which loads the frame from its first address;
   // the view's own reload keeps the frame where it is.
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
     WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
-    if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_RELOAD) continue;
+    if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_RELOAD)
+      continue;
     const auto action = viewAction(view, "reload", ViewCommand::Reload);
     WebKitContextMenuItem* ours =
         webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()), "_Reload", nullptr);
@@ -177,7 +179,8 @@ gboolean onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTe
       webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
     const auto action = viewAction(view, "back-to-dashboard", ViewCommand::Home);
     const std::string label(shell::context_menu::kBackToDashboard);
-    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()), label.c_str(), nullptr));
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(
+                                         G_ACTION(action.get()), label.c_str(), nullptr));
   }
   std::string items;
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i)
@@ -193,15 +196,9 @@ void performViewCommand(WebKitWebView* view, ViewCommand command) {
   g_debug("view command %s (back %d, forward %d)", kNames[static_cast<int>(command)],
           webkit_web_view_can_go_back(view), webkit_web_view_can_go_forward(view));
   switch (command) {
-    case ViewCommand::Back:
-      webkit_web_view_go_back(view);
-      break;
-    case ViewCommand::Forward:
-      webkit_web_view_go_forward(view);
-      break;
-    case ViewCommand::Reload:
-      reload(view);
-      break;
+    case ViewCommand::Back: webkit_web_view_go_back(view); break;
+    case ViewCommand::Forward: webkit_web_view_go_forward(view); break;
+    case ViewCommand::Reload: reload(view); break;
     case ViewCommand::Home:
       webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
       break;

@@ -45,8 +45,7 @@ PermissionKind kindOf(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) return PermissionKind::PointerLock;
   if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return PermissionKind::Geolocation;
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return PermissionKind::Notification;
-  if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request))
-    return PermissionKind::ProtectedMedia;
+  if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request)) return PermissionKind::ProtectedMedia;
   return PermissionKind::Other;
 }
 
@@ -70,14 +69,9 @@ gboolean onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* reque
   g_debug("permission %s %s under %s", G_OBJECT_TYPE_NAME(request), answerName(answer),
           topLevelOrigin(committedUri(view)).c_str());
   switch (answer) {
-    case PermissionAnswer::Allow:
-      webkit_permission_request_allow(request);
-      return TRUE;
-    case PermissionAnswer::Deny:
-      webkit_permission_request_deny(request);
-      return TRUE;
-    case PermissionAnswer::EngineDefault:
-      break;
+    case PermissionAnswer::Allow: webkit_permission_request_allow(request); return TRUE;
+    case PermissionAnswer::Deny: webkit_permission_request_deny(request); return TRUE;
+    case PermissionAnswer::EngineDefault: break;
   }
   return FALSE;
 }
@@ -115,7 +109,7 @@ gboolean onAuthenticate(WebKitWebView* view, WebKitAuthenticationRequest* reques
   const auto answer = shell::decideAuthentication(facts, shell::kDashboardOrigin);
   g_debug("sign-in request from %s %s under %s", facts.host.empty() ? "no host" : host,
           answer == shell::AuthenticationAnswer::WithoutCredentials ? "answered without credentials"
-                                                                     : "left to the engine",
+                                                                    : "left to the engine",
           topLevelOrigin(committedUri(view)).c_str());
   if (answer == shell::AuthenticationAnswer::EngineDefault) return FALSE;
   // No credential: the load goes on and shows the server's own answer. (Cancelling would stop
@@ -143,20 +137,23 @@ bool isAttachment(WebKitURIResponse* response) {
 // undisplayable response it leads to can be told from one a script started.
 constexpr const char* kUserNavigationKey = "mirvolt-user-navigation";
 
-std::string withoutFragment(const char* uri) { return std::string(shell::withoutFragment(uri ? uri : "")); }
+std::string withoutFragment(const char* uri) {
+  return std::string(shell::withoutFragment(uri ? uri : ""));
+}
 
 void rememberUserNavigation(WebKitWebView* view, WebKitNavigationAction* action) {
   const bool gesture = webkit_navigation_action_is_user_gesture(action);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  g_object_set_data_full(G_OBJECT(view), kUserNavigationKey,
-                         gesture ? g_strdup(withoutFragment(webkit_uri_request_get_uri(request)).c_str())
-                                 : nullptr,
-                         g_free);
+  g_object_set_data_full(
+      G_OBJECT(view), kUserNavigationKey,
+      gesture ? g_strdup(withoutFragment(webkit_uri_request_get_uri(request)).c_str()) : nullptr,
+      g_free);
 }
 
 // Whether the user asked for this address by the last navigation; asked once, answered once.
 bool userAskedFor(WebKitWebView* view, const char* uri) {
-  const auto* asked = static_cast<const char*>(g_object_get_data(G_OBJECT(view), kUserNavigationKey));
+  const auto* asked =
+      static_cast<const char*>(g_object_get_data(G_OBJECT(view), kUserNavigationKey));
   if (!asked || withoutFragment(uri) != asked) return false;
   g_object_set_data(G_OBJECT(view), kUserNavigationKey, nullptr);
   return true;
@@ -182,27 +179,28 @@ void reportDownload(WebKitWebView* view, const char* uri, const char* suggestedN
 }
 
 gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer) {
+                        WebKitPolicyDecisionType type, gpointer) {
   shell::NavigationAnswer answer = shell::NavigationAnswer::Allow;
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
       // WebKitGTK 4.1 does not say whether a navigation is in the top-level document or in a
       // frame; both are allowed alike.
       rememberUserNavigation(view, webkit_navigation_policy_decision_get_navigation_action(
-                                         WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+                                       WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
       answer = shell::decideNavigation(shell::NavigationKind::TopLevel);
       break;
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
       answer = shell::decideNavigation(shell::NavigationKind::NewWindow);
       if (answer == shell::NavigationAnswer::Ignore)
         reportNewWindow(view, webkit_navigation_policy_decision_get_navigation_action(
-                                    WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+                                  WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
       break;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* responseDecision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       WebKitURIResponse* response = webkit_response_policy_decision_get_response(responseDecision);
       shell::ResponseFacts facts;
-      facts.canShowMimeType = webkit_response_policy_decision_is_mime_type_supported(responseDecision);
+      facts.canShowMimeType =
+          webkit_response_policy_decision_is_mime_type_supported(responseDecision);
       facts.isAttachment = isAttachment(response);
       answer = shell::decideResponse(facts);
       const char* uri = webkit_uri_response_get_uri(response);
@@ -210,8 +208,7 @@ gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
         reportDownload(view, uri, webkit_uri_response_get_suggested_filename(response));
       break;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
   if (answer == shell::NavigationAnswer::Ignore)
     webkit_policy_decision_ignore(decision);
@@ -262,7 +259,9 @@ gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
     case WEBKIT_SCRIPT_DIALOG_ALERT: kind = shell::DialogKind::Alert; break;
     case WEBKIT_SCRIPT_DIALOG_CONFIRM: kind = shell::DialogKind::Confirm; break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT: kind = shell::DialogKind::Prompt; break;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: kind = shell::DialogKind::BeforeUnloadConfirm; break;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      kind = shell::DialogKind::BeforeUnloadConfirm;
+      break;
   }
   const shell::DialogAnswer answer = shell::answerDialog(kind);
   if (!answer.handled) return FALSE;
@@ -310,15 +309,16 @@ void askForPaths(GtkWidget* widget, GdkDragContext* context, guint time) {
 }
 
 gboolean onDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
-                        gpointer data) {
+                      gpointer data) {
   auto* state = static_cast<DragState*>(data);
   cancelPendingLeave(state);
   const bool entering = !state->tracker.inDrag();
   post(state, state->tracker.motion(x, y));
   if (entering) askForPaths(widget, context, time);
   const GdkDragAction actions = gdk_drag_context_get_actions(context);
-  gdk_drag_status(context, (actions & GDK_ACTION_COPY) ? GDK_ACTION_COPY
-                                                       : gdk_drag_context_get_suggested_action(context),
+  gdk_drag_status(context,
+                  (actions & GDK_ACTION_COPY) ? GDK_ACTION_COPY
+                                              : gdk_drag_context_get_suggested_action(context),
                   time);
   return TRUE;
 }
@@ -337,7 +337,7 @@ void onDragLeave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) {
 }
 
 gboolean onDragDrop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
-                      gpointer data) {
+                    gpointer data) {
   auto* state = static_cast<DragState*>(data);
   cancelPendingLeave(state);
   state->tracker.drop(x, y);
@@ -353,7 +353,7 @@ gboolean onDragDrop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, 
 }
 
 void onDragDataReceived(GtkWidget* widget, GdkDragContext* context, gint, gint,
-                           GtkSelectionData* selection, guint, guint time, gpointer data) {
+                        GtkSelectionData* selection, guint, guint time, gpointer data) {
   auto* state = static_cast<DragState*>(data);
   g_signal_stop_emission_by_name(widget, "drag-data-received");
   std::string list;

@@ -54,13 +54,12 @@ shell::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webCont
   // Media may start playing without a user gesture, sound included.
   const GObjectPtr<WebKitWebsitePolicies> policies(
       webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
-  GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(
-      g_object_ref_sink(g_object_new(WEBKIT_TYPE_WEB_VIEW,                //
-                                     "web-context", webContext,           //
-                                     "settings", settings.get(),          //
-                                     "user-content-manager", content.get(),
-                                     "website-policies", policies.get(),  //
-                                     nullptr))));
+  GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_object_ref_sink(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW,                                                       //
+                   "web-context", webContext,                                                  //
+                   "settings", settings.get(),                                                 //
+                   "user-content-manager", content.get(), "website-policies", policies.get(),  //
+                   nullptr))));
   if (auto bridge = installBridge(content.get(), view.get(), context); !bridge)
     return shell::Error{bridge.error()};
   installWebPolicies(view.get(), context);

@@ -17,7 +17,8 @@ void allowFramedDashboardCookies(WebKitWebsiteDataManager* manager) {
 
 void preferLocaleLanguages(WebKitWebContext* webContext) {
   std::vector<std::string> names;
-  for (const gchar* const* name = g_get_language_names(); name && *name; ++name) names.emplace_back(*name);
+  for (const gchar* const* name = g_get_language_names(); name && *name; ++name)
+    names.emplace_back(*name);
   const std::vector<std::string> languages = shell::preferredLanguages(names);
   std::vector<const gchar*> tags;
   for (const std::string& tag : languages) tags.push_back(tag.c_str());
@@ -29,7 +30,8 @@ void allowPictureInPicture(WebKitSettings* settings) {
   const FeatureListPtr features(webkit_settings_get_all_features());
   for (gsize i = 0; i < webkit_feature_list_get_length(features.get()); ++i) {
     WebKitFeature* feature = webkit_feature_list_get(features.get(), i);
-    if (g_strcmp0(webkit_feature_get_identifier(feature), "AllowsPictureInPictureMediaPlayback") == 0) {
+    if (g_strcmp0(webkit_feature_get_identifier(feature), "AllowsPictureInPictureMediaPlayback") ==
+        0) {
       webkit_settings_set_feature_enabled(settings, feature, TRUE);
       return;
     }
@@ -47,7 +49,8 @@ void setSchemeResponseHeaders(WebKitURISchemeResponse* response,
   SoupMessageHeaders* list = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const shell::HttpHeader& h : headers) {
     soup_message_headers_append(list, h.name.c_str(), h.value.c_str());
-    if (h.name == "Content-Type") webkit_uri_scheme_response_set_content_type(response, h.value.c_str());
+    if (h.name == "Content-Type")
+      webkit_uri_scheme_response_set_content_type(response, h.value.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response, list);  // takes the headers
 }

@@ -23,7 +23,8 @@ std::variant<std::string, Reply> targetWindow(const Session& s, const Invoke& ca
 }
 
 Outcome windowCommand(const Session& s, const Invoke& call, std::string_view name) {
-  if (name != "set_theme" && name != "theme") return Reply{replyError(call.id, notFoundText(call.cmd))};
+  if (name != "set_theme" && name != "theme")
+    return Reply{replyError(call.id, notFoundText(call.cmd))};
   auto target = targetWindow(s, call);
   if (auto* reply = std::get_if<Reply>(&target)) return std::move(*reply);
   std::string label = std::get<std::string>(std::move(target));
@@ -32,9 +33,12 @@ Outcome windowCommand(const Session& s, const Invoke& call, std::string_view nam
   AppTheme theme = AppTheme::System;
   const auto value = call.args.find("value");
   if (value != call.args.end() && !value->is_null()) {
-    if (*value == "dark") theme = AppTheme::Dark;
-    else if (*value == "light") theme = AppTheme::Light;
-    else return Reply{replyError(call.id, "invalid args: value must be \"dark\", \"light\" or null")};
+    if (*value == "dark")
+      theme = AppTheme::Dark;
+    else if (*value == "light")
+      theme = AppTheme::Light;
+    else
+      return Reply{replyError(call.id, "invalid args: value must be \"dark\", \"light\" or null")};
   }
   return Perform{call.id, SetAppTheme{std::move(label), theme}};
 }

@@ -7,12 +7,9 @@ namespace {
 
 appearance::Override overrideFor(AppTheme theme) {
   switch (theme) {
-    case AppTheme::Dark:
-      return appearance::Override::Dark;
-    case AppTheme::Light:
-      return appearance::Override::Light;
-    case AppTheme::System:
-      break;
+    case AppTheme::Dark: return appearance::Override::Dark;
+    case AppTheme::Light: return appearance::Override::Light;
+    case AppTheme::System: break;
   }
   return appearance::Override::None;
 }
@@ -25,15 +22,18 @@ WindowThemes::WindowThemes(PostAppearance postAppearance, SystemLooksDark system
 std::string WindowThemes::perform(const Perform& granted) {
   if (const auto* set = std::get_if<SetAppTheme>(&granted.action)) {
     const appearance::Override choice = overrideFor(set->theme);
-    if (choice == appearance::Override::None) recorded_.erase(set->label);
-    else recorded_[set->label] = choice;
+    if (choice == appearance::Override::None)
+      recorded_.erase(set->label);
+    else
+      recorded_[set->label] = choice;
     // Accepted now; the change itself happens on the backend's loop.
     postAppearance_(choice);
     return replyOk(granted.id, nullptr);
   }
   const auto& query = std::get<QueryTheme>(granted.action);
   const auto it = recorded_.find(query.label);
-  const appearance::Override recorded = it == recorded_.end() ? appearance::Override::None : it->second;
+  const appearance::Override recorded =
+      it == recorded_.end() ? appearance::Override::None : it->second;
   return replyOk(granted.id, std::string(appearance::effectiveTheme(recorded, systemLooksDark_())));
 }
 
