@@ -5,7 +5,9 @@ namespace {
 
 // Buttons past the mask's width are rare (some mice report up to 12); they are never remembered,
 // so their releases always pass.
-std::uint32_t bitOf(unsigned button) { return button >= 1 && button <= 32 ? 1u << (button - 1) : 0u; }
+std::uint32_t bitOf(unsigned button) {
+  return button >= 1 && button <= 32 ? 1u << (button - 1) : 0u;
+}
 
 }  // namespace
 

@@ -21,8 +21,8 @@ using ServerTime = std::uint32_t;
 
 /// What is known when a button press reaches the web view.
 struct Press {
-  bool windowActive = false;               ///< the window is the active one
-  std::optional<ServerTime> activatedAt;   ///< time of the focus change that last activated it
+  bool windowActive = false;              ///< the window is the active one
+  std::optional<ServerTime> activatedAt;  ///< time of the focus change that last activated it
   ServerTime pressedAt = 0;
 };
 

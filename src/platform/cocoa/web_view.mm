@@ -29,7 +29,8 @@
 - (BOOL)acceptsFirstMouse:(NSEvent*)event {
   (void)event;
   namespace first_click = mirvolt::shell::first_click;
-  return first_click::pressVerdict(acceptFirstMouse_, {.windowActive = false}) == first_click::Verdict::Pass;
+  return first_click::pressVerdict(acceptFirstMouse_, {.windowActive = false}) ==
+         first_click::Verdict::Pass;
 }
 
 - (void)setAcceptFirstMouse:(BOOL)accept {

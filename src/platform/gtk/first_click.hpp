@@ -8,8 +8,8 @@
 namespace mirvolt::gtk {
 
 /// Watches `window`'s focus changes and screens the button presses, releases and pointer moves
-/// of `view` (inside the window) before WebKit sees them. On X11 only: elsewhere it installs nothing
-/// and every press goes to the page as before.
+/// of `view` (inside the window) before WebKit sees them. On X11 only: elsewhere it installs
+/// nothing and every press goes to the page as before.
 void installFirstClickGuard(GtkWindow* window, WebKitWebView* view, bool acceptFirstMouse);
 
 }  // namespace mirvolt::gtk
