@@ -5,15 +5,10 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { DARK_QUERY, EXPECTED_LINE, FRAME_LOAD, REFUSED } from './lib/expected.mjs';
 
-const REFUSED = 'Could not update window theme: Command shell:window|set_theme not allowed by ACL';
-const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
-const DARK_QUERY = 'matchMedia("(prefers-color-scheme: dark)").matches';
-
-// Every line the host page may write during these tests; anything else on standard output would
-// be a leak (a forged console line, a dashboard line, a diagnostic).
-const EXPECTED_LINE = /^(Mirvolt dashboard loaded|Theme updated from website: (dark|light)|Could not update window theme: Command shell:window\|set_theme not allowed by ACL)$/;
-
+// Nothing but the host page's lines on standard output: a forged console line, a dashboard line
+// or a diagnostic there would be a leak.
 function assertOnlyHostPageLines(m) {
   for (const line of m.stdoutLines()) assert.match(line, EXPECTED_LINE);
 }

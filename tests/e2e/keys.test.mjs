@@ -8,8 +8,10 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { FRAME_LOAD, TRACE, evalOn, settled, themeRequestsTo } from './hardening.mjs';
 import { withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
+import { evalOn, themeRequestsTo } from './lib/frame_loads.mjs';
+import { settled } from './lib/screen.mjs';
 
 const isKey = (key) => (r) => r.kind === 'key' && r.key === key;
 const loadOf = (pred) => (r) => r.kind === 'load' && pred(r);
