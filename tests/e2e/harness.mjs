@@ -13,7 +13,7 @@
 // lib/frame_loads.mjs, lib/files.mjs, lib/screen.mjs) and the soak (lib/soak.mjs) are
 // imported from their modules.
 //
-// Environment (read here only, never by the product):
+// Environment (read by the harness only, never by the product):
 //   MIRVOLT_BIN            binary under test (default build/ci/src/mirvolt in the repository)
 //   MIRVOLT_E2E_ARTIFACTS  folder for screenshots and logs (default: a temp dir)
 //
