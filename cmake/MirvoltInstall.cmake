@@ -1,10 +1,11 @@
 # What `cmake --install` puts on a Linux desktop, under the GNU install directories:
 #
-#   bin/mirvolt                                             (src/CMakeLists.txt)
+#   bin/mirvolt, bin/mirvolt-check                          (src/CMakeLists.txt)
 #   share/applications/co.mirvolt.app.desktop               the desktop entry
 #   share/metainfo/co.mirvolt.app.metainfo.xml              the AppStream description
 #   share/icons/hicolor/{32x32,128x128,256x256}/apps/co.mirvolt.app.png
 #   share/doc/mirvolt/copyright                             the licence
+#   share/doc/mirvolt/dashboards.md, mirvolt-theme.js       the dashboard authors' guide and script
 #
 # Entry, metainfo and icon are named after the application identifier; the window takes the
 # same name as its class and icon name (src/platform/gtk/main_window.cpp), which is how the
@@ -45,3 +46,5 @@ foreach(icon IN ITEMS "32x32:32x32.png" "128x128:128x128.png" "256x256:128x128@2
 endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/dashboards.md ${PROJECT_SOURCE_DIR}/samples/dashboard/mirvolt-theme.js
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})

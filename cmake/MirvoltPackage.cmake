@@ -21,7 +21,8 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "application menu, and keeps the window's page in step with the desktop's"
   "light or dark appearance, or with the dashboard's own theme once the"
   "dashboard reports one. The dashboard's address is fixed when Mirvolt is"
-  "built.")
+  "built. mirvolt-check tells a dashboard's authors what to change for it"
+  "to work inside Mirvolt.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -1,9 +1,14 @@
 // The sample dashboard's page script.
 //
-// Theme: the page starts in the configured theme; the toggle button switches it and tells the
-// embedding page with {type:'theme-change', theme} (target '*'). When the embedding page asks
-// with {type:'request-theme'} (an object), the page answers with its current theme, as an object
-// (default), as JSON text, or not at all, as configured.
+// Theme: the page starts in the configured theme ('light', 'dark', or 'system': the
+// prefers-color-scheme of the browser, followed as it changes); the toggle button switches it.
+// It speaks the host page's theme protocol through mirvolt-theme.js, as a dashboard would: the
+// toggle and system changes are sent with MirvoltTheme.send(), and the host page's request-theme is
+// answered by the script (answer 'object', the default). For the tests it can also answer with
+// JSON text ('string', its own code below) or not at all ('none').
+//
+// For mirvolt-check's tests: storage (writes localStorage at start), scriptError (an uncaught
+// error after start).
 //
 // Keys: see the keydown listener below.
 //
@@ -15,7 +20,9 @@
   const config = { theme: 'light', answer: 'object', transparent: false, ...(window.DASHBOARD_CONFIG || {}) };
   const pageId = Math.random().toString(36).slice(2, 10);
   let seq = 0;
-  let theme = config.theme === 'dark' ? 'dark' : 'light';
+  const systemDark = window.matchMedia('(prefers-color-scheme: dark)');
+  const followsSystem = config.theme === 'system';
+  let theme = (followsSystem ? systemDark.matches : config.theme === 'dark') ? 'dark' : 'light';
   let answer = config.answer;
 
   // Reports go out one after the other so the server sees them in the order they happened.
@@ -55,8 +62,19 @@
     root.classList.toggle('transparent', Boolean(on));
   }
 
+  // The host page's protocol, answered by the drop-in script while the answer mode is 'object'.
+  let mirvolt = null;
+  function speakProtocol(on) {
+    if (on && !mirvolt) {
+      mirvolt = MirvoltTheme.connect({ theme: () => theme, onAnswer: (t) => report('answered', { theme: t, form: 'object' }) });
+    } else if (!on && mirvolt) {
+      mirvolt.disconnect();
+      mirvolt = null;
+    }
+  }
+
   function postTheme(reason) {
-    parent.postMessage({ type: 'theme-change', theme }, '*');
+    MirvoltTheme.send(theme);
     report('posted', { message: { type: 'theme-change', theme }, reason });
   }
 
@@ -70,9 +88,8 @@
     report('message', { origin: event.origin, fromParent: event.source === parent, ...portable(event.data) });
     const data = event.data;
     if (data === null || typeof data !== 'object' || data.type !== 'request-theme') return;
-    if (answer === 'none') return;
-    const reply = { type: 'theme-change', theme };
-    parent.postMessage(answer === 'string' ? JSON.stringify(reply) : reply, '*');
+    if (answer !== 'string') return;
+    parent.postMessage(JSON.stringify({ type: 'theme-change', theme }), '*');
     report('answered', { theme, form: answer });
   });
 
@@ -111,6 +128,7 @@
         return theme;
       case 'answer':
         answer = cmd.mode;
+        speakProtocol(answer === 'object');
         return answer;
       default:
         throw new Error(`unknown command ${cmd.do}`);
@@ -151,7 +169,27 @@
   const params = new URLSearchParams(location.search);
   setTransparent(config.transparent || params.get('transparent') === '1');
   showTheme();
+  speakProtocol(answer === 'object');
   listen();
+
+  if (followsSystem) {
+    systemDark.addEventListener('change', () => {
+      setTheme(systemDark.matches ? 'dark' : 'light', 'system');
+      postTheme('system');
+    });
+  }
+  if (config.storage) {
+    try {
+      localStorage.setItem('sample-dashboard-layout', JSON.stringify({ cards: 4, savedAt: Date.now() }));
+    } catch (e) {
+      report('storage-error', { error: String(e) });
+    }
+  }
+  if (config.scriptError) {
+    setTimeout(() => {
+      throw new TypeError('sample dashboard: cannot read the layout');
+    });
+  }
 
   // Size changes of the frame: the embedding window's size as this page sees it.
   window.addEventListener('resize', () => {

@@ -15,7 +15,8 @@
 // the pages only from stdin, that is from the process that started the server; the network side
 // serves the page, the command stream to it and takes its reports, nothing else.
 //
-// Page behaviour options (flags or "configure"): theme light|dark (the page's initial theme),
+// Page behaviour options (flags or "configure"): theme light|dark|system (the page's initial
+// theme; system follows prefers-color-scheme),
 // answer object|string|none (how it answers the host page's {type:'request-theme'}),
 // transparent (transparent page background), keys pass|cancel (cancel: the page takes every key
 // with Ctrl or Alt and every function key for itself, as a web terminal does), signIn
@@ -27,6 +28,9 @@
 // and each failed TLS handshake ({"event":"tls-error"}).
 // Framing (configure only): frameOptions VALUE (an X-Frame-Options header on the page document),
 // frameAncestors SOURCES (a Content-Security-Policy "frame-ancestors SOURCES" header on it).
+// For mirvolt-check (configure only): cookie session|lasting|insecure (a Set-Cookie header on the
+// page document: without expiry, with Max-Age, without Secure), storage (the page writes
+// localStorage), scriptError (the page throws an uncaught error).
 // GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does.
 //
 // The server listens on 127.0.0.1 only, whatever host name it serves under.
@@ -102,15 +106,24 @@ const STATIC = {
   '/index.html': ['index.html', 'text/html; charset=utf-8'],
   '/dashboard.js': ['dashboard.js', 'text/javascript; charset=utf-8'],
   '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
+  '/mirvolt-theme.js': ['mirvolt-theme.js', 'text/javascript; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, frameOptions: '', frameAncestors: '' };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false };
+
+// The sign-in cookie the page document sets, by the behaviour's cookie option.
+const COOKIES = {
+  '': null,
+  session: 'sample_session=s3ss10n; Path=/; Secure; HttpOnly; SameSite=None',
+  lasting: 'sample_session=s3ss10n; Path=/; Max-Age=2592000; Secure; HttpOnly; SameSite=None',
+  insecure: 'sample_prefs=compact; Path=/; Max-Age=2592000',
+};
 
 /** Keeps only known behaviour keys with valid values. */
 function checkBehaviour(input) {
   const out = {};
   if (input.theme !== undefined) {
-    if (!['light', 'dark'].includes(input.theme)) throw new Error(`bad theme ${input.theme}`);
+    if (!['light', 'dark', 'system'].includes(input.theme)) throw new Error(`bad theme ${input.theme}`);
     out.theme = input.theme;
   }
   if (input.answer !== undefined) {
@@ -129,6 +142,12 @@ function checkBehaviour(input) {
   }
   if (input.drop !== undefined) out.drop = Boolean(input.drop);
   if (input.reset !== undefined) out.reset = Boolean(input.reset);
+  if (input.cookie !== undefined) {
+    if (!Object.hasOwn(COOKIES, input.cookie)) throw new Error(`bad cookie ${input.cookie}`);
+    out.cookie = input.cookie;
+  }
+  if (input.storage !== undefined) out.storage = Boolean(input.storage);
+  if (input.scriptError !== undefined) out.scriptError = Boolean(input.scriptError);
   for (const key of ['frameOptions', 'frameAncestors']) {
     if (input[key] === undefined) continue;
     if (typeof input[key] !== 'string' || /[\r\n]/.test(input[key])) throw new Error(`bad ${key} ${input[key]}`);
@@ -167,16 +186,17 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
         req.socket.destroy();
         return;
       }
+      const pageHeaders = {};
+      if (isPage && current.frameOptions) pageHeaders['X-Frame-Options'] = current.frameOptions;
+      if (isPage && current.frameAncestors) pageHeaders['Content-Security-Policy'] = `frame-ancestors ${current.frameAncestors}`;
+      if (isPage && COOKIES[current.cookie]) pageHeaders['Set-Cookie'] = COOKIES[current.cookie];
       if (isPage && signIn && req.headers.authorization !== `Basic ${Buffer.from(signIn).toString('base64')}`) {
         res.writeHead(401, { ...headers, 'Content-Type': 'text/plain', 'WWW-Authenticate': 'Basic realm="Mirvolt sample dashboard"' });
         res.end('sign in first\n');
         return;
       }
-      const framing = {};
-      if (isPage && current.frameOptions) framing['X-Frame-Options'] = current.frameOptions;
-      if (isPage && current.frameAncestors) framing['Content-Security-Policy'] = `frame-ancestors ${current.frameAncestors}`;
       const answer = () => {
-        res.writeHead(200, { ...headers, ...framing, 'Content-Type': type });
+        res.writeHead(200, { ...headers, ...pageHeaders, 'Content-Type': type });
         if (isPage && drop) {
           // Half the document, then the connection goes: the response never completes.
           res.write(body.subarray(0, body.length >> 1), () => req.socket.destroy());

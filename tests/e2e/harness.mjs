@@ -66,7 +66,7 @@
 //                                       dashboard frame, which fills it less the host page's 1px border
 //     await m.menuBarHeight()           window inner height minus the web view height
 //     await m.key('ctrl+w')             activates the window, types through XTEST
-//     await m.closeByWindowManager()    Alt+F4 under openbox: WM_DELETE_WINDOW, as a user closes it
+//     await m.closeByWindowManager()    the window manager's Close (_NET_CLOSE_WINDOW): WM_DELETE_WINDOW, as a user closes it
 //     await m.waitForExit({timeout}) -> {code, signal}
 //     await m.stop()                    always safe
 //   withMirvolt(t, {theme, dashboard, bin, env, launch}, async ({s, d, m}) => {...})

@@ -8,8 +8,8 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
-import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
+import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { FRAME_LOAD, HOST_BACKGROUND, TRACE } from './lib/expected.mjs';
 import { evalOn, themeRequestsTo } from './lib/frame_loads.mjs';
 import { settled } from './lib/screen.mjs';
 
@@ -296,4 +296,25 @@ describe('the toolkit follows a dark desktop', { concurrency: TEST_CONCURRENCY }
       });
     });
   }
+
+  test('with the session dark, the web area is never light, from the window\u2019s first frame on', async (t) => {
+    // The dashboard is transparent and never answers, so the host page's own dark background is
+    // all the web area may show once the page has painted; before that, the engine draws nothing
+    // and the window's own (toolkit) background shows, which must be dark too.
+    await withMirvolt(t, { theme: 'dark', dashboard: { transparent: true, answer: 'none' }, launch: false }, async ({ s, d }) => {
+      const m = await launchMirvolt(s, d);
+      cleanup(t, m);
+      const g = await m.geometry();
+      // Well below the menu bar, away from the border: the web area only.
+      const at = [g.x + Math.floor(g.width / 2), g.y + Math.floor(g.height * 0.75)];
+      // Every pixel read from the window's first appearance until the host page's own dark
+      // background is on the screen (the toolkit's background shows until the page's first paint).
+      const seen = [await s.pixel(...at)];
+      const end = Date.now() + 20000;
+      while (seen.at(-1) !== HOST_BACKGROUND.dark && Date.now() < end) seen.push(await s.pixel(...at));
+      assert.equal(seen.at(-1), HOST_BACKGROUND.dark, `the host page never painted: ${seen.join(' ')}`);
+      const light = seen.filter((p) => luminance(p) >= 128);
+      assert.deepEqual(light, [], `web area pixels from the first frame on: ${seen.join(' ')}`);
+    });
+  });
 });

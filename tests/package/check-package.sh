@@ -62,19 +62,24 @@ check "a description" test -n "$(field Description)"
 expected_files() {
   printf '%s\n' \
     usr/bin/mirvolt \
+    usr/bin/mirvolt-check \
     "usr/share/applications/$APP_ID.desktop" \
     "usr/share/metainfo/$APP_ID.metainfo.xml" \
     "usr/share/icons/hicolor/32x32/apps/$APP_ID.png" \
     "usr/share/icons/hicolor/128x128/apps/$APP_ID.png" \
     "usr/share/icons/hicolor/256x256/apps/$APP_ID.png" \
-    usr/share/doc/mirvolt/copyright | sort
+    usr/share/doc/mirvolt/copyright \
+    usr/share/doc/mirvolt/dashboards.md \
+    usr/share/doc/mirvolt/mirvolt-theme.js | sort
 }
 check "exactly the expected files" \
   diff -u <(expected_files) <(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort)
-check "usr/bin/mirvolt is an executable ELF file" \
-  sh -c 'test -x "$1" && file -b "$1" | grep -q "^ELF .* executable"' sh "$root/usr/bin/mirvolt"
+for program in mirvolt mirvolt-check; do
+  check "usr/bin/$program is an executable ELF file" \
+    sh -c 'test -x "$1" && file -b "$1" | grep -q "^ELF .* executable"' sh "$root/usr/bin/$program"
+done
 
-# Every library the binary links must come from a package named in Depends.
+# Every library the binaries link must come from a package named in Depends.
 libraries_are_dependencies() {
   local depends lib path owner missing=()
   depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/[ (].*//')
@@ -85,7 +90,8 @@ libraries_are_dependencies() {
             dpkg -S "/usr$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null)
     owner=${owner%%:*}
     grep -qxF "$owner" <<<"$depends" || missing+=("$lib from ${owner:-no package}")
-  done < <(readelf -d "$root/usr/bin/mirvolt" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  done < <(readelf -d "$root/usr/bin/mirvolt" "$root/usr/bin/mirvolt-check" |
+           sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort -u)
   [ ${#missing[@]} -eq 0 ] || { echo "Depends: $(field Depends)"; printf 'not in Depends: %s\n' "${missing[@]}"; return 1; }
 }
 check "Depends names the package of every linked library" libraries_are_dependencies

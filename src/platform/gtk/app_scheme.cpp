@@ -25,11 +25,8 @@ GBytes* bytes_owning(Body&& body) {
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
-  const auto& context = *static_cast<const shell::AppContext*>(data);
-  const std::optional<std::string>& csp = context.config.app.security.csp;
-  shell::AssetResponse answer = shell::resolveAssetRequest(
-      webkit_uri_scheme_request_get_uri(request), context.assets,
-      csp ? std::optional<std::string_view>(*csp) : std::nullopt);
+  const auto& answer_for = *static_cast<const AssetAnswer*>(data);
+  shell::AssetResponse answer = answer_for(webkit_uri_scheme_request_get_uri(request));
 
   const auto length = static_cast<gint64>(answer.body.size());
   GBytes* bytes = bytes_owning(std::move(answer.body));
@@ -50,10 +47,21 @@ void on_request(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
+shell::AssetResponse appAssetAnswer(const shell::AppContext& context, std::string_view url) {
+  const std::optional<std::string>& csp = context.config.app.security.csp;
+  return shell::resolveAssetRequest(url, context.assets,
+                                    csp ? std::optional<std::string_view>(*csp) : std::nullopt);
+}
+
 void installAppScheme(WebKitWebContext* webContext, const shell::AppContext& context) {
+  installAppScheme(webContext, [&context](std::string_view url) { return appAssetAnswer(context, url); });
+}
+
+void installAppScheme(WebKitWebContext* webContext, AssetAnswer answer) {
   const std::string scheme(shell::kAppScheme);
   webkit_web_context_register_uri_scheme(webContext, scheme.c_str(), on_request,
-                                         const_cast<shell::AppContext*>(&context), nullptr);
+                                         new AssetAnswer(std::move(answer)),
+                                         [](gpointer p) { delete static_cast<AssetAnswer*>(p); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(webContext);
   // Secure: the host page must be a secure context (the dashboard frame's camera and microphone
   // need every ancestor to be one) and its https frame must not count as mixed content. WebKit

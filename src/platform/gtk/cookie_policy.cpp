@@ -2,7 +2,6 @@
 
 #include "platform/gtk/gobject_ptr.hpp"
 #include "shell/cookie_rules.hpp"
-#include "shell/dashboard_origin.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -52,11 +51,11 @@ void on_loaded(GObject* store, GAsyncResult* result, gpointer data) {
 }  // namespace
 
 void installCookieRules(WebKitUserContentManager* manager, const std::string& storeDir,
-                        std::function<void()> done) {
+                        std::string_view dashboardOrigin, std::function<void()> done) {
   auto* pending = new Pending{};
   pending->manager.reset(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)));
   pending->store.reset(webkit_user_content_filter_store_new(storeDir.c_str()));
-  pending->rules = shell::thirdPartyCookieRules(shell::kDashboardOrigin);
+  pending->rules = shell::thirdPartyCookieRules(dashboardOrigin);
   pending->identifier = shell::cookieRulesIdentifier(pending->rules);
   pending->done = std::move(done);
   webkit_user_content_filter_store_load(pending->store.get(), pending->identifier.c_str(), nullptr,

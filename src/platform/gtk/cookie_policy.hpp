@@ -7,14 +7,16 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace mirvolt::gtk {
 
-/// Adds the rule list to the manager, compiling it into `storeDir` the first time and loading
-/// the stored one after that, then calls `done` on the main loop. When the list can be neither
-/// loaded nor compiled, one line says so on standard error and `done` is called all the same.
+/// Adds the rule list for `dashboardOrigin` to the manager, compiling it into `storeDir` the
+/// first time and loading the stored one after that, then calls `done` on the main loop. When
+/// the list can be neither loaded nor compiled, one line says so on standard error and `done` is
+/// called all the same.
 void installCookieRules(WebKitUserContentManager* manager, const std::string& storeDir,
-                        std::function<void()> done);
+                        std::string_view dashboardOrigin, std::function<void()> done);
 
 /// Sets the web context's cookie accept policy for the view's committed top-level document.
 void applyCookieAcceptance(WebKitWebView* view, const std::string& topLevelUri);

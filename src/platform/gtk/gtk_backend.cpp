@@ -1,7 +1,7 @@
 // shell::run on GTK 3 + WebKitGTK 4.1: the event loop, the web context and the set-up step.
-// Start reading here; the window is in main_window.cpp, the app-local scheme in app_scheme.cpp,
-// the page-facing policies in web_policies.cpp, the bridge in bridge_channel.cpp and the menu
-// in menu_bar.cpp.
+// Start reading here; the window is in main_window.cpp, its web view in web_view.cpp, the web
+// context in web_context.cpp, the app-local scheme in app_scheme.cpp, the page-facing policies
+// in web_policies.cpp, the bridge in bridge_channel.cpp and the menu in menu_bar.cpp.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -13,15 +13,12 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
-#include "platform/gtk/app_scheme.hpp"
 #include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
-#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/main_window.hpp"
+#include "platform/gtk/web_context.hpp"
 #include "shell/backend.hpp"
-#include "shell/languages.hpp"
 #include "shell/setup.hpp"
 #include "shell/startup_trace.hpp"
 
@@ -40,39 +37,12 @@ struct Shell {
   std::optional<shell::RunError> failure;
 };
 
-// The web context with the default persistent website-data store: cookies, local storage and
-// caches under the user's data and cache folders, in a folder named by the identifier.
-WebKitWebContext* create_web_context(const shell::AppContext& context) {
-  const std::string& id = context.config.identifier;
-  GCharPtr data(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
-  GCharPtr cache(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));
-  GObjectPtr<WebKitWebsiteDataManager> manager(
-      webkit_website_data_manager_new("base-data-directory", data.get(),  //
-                                      "base-cache-directory", cache.get(), nullptr));
-  GCharPtr cookies(g_build_filename(data.get(), "cookies.sqlite", nullptr));
-  WebKitCookieManager* cookie_manager = webkit_website_data_manager_get_cookie_manager(manager.get());
-  webkit_cookie_manager_set_persistent_storage(cookie_manager, cookies.get(),
-                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-  // The dashboard is a cross-site frame of the host page (mirvolt://localhost), so under the
-  // engine's default policy (no third party) it cannot set a cookie and its sign-in never
-  // sticks; WebKitGTK has no per-site cookie grant. So the policy is "always" while the host page
-  // is the top-level document (cookie_policy.cpp switches it back for any other), and a
-  // content-blocker list blocks the cookies of every third-party load but the dashboard's.
-  // Tracking prevention stays off, as it would turn "always" back into "no third party".
-  webkit_cookie_manager_set_accept_policy(cookie_manager, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
-  webkit_website_data_manager_set_itp_enabled(manager.get(), FALSE);
-  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager.get());
-  // navigator.language and Accept-Language as BCP 47 tags from the user's locale: the engine
-  // would otherwise pass a C locale on as "C", on which a page's Intl calls throw.
-  std::vector<std::string> names;
-  for (const gchar* const* name = g_get_language_names(); name && *name; ++name) names.emplace_back(*name);
-  const std::vector<std::string> languages = shell::preferredLanguages(names);
-  std::vector<const gchar*> tags;
-  for (const std::string& tag : languages) tags.push_back(tag.c_str());
-  tags.push_back(nullptr);
-  webkit_web_context_set_preferred_languages(web_context, tags.data());
-  installAppScheme(web_context, context);
-  return web_context;
+// The web context on the user's data folders, answering the app-local scheme from the asset
+// table. Made only by a first launch: a second one, which only hands its activation to the
+// first instance, never opens the website-data store.
+WebKitWebContext* make_web_context(const shell::AppContext& context) {
+  return createWebContext(userDataFolders(context),
+                          [&context](std::string_view url) { return appAssetAnswer(context, url); });
 }
 
 void on_activate(GtkApplication* app, gpointer data) {
@@ -96,7 +66,7 @@ void on_activate(GtkApplication* app, gpointer data) {
             view = std::move(*shell->earlyView);
             shell->earlyView.reset();
           } else {
-            if (!shell->webContext) shell->webContext = create_web_context(*shell->context);
+            if (!shell->webContext) shell->webContext = make_web_context(*shell->context);
             view = createHostView(shell->webContext, record, *shell->context);
           }
           if (!view) return view.error();
@@ -146,7 +116,7 @@ void start_first_window_early(Shell& shell) {
   for (const shell::WindowConfig& record : shell.context->config.app.windows) {
     if (!record.create) continue;
     try {
-      shell.webContext = create_web_context(*shell.context);
+      shell.webContext = make_web_context(*shell.context);
       shell::trace::mark("web-context");
       shell.earlyView = createHostView(shell.webContext, record, *shell.context);
     } catch (const std::exception& e) {

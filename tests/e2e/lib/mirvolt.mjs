@@ -131,8 +131,10 @@ export async function launchMirvolt(s, d, { bin = BIN, args = [], env = {} } = {
       await s.xdotool('key', '--clearmodifiers', keys);
     },
     async closeByWindowManager() {
-      // openbox binds Alt+F4 to Close, which sends WM_DELETE_WINDOW to the focused client.
-      await s.xdotool('windowactivate', '--sync', await m.waitForWindow(), 'key', '--clearmodifiers', 'alt+F4');
+      // The window manager's Close, as its title-bar button does it: _NET_CLOSE_WINDOW asks
+      // openbox, which sends WM_DELETE_WINDOW to the client. (Alt+F4 would depend on which
+      // window has the focus at the moment the key arrives.)
+      await runOk('wmctrl', ['-i', '-c', await m.waitForWindow()], { env: s.env });
     },
     async waitForExit({ timeout = 15000 } = {}) {
       const exit = await withTimeout(proc.exited, timeout, `mirvolt to exit\n${proc.tail()}`);

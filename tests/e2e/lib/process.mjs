@@ -88,10 +88,21 @@ export class LineProcess {
     this.exit = null;
     this.exited = new Promise((resolve) => {
       this.child.on('exit', (code, signal) => {
-        this.exit = { code, signal };
-        live.delete(this);
-        this.notify();
-        resolve(this.exit);
+        // 'exit' may come before the last of the child's output has been read: the exit counts
+        // once standard output has ended too (or, should a grandchild hold it open, soon after).
+        const done = () => {
+          if (this.exit) return;
+          this.exit = { code, signal };
+          live.delete(this);
+          this.notify();
+          resolve(this.exit);
+        };
+        if (this.child.stdout.readableEnded) return done();
+        const grace = setTimeout(done, 2000);
+        this.child.stdout.once('end', () => {
+          clearTimeout(grace);
+          setImmediate(done);
+        });
       });
       this.child.on('error', (e) => {
         this.exit = { code: null, signal: null, error: e };

@@ -1,0 +1,19 @@
+// The web view the main window shows the host page in: its settings, the bridge, the
+// page-facing policies and the recovery from a lost web process. mirvolt-check loads a
+// dashboard in a web view made here too, so that the dashboard meets the same engine settings.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include "shell/context.hpp"
+#include "shell/result.hpp"
+
+namespace mirvolt::gtk {
+
+/// A floating-reference-sunk web view (the caller owns one reference) in `webContext`, made
+/// from the window record, with the bridge, the policies and recovery installed. It loads
+/// nothing yet.
+shell::Result<WebKitWebView*> createWebView(WebKitWebContext* webContext, const shell::WindowConfig& record,
+                                            const shell::AppContext& context);
+
+}  // namespace mirvolt::gtk
