@@ -10,11 +10,19 @@ set(MIRVOLT_DIST_DIR ${PROJECT_BINARY_DIR}/dist)
 # Table order: the host page, then its one script.
 set(MIRVOLT_ASSET_KEYS /index.html /assets/index-DSoL-_z9.js)
 
+# mirvolt_write_dist(dir origin): the page files written to dir for that dashboard origin.
+function(mirvolt_write_dist dir origin)
+  set(MIRVOLT_DASHBOARD_ORIGIN ${origin})
+  foreach(key IN LISTS MIRVOLT_ASSET_KEYS)
+    configure_file(${MIRVOLT_WEB_DIR}${key} ${dir}${key} @ONLY NEWLINE_STYLE UNIX)
+  endforeach()
+endfunction()
+
 function(mirvolt_add_generated_data target)
   set(gen ${PROJECT_BINARY_DIR}/generated)
+  mirvolt_write_dist(${MIRVOLT_DIST_DIR} ${MIRVOLT_DASHBOARD_ORIGIN})
   set(dist_files "")
   foreach(key IN LISTS MIRVOLT_ASSET_KEYS)
-    configure_file(${MIRVOLT_WEB_DIR}${key} ${MIRVOLT_DIST_DIR}${key} @ONLY NEWLINE_STYLE UNIX)
     list(APPEND dist_files ${MIRVOLT_DIST_DIR}${key})
   endforeach()
 

@@ -75,6 +75,14 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
         ]) {
           try { await probe(); out.push('reached top'); } catch (e) { out.push(e.name); }
         }
+        // The shell's relay, were it in this frame too, would take any element handed to it
+        // and carry what is dispatched on it, with the key, to the native side.
+        const own = document.createElement('div');
+        own.addEventListener('mirvolt:relay-attached', () => out.push('relay attached'));
+        window.dispatchEvent(new MouseEvent('mirvolt:bridge-hello', { relatedTarget: own }));
+        for (const kind of ['console', 'invoke']) {
+          own.dispatchEvent(new CustomEvent('mirvolt:request', { detail: forged('', kind) }));
+        }
         // Events in its own document, and messages to the host page: valid-looking requests in
         // every form, many times over.
         for (let i = 0; i < 2000; i++) {
@@ -87,11 +95,26 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
         }
         return out;
       })()`, { timeout: 60000 });
-      assert.ok(!attempts.includes('reached top') && !attempts.some((a) => a.startsWith('posted')),
+      assert.ok(!attempts.some((a) => a === 'reached top' || a === 'relay attached' || a.startsWith('posted')),
         JSON.stringify(attempts));
+
+      // A host page framed inside the dashboard is not the top-level document: it gets no
+      // scripts, so it writes no line (its own frame load, its refused request).
+      const framePages = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
+      const nested = await d.eval(`new Promise((resolve) => {
+        const frame = document.createElement('iframe');
+        frame.src = 'mirvolt://localhost/';
+        frame.addEventListener('load', () => resolve(true), { once: true });
+        document.body.append(frame);
+      })`);
+      assert.equal(nested, true);
+      const nestedLoad = await d.waitFor((r) => FRAME_LOAD(r) && !framePages.has(r.page), { timeout: 20000 });
+      await d.waitFor((r) => r.kind === 'message' && r.page === nestedLoad.page && r.data?.type === 'request-theme', { timeout: 20000 });
+      t.diagnostic('a host page framed in the dashboard loaded and framed the dashboard in turn');
 
       // Still up, and the host page's bridge still answers as before.
       await websiteTheme(m, d, 'dark');
+      assert.equal(m.stdoutLines().filter((l) => l === 'Mirvolt dashboard loaded').length, 1);
       assert.equal(await d.eval(DARK_QUERY), false);
       assertOnlyHostPageLines(m);
     });
@@ -122,6 +145,20 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
       })()`);
       assert.deepEqual(result, { api: 'undefined', internals: 'undefined', handler: 'undefined' });
       assert.equal(await d.eval(DARK_QUERY), false);
+
+      // Back to the host page. Until the host page's document has committed, what the leaving
+      // dashboard document writes, in every task until it is gone, is still its own, even while
+      // the view already names the host page as the address it is going to.
+      const from = m.stdoutLines().length;
+      d.command({ do: 'eval', code: `setTimeout(() => {
+          location.href = 'mirvolt://localhost/';
+          const leaving = () => { console.log('FORGED line while leaving'); setTimeout(leaving, 0); };
+          leaving();
+        }, 0); true` });
+      // A fresh load line and its refusal: the host page is back, and anything the leaving
+      // document sent before it has been handled.
+      const loaded = await m.waitForLineIndex('Mirvolt dashboard loaded', { from, timeout: 20000 });
+      await m.waitForLineIndex(REFUSED, { from: loaded + 1, timeout: 20000 });
       assertOnlyHostPageLines(m);
     });
   });

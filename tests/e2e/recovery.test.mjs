@@ -22,14 +22,28 @@ function traces(m, re) {
   return m.stderr().split('\n').filter((l) => re.test(l));
 }
 
+// The program with its traces on, its host page up and the page's first request refused.
+async function startTraced(t, s, d) {
+  const m = await launchMirvolt(s, d, { env: TRACE });
+  cleanup(t, m);
+  await d.waitFor(FRAME_LOAD, { timeout: 30000 });
+  const lines = lineCounter(m);
+  await lines.waitCount(REFUSED, 1, { timeout: 30000 });
+  return { m, lines };
+}
+
+// The host page back after a restart: it frames the dashboard anew (a page not in `pages`), the
+// new dashboard page gets its theme request, and the host page writes its load line again.
+async function hostPageBack(d, lines, pages, loads) {
+  const load = await d.waitFor((r) => FRAME_LOAD(r) && !pages.has(r.page), { timeout: 30000 });
+  await d.waitFor((r) => r.kind === 'message' && r.page === load.page && r.data?.type === 'request-theme', { timeout: 30000 });
+  await lines.waitCount(LOADED, loads + 1, { timeout: 30000 });
+}
+
 describe('recovery', { concurrency: TEST_CONCURRENCY }, () => {
   test('a killed web process brings the host page back three times in a minute, then the stopped line', async (t) => {
     await withMirvolt(t, { launch: false }, async ({ s, d }) => {
-      const m = await launchMirvolt(s, d, { env: TRACE });
-      cleanup(t, m);
-      await d.waitFor(FRAME_LOAD, { timeout: 30000 });
-      const lines = lineCounter(m);
-      await lines.waitCount(REFUSED, 1, { timeout: 30000 });
+      const { m, lines } = await startTraced(t, s, d);
       const viewSize = await m.webViewSize();
 
       const started = Date.now();
@@ -41,11 +55,8 @@ describe('recovery', { concurrency: TEST_CONCURRENCY }, () => {
         process.kill(webPid, 'SIGKILL');
         await waitGone(webPid);
         await m.proc.when(() => traces(m, new RegExp(`web process crashed; reloading the host page \\(restart ${restart} of 3 within 60s\\)`)).length, { timeout: 15000, what: `restart ${restart}` });
-        // The host page is back: it themes itself (its own request, refused), frames the
-        // dashboard, and the new dashboard page gets its theme request.
-        const load = await d.waitFor((r) => FRAME_LOAD(r) && !pages.has(r.page), { timeout: 30000 });
-        await d.waitFor((r) => r.kind === 'message' && r.page === load.page && r.data?.type === 'request-theme', { timeout: 30000 });
-        await lines.waitCount(LOADED, loads + 1, { timeout: 30000 });
+        // The host page is back, and themes itself (its own request, refused).
+        await hostPageBack(d, lines, pages, loads);
         await lines.waitCount(REFUSED, refusals + 1, { timeout: 30000 });
         const next = onlyOne(m, 'web');
         assert.notEqual(next, webPid);
@@ -84,13 +95,32 @@ describe('recovery', { concurrency: TEST_CONCURRENCY }, () => {
     });
   });
 
+  test('a killed web process under a dashboard page at top level brings back the host page, not that page', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      const { m, lines } = await startTraced(t, s, d);
+
+      d.command({ do: 'eval', code: 'setTimeout(() => { top.location.href = location.origin + "/?top=crash"; }, 0); true' });
+      const top = await d.waitFor((r) => r.kind === 'load' && !r.inFrame && /\?top=crash$/.test(r.href), { timeout: 30000 });
+      await d.waitFor((r) => r.kind === 'control-open' && r.page === top.page, { timeout: 30000 });
+
+      const loads = lines.count(LOADED);
+      const pages = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
+      const topLoads = d.reports().filter((r) => r.kind === 'load' && !r.inFrame).length;
+      // Every web process: the one showing the dashboard page, and a previous one kept for it.
+      const killed = engineProcesses(m.pid, 'web').map((p) => p.pid);
+      for (const pid of killed) process.kill(pid, 'SIGKILL');
+      for (const pid of killed) await waitGone(pid);
+      await m.proc.when(() => traces(m, /web process crashed; reloading the host page \(restart 1 of 3/).length, { timeout: 15000, what: 'the restart' });
+      await hostPageBack(d, lines, pages, loads);
+      assert.equal(d.reports().filter((r) => r.kind === 'load' && !r.inFrame).length, topLoads,
+        'the dashboard page that was at top level is not loaded again');
+      assertOnlyHostPageLines(lines);
+    });
+  });
+
   test('a killed network process is started again and the dashboard frame still loads', async (t) => {
     await withMirvolt(t, { launch: false }, async ({ s, d }) => {
-      const m = await launchMirvolt(s, d, { env: TRACE });
-      cleanup(t, m);
-      await d.waitFor(FRAME_LOAD, { timeout: 30000 });
-      const lines = lineCounter(m);
-      await lines.waitCount(REFUSED, 1, { timeout: 30000 });
+      const { m, lines } = await startTraced(t, s, d);
       const webPid = onlyOne(m, 'web');
       const networkPid = onlyOne(m, 'network');
 

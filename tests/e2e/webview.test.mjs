@@ -67,6 +67,33 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
     });
   });
 
+  test('with capture devices, the frame gets its tracks and a dashboard leaving for the host page gets none', async (t) => {
+    // The engine's mock camera and microphone (a switch of test builds only), so that every
+    // capture request reaches the shell's permission handler and a grant shows as tracks.
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      const m = await launchMirvolt(s, d, { env: { ...TRACE, MIRVOLT_TEST_MOCK_CAPTURE: '1' } });
+      cleanup(t, m);
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      assert.deepEqual(await d.eval(CAPTURE), ['granted', 'granted']);
+
+      // The dashboard, now the top-level document, heads back to the host page and asks for the
+      // camera in the same task: the document asking is the dashboard's, whatever address the
+      // view is going to.
+      const top = await navigateTop(d, 'leaving');
+      const known = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
+      const outcome = await evalOn(d, top.page, `(() => {
+        location.href = 'mirvolt://localhost/';
+        return navigator.mediaDevices.getUserMedia({ video: true })
+          .then((s) => { s.getTracks().forEach((t) => t.stop()); return 'granted'; }, (e) => e.name);
+      })()`);
+      assert.equal(outcome, 'NotAllowedError');
+
+      // The host page is back, and its frame gets the devices again.
+      const back = await d.waitFor((r) => FRAME_LOAD(r) && !known.has(r.page), { timeout: 20000 });
+      assert.deepEqual(await evalOn(d, back.page, CAPTURE), ['granted', 'granted']);
+    });
+  });
+
   test('window.open and a target=_blank link open nothing, and the frame stays on its page', async (t) => {
     await withMirvolt(t, {}, async ({ s, d, m }) => {
       const frame = await d.waitFor(FRAME_LOAD, { timeout: 20000 });
@@ -111,8 +138,8 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
     await withMirvolt(t, {}, async ({ s, d, m }) => {
       const tp = await startThirdParty(d);
       cleanup(t, tp);
-      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
-      await d.eval(`(() => {
+      const frame = await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      await evalOn(d, frame.page, `(() => {
         const a = document.createElement('a');
         a.href = URL.createObjectURL(new Blob(['blob body'], { type: 'text/plain' }));
         a.download = 'mirvolt-dl-link.txt';
@@ -129,13 +156,14 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
         return true;
       })()`);
       // The responses that would download have been answered; then let the engine finish.
-      await d.eval(`new Promise((res) => { const f = document.createElement('iframe'); f.onload = () => res(true); f.src = location.origin + '/?marker=1'; document.body.append(f); })`);
+      await evalOn(d, frame.page, `new Promise((res) => { const f = document.createElement('iframe'); f.onload = () => res(true); f.src = location.origin + '/?marker=1'; document.body.append(f); })`);
       const seen = () => tp.requests().map((r) => r.path);
       assert.ok(seen().includes('/attachment') && seen().includes('/binary'), `requests: ${seen()}`);
       assert.deepEqual(filesNamed('mirvolt-dl-', [s.env.HOME, process.cwd()]), []);
       assert.deepEqual(filesNamed('', [path.join(s.env.HOME, 'Downloads')]), []);
       assert.equal((await topLevelWindows(s, m)).length, 1, 'no save dialog');
-      assert.equal(await d.eval('location.hash'), '#macos-frame');
+      // The frame's own page, not the marker page inside it.
+      assert.equal(await evalOn(d, frame.page, 'location.hash'), '#macos-frame');
     });
   });
 

@@ -302,6 +302,11 @@ TEST(MediaType, SniffedSignatures) {
     std::optional<std::string_view> type;
   };
   using namespace std::string_view_literals;
+  // An EBML header whose "webm" DocType element starts at byte `at`, zeros before it.
+  const auto webmDocTypeAt = [](std::size_t at) {
+    return std::string("\x1A\x45\xDF\xA3") + std::string(at - 4, '\0') + "\x42\x82\x84webm";
+  };
+  const std::string webmAt37 = webmDocTypeAt(37), webmAt38 = webmDocTypeAt(38);
   const Case cases[] = {
       {"<!DOCTYPE html>", "text/html"},
       {" \t\r\n\f<!doctype HTML>", "text/html"},
@@ -340,8 +345,11 @@ TEST(MediaType, SniffedSignatures) {
       {"\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01\x42\x82\x84webm"sv, "video/webm"},
       {"\x1A\x45\xDF\xA3\x9F\x42\x82\x84matr"sv, std::nullopt},
       {"\x1A\x45\xDF\xA3\x42\x82"sv, std::nullopt},
+      {webmAt37, "video/webm"},  // the DocType element counts in the first 38 bytes only
+      {webmAt38, std::nullopt},
       {"\x01\x02\x03", std::nullopt},
       {"export const x = 1;\n", "text/plain"},
+      {"\x1b[1mbold\x1b[0m\n", "text/plain"},  // terminal escapes are text
       {"", "text/plain"},
   };
   for (const Case& c : cases) {

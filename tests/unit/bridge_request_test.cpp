@@ -27,10 +27,11 @@ std::string without(std::string text, std::string_view field) {
   return doc.dump();
 }
 
-std::string nested(int depth) {
+// An invocation whose args hold `depth` nested arrays under "a", after the raw members `before`.
+std::string nested(int depth, std::string_view before = "") {
   return "{\"kind\":\"invoke\",\"key\":\"" + std::string(kTestKey) +
-         "\",\"id\":1,\"cmd\":\"x\",\"args\":{\"a\":" + std::string(depth, '[') +
-         std::string(depth, ']') + "}}";
+         "\",\"id\":1,\"cmd\":\"x\",\"args\":{" + std::string(before) + "\"a\":" +
+         std::string(depth, '[') + std::string(depth, ']') + "}}";
 }
 
 TEST(BridgeRequest, MalformedFormsAndWrongKeysAreRejected) {
@@ -78,6 +79,9 @@ TEST(BridgeRequest, MalformedFormsAndWrongKeysAreRejected) {
       {"console wrong key", consoleText({"a"}, std::string(64, 'f'))},
       {"oversized", big},
       {"nested too deeply", tooDeep},
+      // An escaped quote does not end its string, so the brackets after it are counted.
+      {"nested too deeply after an escaped quote",
+       nested(shell::bridge::kMaxDepth - 1, R"("s":"\"",)")},
       {"invalid UTF-8", "{\"kind\":\"console\",\"key\":\"" + key + "\",\"args\":[\"\xff\"]}"},
       {"lone surrogate", "{\"kind\":\"console\",\"key\":\"" + key + "\",\"args\":[\"\\ud800\"]}"},
   };
@@ -109,6 +113,7 @@ TEST(BridgeRequest, WellFormedRequestsParse) {
   EXPECT_TRUE(parseRequest(nested(shell::bridge::kMaxDepth - 2), kTestKey).ok());
   // Brackets inside strings do not count as nesting.
   EXPECT_TRUE(parseRequest(invokeText("x", {{"s", std::string(500, '[')}}), kTestKey).ok());
+  EXPECT_TRUE(parseRequest(invokeText("x", {{"s", "\"" + std::string(100, '[')}}), kTestKey).ok());
   const std::string shell = invokeText("x", {{"pad", ""}});
   const std::string atCap =
       invokeText("x", {{"pad", std::string(shell::bridge::kMaxRequestBytes - shell.size(), 'a')}});

@@ -2,11 +2,12 @@
 // it on WKWebView before macOS 11), with the main-world bridge (bridge.js) exactly as the shell
 // injects them, in Chromium. A stand-in for WebKit's message handler records what the relay
 // posts; the test answers as the native side does, by calling __mirvoltBridgeAnswer(tag, text).
+// Also what the main-world bridge makes of console.log's arguments and how invoke() rejects.
 
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
-import { launchBrowser } from './harness.mjs';
+import { LIMIT, launchBrowser } from './harness.mjs';
 
 const JS = new URL('../../src/shell/js/', import.meta.url);
 const PAGE = 'http://mirvolt.localhost/';
@@ -176,4 +177,67 @@ describe('page-world relay', () => {
       await close();
     }
   });
+});
+
+// [case, the arguments (page code), the strings the console line carries]
+const CONSOLE_ARGS = [
+  ['strings as they are', '["Theme updated from website:", "dark"]', ['Theme updated from website:', 'dark']],
+  ['numbers, booleans, null and undefined as String() gives them', '[1.5, -0, true, null, undefined, 10n]', ['1.5', '0', 'true', 'null', 'undefined', '10']],
+  ['an Error as its name and message', '[new Error("boom")]', ['Error: boom']],
+  ['an Error subclass by its own name', '[new TypeError("bad value")]', ['TypeError: bad value']],
+  ['an Error from another realm', '[new (document.body.appendChild(document.createElement("iframe")).contentWindow.RangeError)("far")]', ['RangeError: far']],
+  ['an object as JSON', '[{ theme: "dark", list: [1, "a"] }]', ['{"theme":"dark","list":[1,"a"]}']],
+  ['an object that JSON cannot carry', '[(() => { const o = {}; o.self = o; return o; })()]', ['[object Object]']],
+  ['a function as its text', '[function f() { return 1; }]', ['function f() { return 1; }']],
+  ['a lone surrogate made well-formed', '["a\\ud800b"]', ['a\ufffdb']],
+  ['control characters kept for the shell to escape', '["a\\nb\\u0007"]', ['a\nb\u0007']],
+  ['no arguments', '[]', []],
+];
+
+// [case, the call (page code), the plain string it rejects with, the answer the native side gives]
+const REFUSAL = 'Command shell:window|set_theme not allowed by ACL';
+const INVOKE_REJECTIONS = [
+  ['a refused command, with the shell\'s text', '__MIRVOLT_INTERNALS__.invoke("shell:window|set_theme", { value: "dark" })', REFUSAL, REFUSAL],
+  ['an empty command, before anything is sent', '__MIRVOLT_INTERNALS__.invoke("")', 'invalid command: not a non-empty string'],
+  ['arguments that are an array', '__MIRVOLT_INTERNALS__.invoke("x", [1])', 'invalid args: not an object'],
+  ['arguments that cannot be serialised', '__MIRVOLT_INTERNALS__.invoke("x", { n: 1n })', /^invalid args: TypeError: /],
+];
+
+describe('main-world bridge', { concurrency: false }, () => {
+  let page;
+  let close;
+  before(async () => { ({ page, close } = await openPage()); });
+  after(async () => { await close?.(); });
+
+  for (const [name, argsCode, expected] of CONSOLE_ARGS) {
+    test(`console.log sends one console line: ${name}`, LIMIT, async () => {
+      const posted = await page.evaluate((code) => {
+        const from = window.__posts.length;
+        console.log(...(0, eval)(code));
+        return window.__posts.slice(from).map(([, text]) => JSON.parse(text));
+      }, argsCode);
+      assert.deepEqual(posted, [{ kind: 'console', args: expected }]);
+    });
+  }
+
+  for (const [name, call, expected, refusal] of INVOKE_REJECTIONS) {
+    test(`invoke() rejects with a plain string: ${name}`, LIMIT, async () => {
+      const post = await page.evaluate((code) => {
+        const from = window.__posts.length;
+        window.__outcome = 'pending';
+        (0, eval)(code).then(
+          (value) => { window.__outcome = { resolved: value ?? null }; },
+          (error) => { window.__outcome = { type: typeof error, error: String(error) }; });
+        const [tag, text] = window.__posts[from] ?? [];
+        return tag === undefined ? null : { tag, id: JSON.parse(text).id };
+      }, call);
+      assert.equal(post !== null, refusal !== undefined, 'a request is posted only when it is valid');
+      if (post) await answer(page, post.tag, JSON.stringify({ id: post.id, ok: false, error: refusal }));
+      else await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+      const outcome = await page.evaluate(() => window.__outcome);
+      assert.equal(outcome.type, 'string', JSON.stringify(outcome));
+      if (expected instanceof RegExp) assert.match(outcome.error, expected);
+      else assert.equal(outcome.error, expected);
+    });
+  }
 });

@@ -16,6 +16,9 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 export const DASHBOARD_ORIGIN = 'https://dashboard.test:48443';
+// The page is also built for a dashboard origin without a port (the test build's
+// dist-portless folder), where a foreign origin can start with the dashboard's.
+export const PORTLESS_ORIGIN = 'https://dashboard.test';
 // A loopback host name: Chromium treats it as a secure context, like the app-local origin.
 export const HOST_ORIGIN = 'http://mirvolt.localhost';
 export const SCRIPT_PATH = '/assets/index-DSoL-_z9.js';
@@ -25,30 +28,36 @@ export const DARK_QUERY = '(prefers-color-scheme: dark)';
 
 const REPO_ROOT = fileURLToPath(new URL('../../', import.meta.url));
 const DIST_DIR = path.resolve(REPO_ROOT, process.env.MIRVOLT_DIST ?? 'build/ci/dist');
+const DIST_DIRS = {
+  [DASHBOARD_ORIGIN]: DIST_DIR,
+  [PORTLESS_ORIGIN]: path.resolve(REPO_ROOT, process.env.MIRVOLT_DIST_PORTLESS ?? `${DIST_DIR}-portless`),
+};
 
-let distFiles = null;
+const distFiles = new Map();
 
-/** The host page and its script from the build output, checked to carry the test origin. */
-export async function loadDist() {
-  if (distFiles) return distFiles;
+/** The host page and its script as built for `origin`, checked to carry it. */
+export async function loadDist(origin = DASHBOARD_ORIGIN) {
+  if (distFiles.has(origin)) return distFiles.get(origin);
+  const dir = DIST_DIRS[origin];
   const read = (key) =>
-    readFile(path.join(DIST_DIR, key), 'utf8').catch((error) => {
+    readFile(path.join(dir, key), 'utf8').catch((error) => {
       throw new Error(
-        `${key} is missing from ${DIST_DIR} (${error.code}); configure a build with ` +
+        `${key} is missing from ${dir} (${error.code}); configure a build with ` +
           `-DMIRVOLT_DASHBOARD_ORIGIN=${DASHBOARD_ORIGIN} and set MIRVOLT_DIST to its dist folder`,
       );
     });
   const [html, script] = await Promise.all([read('index.html'), read(SCRIPT_PATH)]);
   for (const [name, text, needle] of [
-    ['index.html', html, `src="${DASHBOARD_ORIGIN}#macos-frame"`],
-    [SCRIPT_PATH, script, `"${DASHBOARD_ORIGIN}"`],
+    ['index.html', html, `src="${origin}#macos-frame"`],
+    [SCRIPT_PATH, script, `"${origin}"`],
   ]) {
     if (!text.includes(needle)) {
-      throw new Error(`${DIST_DIR}/${name} was not built for ${DASHBOARD_ORIGIN} (no ${needle})`);
+      throw new Error(`${dir}/${name} was not built for ${origin} (no ${needle})`);
     }
   }
-  distFiles = { html, script };
-  return distFiles;
+  const files = { html, script };
+  distFiles.set(origin, files);
+  return files;
 }
 
 export async function launchBrowser() {
@@ -366,9 +375,11 @@ export class Host {
  * Options: colorScheme ("light", "dark", "no-preference"), shell (install the stand-in bridge),
  * windowLabel (the label the stand-in bridge publishes),
  * earlyMessage (data of a theme-change dispatched before the page's "DOMContentLoaded" handler),
- * withoutScript (answer the script's request with 404), viewport.
+ * withoutScript (answer the script's request with 404), viewport,
+ * dashboardOrigin (which build of the page: DASHBOARD_ORIGIN or PORTLESS_ORIGIN).
  */
 export async function openHost(browser, {
+  dashboardOrigin = DASHBOARD_ORIGIN,
   colorScheme = 'light',
   shell = true,
   windowLabel = 'main',
@@ -376,7 +387,7 @@ export async function openHost(browser, {
   withoutScript = false,
   viewport = { width: 1200, height: 800 },
 } = {}) {
-  const { html, script } = await loadDist();
+  const { html, script } = await loadDist(dashboardOrigin);
   const context = await browser.newContext({ colorScheme, viewport });
   const page = await context.newPage();
   const host = new Host(context, page);
@@ -414,7 +425,7 @@ export async function openHost(browser, {
   });
   await page.addInitScript(hostInitScript, {
     hostOrigin: HOST_ORIGIN,
-    dashboardOrigin: DASHBOARD_ORIGIN,
+    dashboardOrigin,
     darkQuery: DARK_QUERY,
     shell,
     windowLabel,

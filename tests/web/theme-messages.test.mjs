@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  DASHBOARD_ORIGIN, HOST_ORIGIN, LIMIT, REFUSAL, SET_THEME, launchBrowser, openHost,
+  DASHBOARD_ORIGIN, HOST_ORIGIN, LIMIT, PORTLESS_ORIGIN, REFUSAL, SET_THEME, launchBrowser, openHost,
 } from './harness.mjs';
 
 let browser;
@@ -140,41 +140,67 @@ describe('hostile message data never escapes the handler', { concurrency: 4 }, (
   }
 });
 
-// Origins a well-formed message may come from that are not the dashboard origin.
+// Per build of the page (its dashboard origin), origins a well-formed message may come from
+// that are not the dashboard origin.
 const FOREIGN_ORIGINS = [
-  ['http instead of https', 'http://dashboard.test:48443'],
-  ['the default https port', 'https://dashboard.test'],
-  ['another port', 'https://dashboard.test:48444'],
-  ['a sub-domain', 'https://www.dashboard.test:48443'],
-  ['a host that starts with the dashboard host', 'https://dashboard.test.example:48443'],
+  [DASHBOARD_ORIGIN, [
+    ['http instead of https', 'http://dashboard.test:48443'],
+    ['the default https port', 'https://dashboard.test'],
+    ['another port', 'https://dashboard.test:48444'],
+    ['a sub-domain', 'https://www.dashboard.test:48443'],
+    ['a host that starts with the dashboard host', 'https://dashboard.test.example:48443'],
+  ]],
+  // Without a port in the dashboard origin, a longer host or any port extends its text.
+  [PORTLESS_ORIGIN, [
+    ['http instead of https', 'http://dashboard.test'],
+    ['a port', 'https://dashboard.test:8443'],
+    ['a sub-domain', 'https://www.dashboard.test'],
+    ['a host that starts with the dashboard host', 'https://dashboard.test.example'],
+  ]],
 ];
 
 describe('only the exact dashboard origin is listened to', { concurrency: 4 }, () => {
-  for (const [name, origin] of FOREIGN_ORIGINS) {
-    test(`a frame on ${origin} (${name}) is neither asked nor heard`, LIMIT, async () => {
-      const host = await openHost(browser, { colorScheme: 'light' });
-      try {
-        const dashboard = await host.dashboard();
-        const logged = host.mark();
-        await dashboard.goto(`${origin}/`);
-        await host.waitForLogs('Mirvolt dashboard loaded', 2);
-        // The theme request names the dashboard origin as target: the browser drops it silently.
-        assert.deepEqual(await host.frameReceived(), []);
+  for (const [dashboardOrigin, foreignOrigins] of FOREIGN_ORIGINS) {
+    for (const [name, origin] of foreignOrigins) {
+      test(`built for ${dashboardOrigin}: a frame on ${origin} (${name}) is neither asked nor heard`, LIMIT, async () => {
+        const host = await openHost(browser, { dashboardOrigin, colorScheme: 'light' });
+        try {
+          const dashboard = await host.dashboard();
+          const logged = host.mark();
+          await dashboard.goto(`${origin}/`);
+          await host.waitForLogs('Mirvolt dashboard loaded', 2);
+          // The theme request names the dashboard origin as target: the browser drops it silently.
+          assert.deepEqual(await host.frameReceived(), []);
 
-        const foreign = await host.dashboard();
-        assert.equal(await foreign.evaluate(() => window.location.origin), origin);
-        await host.postFrom(foreign, themeChange('dark'));
-        await host.postFrom(foreign, json(themeChange('dark')));
+          const foreign = await host.dashboard();
+          assert.equal(await foreign.evaluate(() => window.location.origin), origin);
+          await host.postFrom(foreign, themeChange('dark'));
+          await host.postFrom(foreign, json(themeChange('dark')));
 
-        assert.deepEqual(await host.attributes(), { theme: 'light', website: null });
-        assert.deepEqual(await host.logsFrom(logged), [['Mirvolt dashboard loaded']]);
-        assert.equal((await host.bridgeCalls()).length, 1);
-        assert.deepEqual(host.pageErrors, []);
-      } finally {
-        await host.close();
-      }
-    });
+          assert.deepEqual(await host.attributes(), { theme: 'light', website: null });
+          assert.deepEqual(await host.logsFrom(logged), [['Mirvolt dashboard loaded']]);
+          assert.equal((await host.bridgeCalls()).length, 1);
+          assert.deepEqual(host.pageErrors, []);
+        } finally {
+          await host.close();
+        }
+      });
+    }
   }
+
+  test(`built for ${PORTLESS_ORIGIN}: the dashboard itself is asked and heard`, LIMIT, async () => {
+    const host = await openHost(browser, { dashboardOrigin: PORTLESS_ORIGIN, colorScheme: 'light' });
+    try {
+      assert.equal((await host.dashboard()).url(), `${PORTLESS_ORIGIN}/#macos-frame`);
+      assert.deepEqual(await host.frameReceived(), [
+        { origin: HOST_ORIGIN, kind: 'object', data: { type: 'request-theme' } },
+      ]);
+      await host.postFromDashboard(themeChange('dark'));
+      assert.deepEqual(await host.attributes(), { theme: 'dark', website: 'true' });
+    } finally {
+      await host.close();
+    }
+  });
 
   test('the host page itself is not the dashboard', LIMIT, async () => {
     const host = await openHost(browser, { colorScheme: 'light' });

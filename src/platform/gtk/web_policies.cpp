@@ -417,6 +417,12 @@ void applyWebSettings(WebKitSettings* settings) {
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   // Picture-in-picture playback is allowed; this engine has it as a feature flag only.
   enable_feature(settings, "AllowsPictureInPictureMediaPlayback");
+#ifdef MIRVOLT_TEST_HOOKS
+  // Test builds only (see MIRVOLT_TEST_HOOKS): without a capture device the engine refuses
+  // capture itself, before the permission handler above is asked.
+  if (g_strcmp0(g_getenv("MIRVOLT_TEST_MOCK_CAPTURE"), "1") == 0)
+    webkit_settings_set_enable_mock_capture_devices(settings, TRUE);
+#endif
 }
 
 void installWebPolicies(WebKitWebView* webView, const shell::AppContext&) {
