@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
-import { DARK_QUERY, EXPECTED_LINE, FRAME_LOAD, REFUSED } from './lib/expected.mjs';
+import { DARK_QUERY, EXPECTED_LINE, FRAME_LOAD, LOADED, REFUSED } from './lib/expected.mjs';
 
 // Nothing but the host page's lines on standard output: a forged console line, a dashboard line
 // or a diagnostic there would be a leak.
@@ -114,7 +114,7 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
 
       // Still up, and the host page's bridge still answers as before.
       await websiteTheme(m, d, 'dark');
-      assert.equal(m.stdoutLines().filter((l) => l === 'Mirvolt dashboard loaded').length, 1);
+      assert.equal(m.stdoutLines().filter((l) => l === LOADED).length, 1);
       assert.equal(await d.eval(DARK_QUERY), false);
       assertOnlyHostPageLines(m);
     });
@@ -157,7 +157,7 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
         }, 0); true` });
       // A fresh load line and its refusal: the host page is back, and anything the leaving
       // document sent before it has been handled.
-      const loaded = await m.waitForLineIndex('Mirvolt dashboard loaded', { from, timeout: 20000 });
+      const loaded = await m.waitForLineIndex(LOADED, { from, timeout: 20000 });
       await m.waitForLineIndex(REFUSED, { from: loaded + 1, timeout: 20000 });
       assertOnlyHostPageLines(m);
     });
