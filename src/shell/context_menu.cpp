@@ -44,6 +44,22 @@ bool keepItem(StockItem item) {
   return true;
 }
 
+std::vector<bool> keptAfterTidying(const std::vector<bool>& isSeparator) {
+  std::vector<bool> kept(isSeparator.size(), true);
+  bool afterSeparator = true;  // a separator at the top goes too
+  std::size_t lastKept = isSeparator.size();
+  for (std::size_t i = 0; i < isSeparator.size(); ++i) {
+    if (isSeparator[i] && afterSeparator) {
+      kept[i] = false;
+      continue;
+    }
+    afterSeparator = isSeparator[i];
+    lastKept = i;
+  }
+  if (lastKept < isSeparator.size() && isSeparator[lastKept]) kept[lastKept] = false;
+  return kept;
+}
+
 bool offerBackToDashboard(std::string_view topLevelUri) { return !view::showsHostPage(topLevelUri); }
 
 }  // namespace mirvolt::shell::context_menu

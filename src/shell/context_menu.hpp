@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace mirvolt::shell::context_menu {
 
@@ -48,6 +49,10 @@ enum class StockItem : std::uint8_t {
 /// Whether the item stays in the menu. Dropped: every "open in a new window" (no second window
 /// opens), every download (downloads are cancelled), and the inspector (there is none).
 [[nodiscard]] bool keepItem(StockItem item);
+
+/// Which entries of a menu stay once items were dropped, given which entries are separators: a
+/// separator goes when it would open or close the menu or follow another separator.
+[[nodiscard]] std::vector<bool> keptAfterTidying(const std::vector<bool>& isSeparator);
 
 /// The text of the item that loads the host page again.
 inline constexpr std::string_view kBackToDashboard = "Back to the Dashboard";

@@ -32,8 +32,8 @@ INHERITED_PROTOCOLS = {"WKWebView": ["NSDraggingDestination"]}
 # their first word (NSView's performKeyEquivalent: begins like performDragOperation:).
 SUPERCLASS_CHAIN = {"WKWebView": ["WKWebView", "NSView", "NSResponder"]}
 # Protocols whose members a class has, so a declaration on the class finds the protocol's row
-# (NSApplication is appearance-customisable).
-CLASS_PROTOCOLS = {"NSApplication": ["NSAppearanceCustomization"]}
+# (NSApplication and NSView are appearance-customisable).
+CLASS_PROTOCOLS = {"NSApplication": ["NSAppearanceCustomization"], "NSView": ["NSAppearanceCustomization"]}
 # Spellings of the same type.
 TYPE_ALIASES = {"NSRect": "CGRect", "NSPoint": "CGPoint", "NSSize": "CGSize"}
 NULLABILITY = {"nullable": "nullable", "_Nullable": "nullable", "nonnull": "nonnull",

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/context_menu.hpp"
@@ -104,6 +105,25 @@ TEST(ContextMenu, ItemsThatDoNothingAreDropped) {
                                S::InputMethods, S::Unicode, S::Other};
   for (S item : dropped) EXPECT_FALSE(context_menu::keepItem(item)) << static_cast<int>(item);
   for (S item : kept) EXPECT_TRUE(context_menu::keepItem(item)) << static_cast<int>(item);
+}
+
+// A menu written as text: "-" a separator, any other letter an item.
+TEST(ContextMenu, SeparatorsLeftAtTheEndsOrDoubledGo) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},           {"a", "a"},       {"a-b", "a-b"},   {"-a", "a"},
+      {"a-", "a"},        {"a--b", "a-b"},  {"--a---b--", "a-b"}, {"---", ""},
+      {"a-b-c", "a-b-c"}, {"-", ""},
+  };
+  for (const auto& [menu, expected] : cases) {
+    std::vector<bool> separators;
+    for (char c : menu) separators.push_back(c == '-');
+    const std::vector<bool> kept = context_menu::keptAfterTidying(separators);
+    ASSERT_EQ(kept.size(), menu.size()) << menu;
+    std::string left;
+    for (std::size_t i = 0; i < menu.size(); ++i)
+      if (kept[i]) left += menu[i];
+    EXPECT_EQ(left, expected) << menu;
+  }
 }
 
 }  // namespace

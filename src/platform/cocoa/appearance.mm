@@ -1,8 +1,8 @@
 // The application's appearance for a granted set-theme command: NSApp's appearance, which every
 // window (and with it the web view's prefers-color-scheme) follows unless it has its own.
-#include "platform/cocoa/appearance.hpp"
+#import "platform/cocoa/objc_parts.h"
 
-#import <AppKit/AppKit.h>
+#include "platform/cocoa/appearance.hpp"
 
 namespace mirvolt::cocoa {
 
@@ -25,13 +25,17 @@ void setApplicationTheme(shell::bridge::AppTheme theme) {
   }
 }
 
-bool applicationLooksDark() {
+bool appearanceIsDark(NSAppearance* appearance) {
   if (@available(macOS 10.14, *)) {
-    NSAppearance* effective = [NSApp effectiveAppearance];
-    NSString* match = [effective
+    NSString* match = [appearance
         bestMatchFromAppearancesWithNames:@[ NSAppearanceNameAqua, NSAppearanceNameDarkAqua ]];
     return [match isEqualToString:NSAppearanceNameDarkAqua];
   }
+  return false;
+}
+
+bool applicationLooksDark() {
+  if (@available(macOS 10.14, *)) return appearanceIsDark([NSApp effectiveAppearance]);
   return false;
 }
 

@@ -16,13 +16,13 @@
 // from that address, asks the permission gate and says what to do.
 #import "platform/cocoa/objc_parts.h"
 
-#include <iostream>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "platform/cocoa/appearance.hpp"
+#include "platform/cocoa/console_writer.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/bridge/dispatch.hpp"
 #include "shell/bridge/key.hpp"
@@ -67,7 +67,7 @@ class BridgeEndpoint {
     const bridge::Outcome outcome = keyed ? bridge::dispatch(session, text, address)
                                           : bridge::dispatchFromCheckedSender(session, text, address);
     if (const auto* line = std::get_if<bridge::WriteLine>(&outcome)) {
-      std::cout << line->line << '\n' << std::flush;
+      mirvolt::cocoa::writeConsoleLine(line->line);
     } else if (const auto* reply = std::get_if<bridge::Reply>(&outcome)) {
       return reply->json;
     } else if (const auto* perform = std::get_if<bridge::Perform>(&outcome)) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/cocoa/console_writer.hpp"
 #include "platform/cocoa/main_window.hpp"
 #include "platform/cocoa/menu_bar.hpp"
 #include "shell/backend.hpp"
@@ -119,9 +120,10 @@ void activateAheadOfOthers() {
 }
 
 // Nothing is held back on quit; the system ends the process with status 0 after this returns.
+// Console lines still waiting get one last write that does not wait for the reader.
 - (void)applicationWillTerminate:(NSNotification*)notification {
   (void)notification;
-  std::cout.flush();
+  mirvolt::cocoa::flushConsoleLines();
 }
 
 @end

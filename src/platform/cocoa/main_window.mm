@@ -126,6 +126,9 @@ std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
     if (record.userAgent) [webView setCustomUserAgent:toNSString(*record.userAgent)];
     [webView setAutoresizingMask:NSViewWidthSizable | NSViewHeightSizable];
     [window setContentView:webView];
+    // In the window, the view has the appearance it will show: its colour is set before the
+    // first load.
+    [webView paintHostPageBackground];
 
     parts.window = window;
     parts.webView = webView;

@@ -18,6 +18,7 @@
 #include "shell/context.hpp"
 #include "shell/frame_failure.hpp"
 #include "shell/notice.hpp"
+#include "shell/view_shortcuts.hpp"
 #include "shell/web_policy.hpp"
 
 namespace mirvolt::cocoa {
@@ -29,6 +30,9 @@ std::string fromNSString(NSString* text);
 /// A frame's security origin in its serialised form: protocol "://" host, and ":" port when the
 /// engine reports one (it reports 0 for the protocol's default port).
 std::string serialisedOrigin(WKSecurityOrigin* origin);
+
+/// Whether an appearance is the dark one; before macOS 10.14 there is none.
+bool appearanceIsDark(NSAppearance* appearance);
 
 /// What an Objective-C exception says: its name and reason, on one line.
 std::string describe(NSException* exception);
@@ -85,7 +89,16 @@ void installBridge(WKUserContentController* controller, const shell::AppContext&
 
 /// The main window's web view. It takes every drag before web content sees it and turns it
 /// into the shell's own drag event; it never passes a first click of an inactive window on.
+/// Its context menu is trimmed in context_menu.mm, its background in host_page_background.mm.
 @interface MirvoltWebView : WKWebView
 /// Where the shell's drag events go; the program registers no listener on it.
 - (mirvolt::shell::DragEventSink&)dragEvents;
+/// Back, forward, reload or home, as the view's key equivalents and context menu ask.
+- (void)performViewCommand:(mirvolt::shell::view::ViewCommand)command;
+@end
+
+@interface MirvoltWebView (HostPageBackground)
+/// Paints the host page's background for the view's appearance until the page paints its own;
+/// called before the first load, and again by the view whenever its appearance changes.
+- (void)paintHostPageBackground;
 @end

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gtk/committed_uri.hpp"
 #include "shell/app_origin.hpp"
@@ -118,22 +119,12 @@ void filter_menu(WebKitContextMenu* menu) {
     if (!shell::context_menu::keepItem(stock_item(webkit_context_menu_item_get_stock_action(item))))
       webkit_context_menu_remove(menu, item);
   }
-  bool last_was_separator = true;  // a separator at the top goes too
-  for (guint i = 0; i < webkit_context_menu_get_n_items(menu);) {
-    WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
-    const bool separator = webkit_context_menu_item_is_separator(item);
-    if (separator && last_was_separator) {
-      webkit_context_menu_remove(menu, item);
-      continue;
-    }
-    last_was_separator = separator;
-    ++i;
-  }
-  const guint n = webkit_context_menu_get_n_items(menu);
-  if (n > 0) {
-    WebKitContextMenuItem* last = webkit_context_menu_get_item_at_position(menu, n - 1);
-    if (webkit_context_menu_item_is_separator(last)) webkit_context_menu_remove(menu, last);
-  }
+  std::vector<bool> separators;
+  for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i)
+    separators.push_back(webkit_context_menu_item_is_separator(webkit_context_menu_get_item_at_position(menu, i)));
+  const std::vector<bool> kept = shell::context_menu::keptAfterTidying(separators);
+  for (guint i = static_cast<guint>(kept.size()); i-- > 0;)
+    if (!kept[i]) webkit_context_menu_remove(menu, webkit_context_menu_get_item_at_position(menu, i));
 }
 
 struct ActionTarget {

@@ -74,4 +74,24 @@ typedef NS_ENUM(NSUInteger, NSWindowSharingType) {
 @property(readonly, strong) NSAppearance* effectiveAppearance;
 @end
 
+@interface NSView (MirvoltCheckShimMenuAndAppearance)
+// Called on the view whose context menu is about to open, with the menu (macOS 10.5).
+- (void)willOpenMenu:(NSMenu*)menu withEvent:(NSEvent*)event;
+// NSView conforms to NSAppearanceCustomization: the appearance the view shows now, its own or
+// inherited from its window, the application or the system.
+@property(readonly, strong) NSAppearance* effectiveAppearance;
+// Called once the view's effective appearance has changed (macOS 10.14).
+- (void)viewDidChangeEffectiveAppearance API_AVAILABLE(macos(10.14));
+@end
+
+@interface NSMenuItem (MirvoltCheckShim)
+// NSMenuItem conforms to NSUserInterfaceItemIdentification (macOS 10.7).
+@property(nullable, copy) NSUserInterfaceItemIdentifier identifier;
+@end
+
+@interface NSColor (MirvoltCheckShim)
+// A colour in the sRGB colour space, the one CSS colours are given in (macOS 10.7).
++ (NSColor*)colorWithSRGBRed:(CGFloat)red green:(CGFloat)green blue:(CGFloat)blue alpha:(CGFloat)alpha;
+@end
+
 NS_ASSUME_NONNULL_END

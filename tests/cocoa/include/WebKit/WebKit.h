@@ -298,6 +298,7 @@ MIRVOLT_WK_MACOS(10.10)
 @property(nonatomic) BOOL allowsMagnification;
 @property(nonatomic) BOOL allowsLinkPreview MIRVOLT_WK_MACOS(10.11);
 @property(nullable, nonatomic, copy) NSString* customUserAgent MIRVOLT_WK_MACOS(10.11);
+@property(null_resettable, nonatomic, copy) NSColor* underPageBackgroundColor MIRVOLT_WK_MACOS(12.0);
 - (instancetype)initWithFrame:(NSRect)frame
                 configuration:(WKWebViewConfiguration*)configuration NS_DESIGNATED_INITIALIZER;
 - (nullable WKNavigation*)loadRequest:(NSURLRequest*)request;

@@ -1,0 +1,117 @@
+// The web view's context menu on macOS: WebKit's own menu, less the items the core drops, with
+// the view's own Reload in place of WebKit's and "Back to the Dashboard" while the top-level
+// document is not the host page.
+//
+// WKWebView has no context-menu API of its own; AppKit calls -willOpenMenu:withEvent: on the
+// view whose menu is about to open, with the menu WebKit built, which may still be changed
+// then. WebKit names its items by their NSMenuItem identifier. Those identifier strings are
+// not part of WebKit's public headers: an item whose identifier is not in the table below
+// (renamed by a later WebKit, or new) is kept, as the core keeps every item it does not name.
+#import "platform/cocoa/objc_parts.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/context_menu.hpp"
+#include "shell/view_shortcuts.hpp"
+
+namespace {
+
+using mirvolt::shell::context_menu::StockItem;
+
+struct KnownItem {
+  const char* identifier;
+  StockItem item;
+};
+
+// WebKit's menu item identifiers on macOS, as WebKit sets them on the items it builds.
+constexpr KnownItem kKnownItems[] = {
+    {"WKMenuItemIdentifierOpenLink", StockItem::OpenLink},
+    {"WKMenuItemIdentifierOpenLinkInNewWindow", StockItem::OpenLinkInNewWindow},
+    {"WKMenuItemIdentifierDownloadLinkedFile", StockItem::DownloadLinkToDisk},
+    {"WKMenuItemIdentifierCopyLink", StockItem::CopyLinkToClipboard},
+    {"WKMenuItemIdentifierOpenImageInNewWindow", StockItem::OpenImageInNewWindow},
+    {"WKMenuItemIdentifierDownloadImage", StockItem::DownloadImageToDisk},
+    {"WKMenuItemIdentifierCopyImage", StockItem::CopyImageToClipboard},
+    {"WKMenuItemIdentifierOpenFrameInNewWindow", StockItem::OpenFrameInNewWindow},
+    {"WKMenuItemIdentifierOpenMediaInNewWindow", StockItem::OpenVideoInNewWindow},
+    {"WKMenuItemIdentifierDownloadMedia", StockItem::DownloadVideoToDisk},
+    {"WKMenuItemIdentifierCopyMediaLink", StockItem::CopyVideoLinkToClipboard},
+    {"WKMenuItemIdentifierInspectElement", StockItem::InspectElement},
+    {"WKMenuItemIdentifierGoBack", StockItem::GoBack},
+    {"WKMenuItemIdentifierGoForward", StockItem::GoForward},
+    {"WKMenuItemIdentifierReload", StockItem::Reload},
+    {"WKMenuItemIdentifierCopy", StockItem::Copy},
+    {"WKMenuItemIdentifierPaste", StockItem::Paste},
+    {"WKMenuItemIdentifierShowHideMediaControls", StockItem::MediaControl},
+    {"WKMenuItemIdentifierToggleFullScreen", StockItem::MediaControl},
+    {"WKMenuItemIdentifierToggleEnhancedFullScreen", StockItem::MediaControl},
+};
+
+StockItem stockItem(NSMenuItem* item) {
+  const std::string identifier = mirvolt::cocoa::fromNSString([item identifier]);
+  for (const KnownItem& known : kKnownItems)
+    if (identifier == known.identifier) return known.item;
+  return StockItem::Other;
+}
+
+// Drops the items the core drops, from submenus too, and then separators left at either end
+// or doubled.
+void filterMenu(NSMenu* menu) {
+  for (NSInteger i = [menu numberOfItems]; i-- > 0;) {
+    NSMenuItem* item = [menu itemAtIndex:i];
+    if ([item hasSubmenu]) filterMenu([item submenu]);
+    if (!mirvolt::shell::context_menu::keepItem(stockItem(item))) [menu removeItemAtIndex:i];
+  }
+  std::vector<bool> separators;
+  for (NSInteger i = 0; i < [menu numberOfItems]; ++i)
+    separators.push_back([[menu itemAtIndex:i] isSeparatorItem]);
+  const std::vector<bool> kept = mirvolt::shell::context_menu::keptAfterTidying(separators);
+  for (NSInteger i = static_cast<NSInteger>(kept.size()); i-- > 0;)
+    if (!kept[static_cast<std::size_t>(i)]) [menu removeItemAtIndex:i];
+}
+
+NSMenuItem* viewItem(NSString* title, SEL action, id target) {
+  NSMenuItem* item = [[[NSMenuItem alloc] initWithTitle:title action:action keyEquivalent:@""] autorelease];
+  [item setTarget:target];
+  return item;
+}
+
+}  // namespace
+
+@implementation MirvoltWebView (ContextMenu)
+
+- (void)willOpenMenu:(NSMenu*)menu withEvent:(NSEvent*)event {
+  // WebKit has its say first; what is changed here is the menu as it will open.
+  [super willOpenMenu:menu withEvent:event];
+  filterMenu(menu);
+  // WebKit's Reload reloads the host page, which loads the frame from its first address; the
+  // view's own reload keeps the frame where it is.
+  for (NSInteger i = 0; i < [menu numberOfItems]; ++i) {
+    NSMenuItem* item = [menu itemAtIndex:i];
+    if (stockItem(item) != StockItem::Reload) continue;
+    NSMenuItem* ours = viewItem([item title], @selector(reloadFromContextMenu:), self);
+    [menu removeItemAtIndex:i];
+    [menu insertItem:ours atIndex:i];
+    break;
+  }
+  const std::string top = mirvolt::cocoa::fromNSString([[self URL] absoluteString]);
+  if (mirvolt::shell::context_menu::offerBackToDashboard(top)) {
+    if ([menu numberOfItems] > 0) [menu addItem:[NSMenuItem separatorItem]];
+    [menu addItem:viewItem(mirvolt::cocoa::toNSString(mirvolt::shell::context_menu::kBackToDashboard),
+                           @selector(backToDashboardFromContextMenu:), self)];
+  }
+}
+
+- (void)reloadFromContextMenu:(id)sender {
+  (void)sender;
+  [self performViewCommand:mirvolt::shell::view::ViewCommand::Reload];
+}
+
+- (void)backToDashboardFromContextMenu:(id)sender {
+  (void)sender;
+  [self performViewCommand:mirvolt::shell::view::ViewCommand::Home];
+}
+
+@end
