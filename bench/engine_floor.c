@@ -56,7 +56,8 @@ static void read_tree(const char *root, const char *rel) {
         char *data;
         gsize size;
         if (g_file_get_contents(child, &data, &size, NULL))
-          g_hash_table_insert(files, g_strconcat("/", child_rel, NULL), g_bytes_new_take(data, size));
+          g_hash_table_insert(files, g_strconcat("/", child_rel, NULL),
+                              g_bytes_new_take(data, size));
       }
       g_free(child);
       g_free(child_rel);
@@ -85,13 +86,15 @@ static void on_request(WebKitURISchemeRequest *request, gpointer data) {
     return;
   }
   GInputStream *stream = g_memory_input_stream_new_from_bytes(bytes);
-  webkit_uri_scheme_request_finish(request, stream, (gint64)g_bytes_get_size(bytes), media_type(path));
+  webkit_uri_scheme_request_finish(request, stream, (gint64)g_bytes_get_size(bytes),
+                                   media_type(path));
   g_object_unref(stream);
 }
 
 static int usage(void) {
-  g_printerr("usage: engine_floor [--cache-model viewer|document-browser|web-browser] "
-             "[--hardware-acceleration always|never] [--memory-limit MIB] DIST_DIR\n");
+  g_printerr(
+      "usage: engine_floor [--cache-model viewer|document-browser|web-browser] "
+      "[--hardware-acceleration always|never] [--memory-limit MIB] DIST_DIR\n");
   return 2;
 }
 
@@ -99,11 +102,16 @@ int main(int argc, char **argv) {
   const char *cache_model = NULL, *acceleration = NULL, *dist = NULL;
   guint memory_limit = 0;
   for (int i = 1; i < argc; i++) {
-    if (strcmp(argv[i], "--cache-model") == 0 && i + 1 < argc) cache_model = argv[++i];
-    else if (strcmp(argv[i], "--hardware-acceleration") == 0 && i + 1 < argc) acceleration = argv[++i];
-    else if (strcmp(argv[i], "--memory-limit") == 0 && i + 1 < argc) memory_limit = (guint)atoi(argv[++i]);
-    else if (!dist && argv[i][0] != '-') dist = argv[i];
-    else return usage();
+    if (strcmp(argv[i], "--cache-model") == 0 && i + 1 < argc)
+      cache_model = argv[++i];
+    else if (strcmp(argv[i], "--hardware-acceleration") == 0 && i + 1 < argc)
+      acceleration = argv[++i];
+    else if (strcmp(argv[i], "--memory-limit") == 0 && i + 1 < argc)
+      memory_limit = (guint)atoi(argv[++i]);
+    else if (!dist && argv[i][0] != '-')
+      dist = argv[i];
+    else
+      return usage();
   }
   if (!dist) return usage();
   trace("main");
@@ -126,10 +134,14 @@ int main(int argc, char **argv) {
     context = webkit_web_context_get_default();
   }
   if (cache_model) {
-    if (strcmp(cache_model, "viewer") == 0) webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    else if (strcmp(cache_model, "document-browser") == 0) webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
-    else if (strcmp(cache_model, "web-browser") == 0) webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
-    else return usage();
+    if (strcmp(cache_model, "viewer") == 0)
+      webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    else if (strcmp(cache_model, "document-browser") == 0)
+      webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER);
+    else if (strcmp(cache_model, "web-browser") == 0)
+      webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_WEB_BROWSER);
+    else
+      return usage();
   }
   webkit_web_context_register_uri_scheme(context, "mirvolt", on_request, NULL, NULL);
   WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
@@ -145,11 +157,17 @@ int main(int argc, char **argv) {
 
   WebKitSettings *settings = webkit_settings_new();
   if (acceleration) {
-    if (strcmp(acceleration, "always") == 0) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
-    else if (strcmp(acceleration, "never") == 0) webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    else return usage();
+    if (strcmp(acceleration, "always") == 0)
+      webkit_settings_set_hardware_acceleration_policy(settings,
+                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS);
+    else if (strcmp(acceleration, "never") == 0)
+      webkit_settings_set_hardware_acceleration_policy(settings,
+                                                       WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    else
+      return usage();
   }
-  GtkWidget *view = g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, NULL);
+  GtkWidget *view =
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, NULL);
   g_object_unref(settings);
   trace("web-view");
   g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), NULL);

@@ -2,9 +2,9 @@
  * events of the root window's children, prints "ready" once the server has the selection, then,
  * for the first MapNotify of a window that is not override-redirect (a menu or tooltip would
  * be), prints "map <window id> <ns> <width>x<height>" with CLOCK_MONOTONIC nanoseconds read as
- * the event arrives, and exits. Under a reparenting window manager that window is the manager's frame, mapped once
- * the client is. CLOCK_MONOTONIC is the clock of node's process.hrtime, so the figure compares
- * with a spawn time taken there. */
+ * the event arrives, and exits. Under a reparenting window manager that window is the manager's
+ * frame, mapped once the client is. CLOCK_MONOTONIC is the clock of node's process.hrtime, so the
+ * figure compares with a spawn time taken there. */
 #include <X11/Xlib.h>
 
 #include <stdio.h>

@@ -65,7 +65,8 @@ void BM_Request(benchmark::State& state) {
   const auto policy = csp();
   const std::size_t size = decoded(f).size();
   for (auto _ : state) {
-    mirvolt::shell::AssetResponse r = mirvolt::shell::resolveAssetRequest(f.url, context().assets, policy);
+    mirvolt::shell::AssetResponse r =
+        mirvolt::shell::resolveAssetRequest(f.url, context().assets, policy);
     if (r.status != 200 || r.body.size() != size) state.SkipWithError("wrong response");
     benchmark::DoNotOptimize(r.body.data());
   }
@@ -79,7 +80,8 @@ void BM_BareDecode(benchmark::State& state) {
   std::vector<std::uint8_t> out(decoded(f).size());
   for (auto _ : state) {
     std::size_t out_size = out.size();
-    if (BrotliDecoderDecompress(in.size(), in.data(), &out_size, out.data()) != BROTLI_DECODER_RESULT_SUCCESS)
+    if (BrotliDecoderDecompress(in.size(), in.data(), &out_size, out.data()) !=
+        BROTLI_DECODER_RESULT_SUCCESS)
       state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(out.data());
     benchmark::ClobberMemory();

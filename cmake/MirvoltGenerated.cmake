@@ -1,20 +1,23 @@
 # mirvolt_add_generated_data(target): the build-time data of the application context.
 #
-# 1. web/ is copied to the front-end output folder (build/dist), with the dashboard origin
-#    written into the host page's markup and script from the one cache variable
-#    (@MIRVOLT_DASHBOARD_ORIGIN@ in the sources).
+# 1. The files of web/ are copied to the front-end output folder (build/dist) under the paths
+#    the host page serves them at, with the dashboard origin written into the host page's markup
+#    and script from the one cache variable (@MIRVOLT_DASHBOARD_ORIGIN@ in the sources).
 # 2. mirvolt-embed-assets compresses the output files into the asset table's source.
 # 3. mirvolt-icon-pixels decodes icons/32x32.png into the window icon's pixels.
 set(MIRVOLT_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 set(MIRVOLT_DIST_DIR ${PROJECT_BINARY_DIR}/dist)
-# Table order: the host page, then its one script.
+# The served paths, in table order (the host page, then its one script), and beside them the
+# files of web/ they are made from. The script is hand-written; its served path only looks like
+# bundler output, and stays as it is, since the host page and its tests name it.
 set(MIRVOLT_ASSET_KEYS /index.html /assets/index-DSoL-_z9.js)
+set(MIRVOLT_ASSET_FILES index.html theme.js)
 
 # mirvolt_write_dist(dir origin): the page files written to dir for that dashboard origin.
 function(mirvolt_write_dist dir origin)
   set(MIRVOLT_DASHBOARD_ORIGIN ${origin})
-  foreach(key IN LISTS MIRVOLT_ASSET_KEYS)
-    configure_file(${MIRVOLT_WEB_DIR}${key} ${dir}${key} @ONLY NEWLINE_STYLE UNIX)
+  foreach(key file IN ZIP_LISTS MIRVOLT_ASSET_KEYS MIRVOLT_ASSET_FILES)
+    configure_file(${MIRVOLT_WEB_DIR}/${file} ${dir}${key} @ONLY NEWLINE_STYLE UNIX)
   endforeach()
 endfunction()
 

@@ -27,9 +27,8 @@ int main() {
             shell::trace::mark("context-built");
             return context;
           },
-      .runShell = [](shell::Builder builder, shell::AppContext context) {
-        return shell::run(builder, std::move(context));
-      },
+      .runShell = [](shell::AppBuilder builder,
+                     shell::AppContext context) { return shell::run(builder, std::move(context)); },
   };
   const int status = app::start(steps, std::cerr);
   std::cerr.flush();

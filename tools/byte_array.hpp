@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ostream>
 
-inline void write_byte_array(std::ostream& out, const std::uint8_t* data, std::size_t size) {
+inline void writeByteArray(std::ostream& out, const std::uint8_t* data, std::size_t size) {
   for (std::size_t i = 0; i < size; ++i) {
     out << static_cast<unsigned>(data[i]) << ',';
     if (i % 20 == 19) out << '\n';

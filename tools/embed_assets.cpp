@@ -20,7 +20,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> read_file(const std::string& path) {
+std::vector<std::uint8_t> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   return {std::istreambuf_iterator<char>(in), {}};
@@ -37,7 +37,7 @@ std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& content) {
   return out;
 }
 
-std::string sha256_source(const std::vector<std::uint8_t>& content) {
+std::string sha256Source(const std::vector<std::uint8_t>& content) {
   GChecksum* checksum = g_checksum_new(G_CHECKSUM_SHA256);
   g_checksum_update(checksum, content.data(), static_cast<gssize>(content.size()));
   guint8 digest[32];
@@ -50,13 +50,14 @@ std::string sha256_source(const std::vector<std::uint8_t>& content) {
   return source;
 }
 
-bool ends_with(const std::string& s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+bool endsWith(const std::string& s, std::string_view suffix) {
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Keys are "/"-rooted paths of our own page files; refuse anything a C++ string literal or a
 // path join could misread.
-void check_key(const std::string& key) {
+void checkKey(const std::string& key) {
   if (key.empty() || key.front() != '/' || key.find("..") != std::string::npos)
     throw std::runtime_error("invalid asset key " + key);
   for (const char c : key)
@@ -78,14 +79,14 @@ int main(int argc, char** argv) try {
   std::vector<std::string> keys, hashes;
   for (int i = 3; i < argc; ++i) {
     const std::string key = argv[i];
-    check_key(key);
-    const auto content = read_file(root + key);
+    checkKey(key);
+    const auto content = readFile(root + key);
     const auto stored = compress(content);
     out << "const std::uint8_t kAsset" << keys.size() << "[] = {\n";
-    write_byte_array(out, stored.data(), stored.size());
+    writeByteArray(out, stored.data(), stored.size());
     out << "};\n";
     keys.push_back(key);
-    if (ends_with(key, ".js") || ends_with(key, ".mjs")) hashes.push_back(sha256_source(content));
+    if (endsWith(key, ".js") || endsWith(key, ".mjs")) hashes.push_back(sha256Source(content));
   }
   out << "const shell::AssetEntry kEntries[] = {\n";
   for (std::size_t i = 0; i < keys.size(); ++i)
@@ -93,7 +94,8 @@ int main(int argc, char** argv) try {
   out << "};\nconst shell::CspHash kCommonHashes[] = {\n";
   for (const auto& h : hashes) out << "  {shell::CspHashKind::Script, \"" << h << "\"},\n";
   out << "};\n}  // namespace\n\n"
-      << "shell::AssetTable assetTable() { return shell::AssetTable(kEntries, kCommonHashes, {}); }\n"
+      << "shell::AssetTable assetTable() { return shell::AssetTable(kEntries, kCommonHashes, {}); "
+         "}\n"
       << "}  // namespace mirvolt::app::generated\n";
 
   const std::string text = out.str();

@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
     const std::string name = arg.substr(0, eq);
     out << "static const char " << name << "_data[] = {\n";
-    write_byte_array(out, bytes.data(), bytes.size());
-    out << "0};\nextern const std::string_view " << name << "(" << name << "_data, "
-        << bytes.size() << ");\n";
+    writeByteArray(out, bytes.data(), bytes.size());
+    out << "0};\nextern const std::string_view " << name << "(" << name << "_data, " << bytes.size()
+        << ");\n";
   }
   out << "}\n";
   std::ofstream file(argv[1], std::ios::binary);

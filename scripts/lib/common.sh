@@ -12,7 +12,7 @@ MIRVOLT_RUN_PACKAGES=(glib-networking dbus dbus-x11 at-spi2-core)
 MIRVOLT_TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb openbox xsettingsd xdotool x11-utils
   wmctrl imagemagick xclip chromium clang libclang-rt-14-dev desktop-file-utils appstream
   dpkg-dev file fonts-dejavu-core util-linux iproute2 libglib2.0-bin libgnustep-gui-dev gnustep-make
-  python3)
+  python3 clang-format)
 
 say() { printf '%s\n' "mirvolt: $*"; }
 die() { printf '%s\n' "mirvolt: $*" >&2; exit 1; }

@@ -19,8 +19,8 @@ constexpr std::string_view kDescription = "Mirvolt macOS Web Frame App";
 constexpr std::string_view kPackageName = "mirvolt";
 
 constexpr std::string_view kBundleIcons[] = {
-    "icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
-    "icons/icon.ico",
+    "icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+    "icons/icon.icns", "icons/icon.ico",
 };
 
 shell::WindowConfig mainWindow() {
@@ -83,7 +83,7 @@ shell::AppContext generateContext(std::string_view devUrl, std::string_view vers
       .package = std::move(package),
       .pattern = shell::ContentPattern::Plain,
       .permissions = std::move(permissions),
-      .globalApiScripts = {shell::scripts::k_global_api},
+      .globalApiScripts = {shell::scripts::kGlobalApi},
   };
 }
 

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <utility>
 
 #include "shell/fatal_error.hpp"
-
 
 namespace mirvolt::app {
 namespace {
@@ -27,7 +27,7 @@ struct ThreadStart {
 
 // Names the calling thread. macOS can name only the calling thread and takes the name alone;
 // Linux takes the thread as well.
-void name_this_thread(const std::string& name) {
+void nameThisThread(const std::string& name) {
 #if defined(__APPLE__)
   pthread_setname_np(name.c_str());
 #else
@@ -35,56 +35,56 @@ void name_this_thread(const std::string& name) {
 #endif
 }
 
-void* thread_main(void* arg) {
+void* threadMain(void* arg) {
   const auto* start = static_cast<ThreadStart*>(arg);
-  name_this_thread(start->name);
+  nameThisThread(start->name);
   (*start->body)();
   return nullptr;
 }
 
 }  // namespace
 
-std::optional<std::string> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body) {
+shell::Result<void> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body) {
   pthread_attr_t attr;
-  if (const int rc = pthread_attr_init(&attr); rc != 0) return std::strerror(rc);
+  if (const int rc = pthread_attr_init(&attr); rc != 0) return shell::Error{std::strerror(rc)};
   struct AttrGuard {
     pthread_attr_t* attr;
     ~AttrGuard() { pthread_attr_destroy(attr); }
-  } attr_guard{&attr};
+  } attrGuard{&attr};
   if (const int rc = pthread_attr_setstacksize(&attr, wanted.stackBytes); rc != 0)
-    return std::strerror(rc);
+    return shell::Error{std::strerror(rc)};
 
   ThreadStart start{std::string(wanted.name.substr(0, 15)), &body};
   pthread_t thread;
-  if (const int rc = pthread_create(&thread, &attr, &thread_main, &start); rc != 0)
-    return std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")";
+  if (const int rc = pthread_create(&thread, &attr, &threadMain, &start); rc != 0)
+    return shell::Error{std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")"};
   pthread_join(thread, nullptr);
-  return std::nullopt;
+  return {};
 }
 
 int start(const StartupSteps& steps, std::ostream& err) {
-  shell::Builder builder = shell::Builder::defaults();
+  shell::AppBuilder builder = shell::AppBuilder::defaults();
 
   // The worker's one result is the context; it shares nothing else with this thread, and this
   // thread waits for it before touching either.
   std::optional<shell::AppContext> context;
-  bool thread_failed = false;
-  const auto failure = steps.runOnThread(kContextThread, [&] {
+  bool threadFailed = false;
+  const shell::Result<void> threadRan = steps.runOnThread(kContextThread, [&] {
     try {
       context.emplace(steps.buildContext());
     } catch (const std::exception& e) {
       err << "mirvolt: thread '" << kContextThread.name << "' failed: " << e.what() << '\n';
-      thread_failed = true;
+      threadFailed = true;
     } catch (...) {
       err << "mirvolt: thread '" << kContextThread.name << "' failed: unknown error\n";
-      thread_failed = true;
+      threadFailed = true;
     }
   });
-  if (failure) {
-    fatal(err, "unable to create thread with 8MiB stack: " + *failure);
+  if (!threadRan) {
+    fatal(err, "unable to create thread with 8MiB stack: " + threadRan.error());
     return kFailureStatus;
   }
-  if (thread_failed || !context) {
+  if (threadFailed || !context) {
     err << "mirvolt: the generated application context failed during its creation\n";
     err.flush();
     return kFailureStatus;

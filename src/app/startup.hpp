@@ -6,13 +6,13 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
 #include "shell/backend.hpp"
 #include "shell/context.hpp"
+#include "shell/result.hpp"
 
 namespace mirvolt::app {
 
@@ -25,14 +25,14 @@ struct ThreadSpec {
 inline constexpr ThreadSpec kContextThread{"gen-app-context", 8u * 1024u * 1024u};
 
 struct StartupSteps {
-  /// Runs body on a new thread made as described and waits for it to end. Returns the system's
-  /// reason when the thread cannot be created, nothing otherwise.
-  std::function<std::optional<std::string>(const ThreadSpec&, const std::function<void()>& body)>
+  /// Runs body on a new thread made as described and waits for it to end. Fails with the
+  /// system's reason when the thread cannot be created.
+  std::function<shell::Result<void>(const ThreadSpec&, const std::function<void()>& body)>
       runOnThread;
   /// Builds the application context; throws on failure.
   std::function<shell::AppContext()> buildContext;
   /// Runs the shell; returns only on failure.
-  std::function<shell::RunError(shell::Builder, shell::AppContext)> runShell;
+  std::function<shell::RunError(shell::AppBuilder, shell::AppContext)> runShell;
 };
 
 /// Start-up in its fixed order. Returns the process's exit status: 101 after any failure, with
@@ -40,6 +40,6 @@ struct StartupSteps {
 int start(const StartupSteps& steps, std::ostream& err);
 
 /// Runs body on a pthread with the given stack size and name, and joins it.
-std::optional<std::string> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body);
+shell::Result<void> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body);
 
 }  // namespace mirvolt::app

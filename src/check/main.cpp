@@ -22,6 +22,7 @@
 #include "app/generate_context.hpp"
 #include "check/own_display.hpp"
 #include "check/probe.hpp"
+#include "platform/gtk/console_writer.hpp"
 #include "shell/dashboard_check.hpp"
 
 namespace {
@@ -32,13 +33,16 @@ constexpr int kCannotRun = 2;
 
 void say(const std::string& line) { std::fprintf(stderr, "mirvolt-check: %s\n", line.c_str()); }
 
-void remove_tree(const std::string& folder) {
-  nftw(folder.c_str(),
-       [](const char* path, const struct stat*, int, struct FTW*) { return std::remove(path) == 0 ? 0 : 0; },
-       16, FTW_DEPTH | FTW_PHYS);
+void removeTree(const std::string& folder) {
+  nftw(
+      folder.c_str(),
+      [](const char* path, const struct stat*, int, struct FTW*) {
+        return std::remove(path) == 0 ? 0 : 0;
+      },
+      16, FTW_DEPTH | FTW_PHYS);
 }
 
-int run_checks(const sc::RunChecks& run) {
+int runChecks(const sc::RunChecks& run) {
   // GTK_THEME would hold the appearance fixed; the check shows the page in both.
   g_unsetenv("GTK_THEME");
   std::optional<mirvolt::check::OwnDisplay> display;
@@ -56,7 +60,7 @@ int run_checks(const sc::RunChecks& run) {
     g_setenv("DISPLAY", display->name().c_str(), TRUE);
     say("no display: started Xvfb on " + display->name());
   }
-  const auto stop_display = [&] {
+  const auto stopDisplay = [&] {
     if (display) display->stop();
   };
 
@@ -66,27 +70,31 @@ int run_checks(const sc::RunChecks& run) {
   if (!made) {
     say(std::string("cannot make a temporary folder: ") + (error ? error->message : "?"));
     g_clear_error(&error);
-    stop_display();
+    stopDisplay();
     return kCannotRun;
   }
   const std::string folder = made;
   g_free(made);
 
   int console[2];
-  const int report_fd = dup(STDOUT_FILENO);
-  if (report_fd < 0 || pipe(console) != 0 || dup2(console[1], STDOUT_FILENO) < 0) {
+  const int reportFd = dup(STDOUT_FILENO);
+  if (reportFd < 0 || pipe(console) != 0 || dup2(console[1], STDOUT_FILENO) < 0) {
     say("cannot set up the page's console");
-    remove_tree(folder);
-    stop_display();
+    removeTree(folder);
+    stopDisplay();
     return kCannotRun;
   }
   close(console[1]);
-  FILE* report = fdopen(report_fd, "w");
+  FILE* report = fdopen(reportFd, "w");
 
+  // As in Mirvolt: a console reader that leaves does not end the program, and the shell's
+  // traces go to standard error.
+  mirvolt::gtk::ignoreBrokenPipe();
+  mirvolt::gtk::traceToStandardError();
   if (!gtk_init_check(nullptr, nullptr)) {
     say("cannot open the display " + std::string(g_getenv("DISPLAY") ? g_getenv("DISPLAY") : ""));
-    remove_tree(folder);
-    stop_display();
+    removeTree(folder);
+    stopDisplay();
     return kCannotRun;
   }
 
@@ -99,7 +107,8 @@ int run_checks(const sc::RunChecks& run) {
       say(seen.error());
     } else {
       const auto results = sc::evaluate(seen.value(), run.origin);
-      const std::string out = run.json ? sc::jsonReport(run.origin, results) + "\n" : sc::textReport(results);
+      const std::string out =
+          run.json ? sc::jsonReport(run.origin, results) + "\n" : sc::textReport(results);
       std::fwrite(out.data(), 1, out.size(), report);
       std::fflush(report);
       status = sc::exitStatus(results);
@@ -107,8 +116,8 @@ int run_checks(const sc::RunChecks& run) {
   } catch (const std::exception& e) {
     say(e.what());
   }
-  remove_tree(folder);
-  stop_display();
+  removeTree(folder);
+  stopDisplay();
   return status;
 }
 
@@ -124,7 +133,7 @@ int main(int argc, char** argv) {
     say(usage->message);
     status = 2;
   } else {
-    status = run_checks(std::get<sc::RunChecks>(command));
+    status = runChecks(std::get<sc::RunChecks>(command));
   }
   std::fflush(nullptr);
   // Without static destructors or exit handlers while the engine's threads may still be about.

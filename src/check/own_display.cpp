@@ -36,8 +36,8 @@ shell::Result<OwnDisplay> OwnDisplay::start() {
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
     setpgid(0, 0);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten",
+           "tcp", static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);

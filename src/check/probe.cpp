@@ -118,7 +118,9 @@ struct Probe {
   bool snapshotStarted = false;  // for the dark appearance
 };
 
-double seconds_since(gint64 since) { return static_cast<double>(g_get_monotonic_time() - since) / 1e6; }
+double secondsSince(gint64 since) {
+  return static_cast<double>(g_get_monotonic_time() - since) / 1e6;
+}
 
 void progress(Probe* p, const std::string& line) {
   if (p->options.progress) p->options.progress(line);
@@ -128,7 +130,7 @@ void finish(Probe* p) { g_main_loop_quit(p->loop); }
 
 // --- screenshots ------------------------------------------------------------------------------
 
-Snapshot to_snapshot(cairo_surface_t* surface, int width, int height) {
+Snapshot toSnapshot(cairo_surface_t* surface, int width, int height) {
   Snapshot s{width, height, {}};
   if (width <= 0 || height <= 0) return s;
   // Drawn into an image of our own: the engine's surface need not be an image surface.
@@ -142,8 +144,8 @@ Snapshot to_snapshot(cairo_surface_t* surface, int width, int height) {
   const unsigned char* data = cairo_image_surface_get_data(image);
   s.pixels.resize(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y)
-    std::memcpy(&s.pixels[static_cast<std::size_t>(y) * width], data + static_cast<std::size_t>(y) * stride,
-                4 * static_cast<std::size_t>(width));
+    std::memcpy(&s.pixels[static_cast<std::size_t>(y) * width],
+                data + static_cast<std::size_t>(y) * stride, 4 * static_cast<std::size_t>(width));
   cairo_surface_destroy(image);
   return s;
 }
@@ -162,106 +164,119 @@ bool differ(const Snapshot& a, const Snapshot& b) {
   return total > 0 && static_cast<double>(changed) / static_cast<double>(total) > kChangedShare;
 }
 
-void take_snapshot(Probe* p);
-void switch_appearance(Probe* p, bool dark);
+void takeSnapshot(Probe* p);
+void switchAppearance(Probe* p, bool dark);
 
-void on_settled_snapshot(Probe* p, Snapshot s) {
+void onSettledSnapshot(Probe* p, Snapshot s) {
   if (!p->dark) {
     p->light = std::move(s);
-    switch_appearance(p, true);
+    switchAppearance(p, true);
     return;
   }
   if (p->light) p->seen.coloursDiffer = differ(*p->light, s);
   finish(p);
 }
 
-void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) {
+void onSnapshot(GObject* source, GAsyncResult* result, gpointer data) {
   auto* p = static_cast<Probe*>(data);
   GError* error = nullptr;
-  cairo_surface_t* surface = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  cairo_surface_t* surface =
+      webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
   if (!surface) {
     g_clear_error(&error);
     finish(p);  // no comparison: the check says so
     return;
   }
-  Snapshot s = to_snapshot(surface, gtk_widget_get_allocated_width(GTK_WIDGET(p->view)),
-                           gtk_widget_get_allocated_height(GTK_WIDGET(p->view)));
+  Snapshot s = toSnapshot(surface, gtk_widget_get_allocated_width(GTK_WIDGET(p->view)),
+                          gtk_widget_get_allocated_height(GTK_WIDGET(p->view)));
   cairo_surface_destroy(surface);
   // Settled once it equals the one before, or when the tries run out (a page that animates).
   const bool settled = (p->previous && *p->previous == s) || ++p->tries >= kSnapshotTries;
   if (settled) {
     p->previous.reset();
     p->tries = 0;
-    on_settled_snapshot(p, std::move(s));
+    onSettledSnapshot(p, std::move(s));
     return;
   }
   p->previous = std::move(s);
-  g_timeout_add(kSnapshotIntervalMs, [](gpointer d) -> gboolean {
-    take_snapshot(static_cast<Probe*>(d));
-    return G_SOURCE_REMOVE;
-  }, p);
+  g_timeout_add(
+      kSnapshotIntervalMs,
+      [](gpointer d) -> gboolean {
+        takeSnapshot(static_cast<Probe*>(d));
+        return G_SOURCE_REMOVE;
+      },
+      p);
 }
 
-void take_snapshot(Probe* p) {
-  webkit_web_view_get_snapshot(p->view, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE,
-                               nullptr, on_snapshot, p);
+void takeSnapshot(Probe* p) {
+  webkit_web_view_get_snapshot(p->view, WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                               WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, onSnapshot, p);
 }
 
 // The first of the page's report and the wait's end starts the screenshots of a switch.
-void start_snapshots(Probe* p) {
+void startSnapshots(Probe* p) {
   if (p->snapshotStarted) return;
   p->snapshotStarted = true;
-  take_snapshot(p);
+  takeSnapshot(p);
 }
 
-void on_appearance_shown(GObject* source, GAsyncResult* result, gpointer data) {
+void onAppearanceShown(GObject* source, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                          result, &error);
   if (value) g_object_unref(value);
   g_clear_error(&error);
-  start_snapshots(static_cast<Probe*>(data));
+  startSnapshots(static_cast<Probe*>(data));
 }
 
 // The appearance goes through the same setting as Mirvolt's own choice of theme, which the
 // web view's prefers-color-scheme reads.
-void switch_appearance(Probe* p, bool dark) {
+void switchAppearance(Probe* p, bool dark) {
   p->dark = dark;
-  g_timeout_add_seconds(kAppearanceWaitSeconds, [](gpointer d) -> gboolean {
-    start_snapshots(static_cast<Probe*>(d));
-    return G_SOURCE_REMOVE;
-  }, p);
-  gtk::setAppearanceOverride(dark ? shell::appearance::Override::Dark : shell::appearance::Override::Light);
+  g_timeout_add_seconds(
+      kAppearanceWaitSeconds,
+      [](gpointer d) -> gboolean {
+        startSnapshots(static_cast<Probe*>(d));
+        return G_SOURCE_REMOVE;
+      },
+      p);
+  gtk::setAppearanceOverride(dark ? shell::appearance::Override::Dark
+                                  : shell::appearance::Override::Light);
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);
   g_variant_dict_insert(&args, "dark", "b", dark);
-  webkit_web_view_call_async_javascript_function(p->view, kAppearanceScript, -1, g_variant_dict_end(&args),
-                                                 kWorld, nullptr, nullptr, on_appearance_shown, p);
+  webkit_web_view_call_async_javascript_function(p->view, kAppearanceScript, -1,
+                                                 g_variant_dict_end(&args), kWorld, nullptr,
+                                                 nullptr, onAppearanceShown, p);
 }
 
 // --- the stores ------------------------------------------------------------------------------
 
-void on_website_data(GObject* source, GAsyncResult* result, gpointer data) {
+void onWebsiteData(GObject* source, GAsyncResult* result, gpointer data) {
   auto* p = static_cast<Probe*>(data);
   GError* error = nullptr;
-  GList* records = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+  GList* records =
+      webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
   g_clear_error(&error);
   // The store is the check's own and fresh: whatever it holds, the framed documents wrote
   // (the host page writes none).
   for (GList* l = records; l; l = l->next) {
-    const WebKitWebsiteDataTypes types = webkit_website_data_get_types(static_cast<WebKitWebsiteData*>(l->data));
+    const WebKitWebsiteDataTypes types =
+        webkit_website_data_get_types(static_cast<WebKitWebsiteData*>(l->data));
     if (types & WEBKIT_WEBSITE_DATA_LOCAL_STORAGE) p->seen.localStorage = true;
     if (types & WEBKIT_WEBSITE_DATA_SESSION_STORAGE) p->seen.sessionStorage = true;
     if (types & WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES) p->seen.indexedDb = true;
   }
   g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
   progress(p, "comparing a screenshot in a light and one in a dark appearance");
-  take_snapshot(p);
+  takeSnapshot(p);
 }
 
-void on_cookies(GObject* source, GAsyncResult* result, gpointer data) {
+void onCookies(GObject* source, GAsyncResult* result, gpointer data) {
   auto* p = static_cast<Probe*>(data);
   GError* error = nullptr;
-  GList* cookies = webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
+  GList* cookies =
+      webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
   g_clear_error(&error);
   // Every cookie the dashboard's host would be sent, whatever its path; not those of third
   // parties the dashboard embeds.
@@ -278,36 +293,41 @@ void on_cookies(GObject* source, GAsyncResult* result, gpointer data) {
   }
   g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
   WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(p->webContext);
-  const auto types = static_cast<WebKitWebsiteDataTypes>(
-      WEBKIT_WEBSITE_DATA_LOCAL_STORAGE | WEBKIT_WEBSITE_DATA_SESSION_STORAGE | WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES);
-  webkit_website_data_manager_fetch(manager, types, nullptr, on_website_data, p);
+  const auto types = static_cast<WebKitWebsiteDataTypes>(WEBKIT_WEBSITE_DATA_LOCAL_STORAGE |
+                                                         WEBKIT_WEBSITE_DATA_SESSION_STORAGE |
+                                                         WEBKIT_WEBSITE_DATA_INDEXEDDB_DATABASES);
+  webkit_website_data_manager_fetch(manager, types, nullptr, onWebsiteData, p);
 }
 
 void gather(Probe* p) {
   if (p->gathering) return;
   p->gathering = true;
   // Whatever the engine does from here, the check ends in bounded time.
-  g_timeout_add_seconds(kGatherSeconds, [](gpointer d) -> gboolean {
-    finish(static_cast<Probe*>(d));
-    return G_SOURCE_REMOVE;
-  }, p);
+  g_timeout_add_seconds(
+      kGatherSeconds,
+      [](gpointer d) -> gboolean {
+        finish(static_cast<Probe*>(d));
+        return G_SOURCE_REMOVE;
+      },
+      p);
   WebKitWebsiteDataManager* manager = webkit_web_context_get_website_data_manager(p->webContext);
   WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(manager);
-  webkit_cookie_manager_get_all_cookies(cookies, nullptr, on_cookies, p);
+  webkit_cookie_manager_get_all_cookies(cookies, nullptr, onCookies, p);
 }
 
 // --- the load --------------------------------------------------------------------------------
 
 // The load is over: with the document shown, the theme window runs from the request; without
 // it there is nothing more to look at.
-void end_load(Probe* p) {
+void endLoad(Probe* p) {
   if (p->loadEnded) return;
   p->loadEnded = true;
   for (guint* timer : {&p->progressTimer, &p->loadTimer}) {
     if (*timer) g_source_remove(*timer);
     *timer = 0;
   }
-  const bool shown = p->seen.documentSettled && !shell::diagnoseFrameLoad(p->seen.document, shell::kAppOrigin);
+  const bool shown =
+      p->seen.documentSettled && !shell::diagnoseFrameLoad(p->seen.document, shell::kAppOrigin);
   if (!shown) {
     finish(p);
     return;
@@ -317,50 +337,54 @@ void end_load(Probe* p) {
     return;
   }
   progress(p, "waiting for the answer to the host page's theme request");
-  const double left = sc::kThemeAnswerSeconds - seconds_since(*p->requestAt);
+  const double left = sc::kThemeAnswerSeconds - secondsSince(*p->requestAt);
   const guint ms = left > 0 ? static_cast<guint>(left * 1000) + 1 : 0;
-  g_timeout_add(ms, [](gpointer d) -> gboolean {
-    gather(static_cast<Probe*>(d));
-    return G_SOURCE_REMOVE;
-  }, p);
+  g_timeout_add(
+      ms,
+      [](gpointer d) -> gboolean {
+        gather(static_cast<Probe*>(d));
+        return G_SOURCE_REMOVE;
+      },
+      p);
 }
 
-void maybe_end_load(Probe* p) {
+void maybeEndLoad(Probe* p) {
   if (!p->seen.documentSettled) return;
   // A document that fails is not waited for; a shown one is, until the frame's load event.
-  if (p->frameLoaded || shell::diagnoseFrameLoad(p->seen.document, shell::kAppOrigin)) end_load(p);
+  if (p->frameLoaded || shell::diagnoseFrameLoad(p->seen.document, shell::kAppOrigin)) endLoad(p);
 }
 
-void on_console_line(Probe* p, std::string_view line) {
+void onConsoleLine(Probe* p, std::string_view line) {
   if (line == kLoadedLine) {
     p->frameLoaded = true;
     if (!p->requestAt) {
       p->requestAt = g_get_monotonic_time();
       p->seen.themeRequested = true;
     }
-    maybe_end_load(p);
+    maybeEndLoad(p);
   } else if (line.starts_with(kThemeLinePrefix) && p->requestAt && !p->seen.themeAnswer) {
-    const double after = seconds_since(*p->requestAt);
+    const double after = secondsSince(*p->requestAt);
     if (after <= sc::kThemeAnswerSeconds) p->seen.themeAnswer = after;
   }
 }
 
-gboolean on_console(GIOChannel* channel, GIOCondition condition, gpointer data) {
+gboolean onConsole(GIOChannel* channel, GIOCondition condition, gpointer data) {
   auto* p = static_cast<Probe*>(data);
   char buffer[4096];
   gsize got = 0;
   const GIOStatus status = g_io_channel_read_chars(channel, buffer, sizeof buffer, &got, nullptr);
   p->console.append(buffer, got);
   for (std::size_t nl; (nl = p->console.find('\n')) != std::string::npos;) {
-    on_console_line(p, std::string_view(p->console).substr(0, nl));
+    onConsoleLine(p, std::string_view(p->console).substr(0, nl));
     p->console.erase(0, nl + 1);
   }
-  if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR || (condition & (G_IO_HUP | G_IO_ERR)))
+  if (status == G_IO_STATUS_EOF || status == G_IO_STATUS_ERROR ||
+      (condition & (G_IO_HUP | G_IO_ERR)))
     return G_SOURCE_REMOVE;
   return G_SOURCE_CONTINUE;
 }
 
-void on_script_error(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+void onScriptError(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* p = static_cast<Probe*>(data);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (p->seen.scriptErrors.size() >= kKeptErrors || !jsc_value_is_string(value)) return;
@@ -369,9 +393,11 @@ void on_script_error(WebKitUserContentManager*, WebKitJavascriptResult* result, 
 }
 
 // Before any handler: the web view's policy answers the request and stops the emission.
-gboolean on_permission_emission(GSignalInvocationHint*, guint count, const GValue* values, gpointer data) {
+gboolean onPermissionEmission(GSignalInvocationHint*, guint count, const GValue* values,
+                              gpointer data) {
   auto* p = static_cast<Probe*>(data);
-  if (count < 2 || !G_VALUE_HOLDS_OBJECT(&values[0]) || g_value_get_object(&values[0]) != p->view) return TRUE;
+  if (count < 2 || !G_VALUE_HOLDS_OBJECT(&values[0]) || g_value_get_object(&values[0]) != p->view)
+    return TRUE;
   auto* request = static_cast<GObject*>(g_value_get_object(&values[1]));
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) {
     auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
@@ -381,9 +407,9 @@ gboolean on_permission_emission(GSignalInvocationHint*, guint count, const GValu
   return TRUE;
 }
 
-gboolean on_progress(gpointer data) {
+gboolean onProgress(gpointer data) {
   auto* p = static_cast<Probe*>(data);
-  const int waited = static_cast<int>(seconds_since(p->startedAt) + 0.5);
+  const int waited = static_cast<int>(secondsSince(p->startedAt) + 0.5);
   progress(p, "still waiting for " + p->options.origin + " (" + std::to_string(waited) + " of " +
                   std::to_string(p->options.loadSeconds) + " s)");
   return G_SOURCE_CONTINUE;
@@ -391,8 +417,8 @@ gboolean on_progress(gpointer data) {
 
 }  // namespace
 
-shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context, const ProbeOptions& options,
-                                              int consoleFd) {
+shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context,
+                                               const ProbeOptions& options, int consoleFd) {
   auto* p = new Probe{};  // lives until the process ends: engine callbacks may still name it
   p->context = &context;
   p->options = options;
@@ -400,47 +426,51 @@ shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context,
 
   // Mirvolt's web context and host page, the page's files framing the origin given.
   const std::string origin = options.origin;
-  p->webContext = gtk::createWebContext(
-      {options.dataFolder + "/data", options.dataFolder + "/cache"}, [&context, origin](std::string_view url) {
-        return shell::withDashboardOrigin(gtk::appAssetAnswer(context, url), shell::kDashboardOrigin, origin);
-      });
+  p->webContext =
+      gtk::createWebContext({options.dataFolder + "/data", options.dataFolder + "/cache"},
+                            [&context, origin](std::string_view url) {
+                              return shell::withDashboardOrigin(gtk::appAssetAnswer(context, url),
+                                                                shell::kDashboardOrigin, origin);
+                            });
   auto made = gtk::createWebView(p->webContext, context.mainWindow(), context);
   if (!made) return shell::Error{"the web view could not be made: " + made.error()};
-  p->view = made.value();
+  p->view = std::move(made).value().release();
   g_signal_add_emission_hook(g_signal_lookup("permission-request", WEBKIT_TYPE_WEB_VIEW), 0,
-                             on_permission_emission, p, nullptr);
+                             onPermissionEmission, p, nullptr);
 
   WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(p->view);
   g_signal_connect(content, (std::string("script-message-received::") + kHandler).c_str(),
-                   G_CALLBACK(on_script_error), p);
-  if (!webkit_user_content_manager_register_script_message_handler_in_world(content, kHandler, kWorld))
+                   G_CALLBACK(onScriptError), p);
+  if (!webkit_user_content_manager_register_script_message_handler_in_world(content, kHandler,
+                                                                            kWorld))
     return shell::Error{"the script error handler could not be registered"};
   // Patterns name no port: the host's documents on any port.
   const std::string pattern = "https://" + shell::Url::parse(origin + "/").value().host + "/*";
   const char* const allow[] = {pattern.c_str(), nullptr};
   WebKitUserScript* errors = webkit_user_script_new_for_world(
-      kErrorScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld,
-      allow, nullptr);
+      kErrorScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kWorld, allow, nullptr);
   webkit_user_content_manager_add_script(content, errors);
   webkit_user_script_unref(errors);
 
   gtk::watchFrameDocument(p->view, origin + "/", [p](const shell::FrameLoadReport& report) {
     p->seen.documentSettled = true;
     p->seen.document = report;
-    maybe_end_load(p);
+    maybeEndLoad(p);
   });
 
   GIOChannel* console = g_io_channel_unix_new(consoleFd);
   g_io_channel_set_encoding(console, nullptr, nullptr);
   g_io_channel_set_flags(console, G_IO_FLAG_NONBLOCK, nullptr);
-  g_io_add_watch(console, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_console, p);
+  g_io_add_watch(console, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), onConsole, p);
 
   // The window the page is shown in, at the main window's size, in the light appearance first.
   gtk::setAppearanceOverride(shell::appearance::Override::Light);
   const shell::WindowConfig& record = context.mainWindow();
   p->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(p->window), "mirvolt-check");
-  gtk_window_set_default_size(GTK_WINDOW(p->window), static_cast<int>(record.width), static_cast<int>(record.height));
+  gtk_window_set_default_size(GTK_WINDOW(p->window), static_cast<int>(record.width),
+                              static_cast<int>(record.height));
   gtk_container_add(GTK_CONTAINER(p->window), GTK_WIDGET(p->view));
   g_object_unref(p->view);  // the window holds it now
   gtk_widget_show_all(p->window);
@@ -448,13 +478,16 @@ shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context,
   progress(p, "loading " + origin + " in Mirvolt's host page (waiting at most " +
                   std::to_string(options.loadSeconds) + " s)");
   p->startedAt = g_get_monotonic_time();
-  p->progressTimer = g_timeout_add_seconds(5, on_progress, p);
-  p->loadTimer = g_timeout_add_seconds(static_cast<guint>(options.loadSeconds), [](gpointer d) -> gboolean {
-    auto* probe = static_cast<Probe*>(d);
-    probe->loadTimer = 0;
-    end_load(probe);
-    return G_SOURCE_REMOVE;
-  }, p);
+  p->progressTimer = g_timeout_add_seconds(5, onProgress, p);
+  p->loadTimer = g_timeout_add_seconds(
+      static_cast<guint>(options.loadSeconds),
+      [](gpointer d) -> gboolean {
+        auto* probe = static_cast<Probe*>(d);
+        probe->loadTimer = 0;
+        endLoad(probe);
+        return G_SOURCE_REMOVE;
+      },
+      p);
   // As in the window: the third-party cookie rules, for this origin, before the first load.
   gtk::installCookieRules(content, options.dataFolder + "/content-filters", origin, [p] {
     webkit_web_view_load_uri(p->view, std::string(shell::kAppRootUrl).c_str());

@@ -13,9 +13,9 @@
 namespace mirvolt::check {
 
 struct ProbeOptions {
-  std::string origin;       ///< the dashboard origin to frame, already checked
-  int loadSeconds = 30;     ///< how long the frame's document may take
-  std::string dataFolder;   ///< a throw-away folder for the website-data store
+  std::string origin;      ///< the dashboard origin to frame, already checked
+  int loadSeconds = 30;    ///< how long the frame's document may take
+  std::string dataFolder;  ///< a throw-away folder for the website-data store
   /// One line of progress, for standard error.
   std::function<void(const std::string&)> progress;
 };
@@ -24,6 +24,7 @@ struct ProbeOptions {
 /// why nothing could be loaded. The host page's console lines are read from `consoleFd`, the
 /// read end of what the page writes to as its standard output.
 shell::Result<shell::check::Observations> probeDashboard(const shell::AppContext& context,
-                                                         const ProbeOptions& options, int consoleFd);
+                                                         const ProbeOptions& options,
+                                                         int consoleFd);
 
 }  // namespace mirvolt::check

@@ -38,6 +38,19 @@ struct ToolkitAppearance {
   friend bool operator==(const ToolkitAppearance&, const ToolkitAppearance&) = default;
 };
 
+/// The light variant of a theme name when the name itself is a dark variant ("Adwaita-dark" ->
+/// "Adwaita", "Adwaita:dark" -> "Adwaita"), else nothing: asking for light must also leave a dark
+/// theme.
+[[nodiscard]] std::optional<std::string> lightVariantOf(std::string_view themeName);
+
+/// Whether the toolkit's settings look dark to a window's theme query: a dark preference, or a
+/// theme name ending in "-dark" or ":dark".
+[[nodiscard]] bool settingsLookDark(bool preferDark, std::string_view themeName);
+
+/// The theme name ("dark"/"light") a window answers a theme query with: the application's
+/// choice recorded for it, or, with None, whether the system looks dark.
+[[nodiscard]] std::string_view effectiveTheme(Override recorded, bool systemLooksDark);
+
 /// GTK's built-in theme, which has a dark variant of its own.
 inline constexpr std::string_view kBuiltInTheme = "Adwaita";
 

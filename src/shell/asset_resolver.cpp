@@ -9,77 +9,11 @@
 namespace mirvolt::shell {
 namespace {
 
-// Valid UTF-8 is kept; each maximal ill-formed subsequence becomes one U+FFFD, as the WHATWG
-// encoding standard's UTF-8 decoder does it.
-std::string replace_invalid_utf8(std::string_view text) {
-  constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(text.size());
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    std::size_t needed = 0;
-    unsigned char lower = 0x80, upper = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-      needed = 1;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-      needed = 2;
-      if (lead == 0xe0) lower = 0xa0;
-      if (lead == 0xed) upper = 0x9f;  // no surrogates
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-      needed = 3;
-      if (lead == 0xf0) lower = 0x90;
-      if (lead == 0xf4) upper = 0x8f;  // nothing above U+10FFFF
-    } else {
-      out.append(kReplacement);
-      ++i;
-      continue;
-    }
-    std::size_t seen = 1;
-    bool valid = true;
-    while (seen <= needed) {
-      if (i + seen >= text.size()) {
-        valid = false;
-        break;
-      }
-      const unsigned char b = byte(i + seen);
-      const unsigned char lo = seen == 1 ? lower : 0x80, hi = seen == 1 ? upper : 0xbf;
-      if (b < lo || b > hi) {
-        valid = false;
-        break;
-      }
-      ++seen;
-    }
-    if (valid) {
-      out.append(text.substr(i, needed + 1));
-      i += needed + 1;
-    } else {
-      // The byte that broke the sequence starts the next one.
-      out.append(kReplacement);
-      i += seen;
-    }
-  }
-  return out;
-}
+bool endsWithHtml(std::string_view key) { return key.ends_with(".html"); }
 
-bool ends_with_html(std::string_view key) { return key.ends_with(".html"); }
-
-void add_cors_and_type(AssetResponse& response, std::string_view type) {
+void addCorsAndType(AssetResponse& response, std::string_view type) {
   response.headers.push_back({"Access-Control-Allow-Origin", std::string(kAppOrigin)});
   response.headers.push_back({"Content-Type", std::string(type)});
-}
-
-std::string_view trim(std::string_view s) {
-  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -90,11 +24,10 @@ std::string requestPagePath(std::string_view url) {
   std::string_view path;
   // The origin must end where the host does: "mirvolt://localhost.evil/" or
   // "mirvolt://localhost:1/" is another origin and names nothing here.
-  if (url.starts_with(kAppOrigin) && (url.size() == kAppOrigin.size() || url[kAppOrigin.size()] == '/'))
-    path = url.substr(kAppOrigin.size());
+  if (isAppLocalUrl(url)) path = url.substr(kAppOrigin.size());
 
   if (path.ends_with('/')) path.remove_suffix(1);
-  std::string decoded = replace_invalid_utf8(percentDecode(path));
+  std::string decoded = replaceInvalidUtf8(percentDecode(path));
   if (decoded.empty()) return "index.html";
   if (decoded.front() == '/') decoded.erase(0, 1);
   return decoded;
@@ -102,11 +35,11 @@ std::string requestPagePath(std::string_view url) {
 
 AssetResponse resolveAssetRequest(std::string_view url, const AssetTable& table,
                                   std::optional<std::string_view> csp) {
-  const std::string page_path = requestPagePath(url);
+  const std::string pagePath = requestPagePath(url);
 
   // The candidates share one buffer: "/"+path, then the same with ".html", then with
   // "/index.html"; a path that still begins with "/" is used as it is.
-  std::string base = page_path.starts_with('/') ? page_path : "/" + page_path;
+  std::string base = pagePath.starts_with('/') ? pagePath : "/" + pagePath;
   std::optional<std::vector<std::uint8_t>> content;
   std::string matched;
   const auto attempt = [&](std::string key) {
@@ -123,18 +56,19 @@ AssetResponse resolveAssetRequest(std::string_view url, const AssetTable& table,
   response.headers.reserve(3);
   if (!content) {
     response.status = 500;
-    add_cors_and_type(response, "text/plain");
+    addCorsAndType(response, "text/plain");
     constexpr std::string_view kPrefix = "asset not found: ";
-    response.body.reserve(kPrefix.size() + page_path.size());
+    response.body.reserve(kPrefix.size() + pagePath.size());
     response.body.insert(response.body.end(), kPrefix.begin(), kPrefix.end());
-    response.body.insert(response.body.end(), page_path.begin(), page_path.end());
+    response.body.insert(response.body.end(), pagePath.begin(), pagePath.end());
     return response;
   }
 
   response.status = 200;
-  add_cors_and_type(response, responseMediaType(page_path, *content));
-  if (csp && ends_with_html(matched))
-    response.headers.push_back({"Content-Security-Policy", addCspHashes(*csp, table.page_hashes(matched))});
+  addCorsAndType(response, responseMediaType(pagePath, *content));
+  if (csp && endsWithHtml(matched))
+    response.headers.push_back(
+        {"Content-Security-Policy", addCspHashes(*csp, table.pageHashes(matched))});
   response.body = std::move(*content);
   return response;
 }
@@ -147,7 +81,7 @@ std::string addCspHashes(std::string_view policy, const std::vector<CspHash>& ha
   std::vector<Directive> directives;
   while (!policy.empty()) {
     const std::size_t end = policy.find(';');
-    const std::string_view part = trim(policy.substr(0, end));
+    const std::string_view part = trim(policy.substr(0, end), kAsciiWhiteSpace);
     policy = end == std::string_view::npos ? std::string_view{} : policy.substr(end + 1);
     if (part.empty()) continue;
     const std::string_view name = part.substr(0, part.find_first_of(" \t\n\r\f"));

@@ -23,16 +23,16 @@ std::optional<std::vector<std::uint8_t>> decode(std::span<const std::uint8_t> st
   // Text compresses to about a quarter; start there and double as needed.
   std::vector<std::uint8_t> out(std::clamp<std::size_t>(stored.size() * 4, 4096, kMaxDecodedSize));
   std::size_t produced = 0;
-  std::size_t available_in = stored.size();
-  const std::uint8_t* next_in = stored.data();
+  std::size_t availableIn = stored.size();
+  const std::uint8_t* nextIn = stored.data();
   for (;;) {
-    std::size_t available_out = out.size() - produced;
-    std::uint8_t* next_out = out.data() + produced;
-    const BrotliDecoderResult r = BrotliDecoderDecompressStream(
-        state.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
-    produced = static_cast<std::size_t>(next_out - out.data());
+    std::size_t availableOut = out.size() - produced;
+    std::uint8_t* nextOut = out.data() + produced;
+    const BrotliDecoderResult r = BrotliDecoderDecompressStream(state.get(), &availableIn, &nextIn,
+                                                                &availableOut, &nextOut, nullptr);
+    produced = static_cast<std::size_t>(nextOut - out.data());
     if (r == BROTLI_DECODER_RESULT_SUCCESS) {
-      if (available_in != 0) return std::nullopt;  // bytes after the stream's end
+      if (availableIn != 0) return std::nullopt;  // bytes after the stream's end
       out.resize(produced);
       return out;
     }
@@ -50,7 +50,7 @@ std::optional<std::vector<std::uint8_t>> AssetTable::lookup(std::string_view key
   return std::nullopt;
 }
 
-std::vector<CspHash> AssetTable::page_hashes(std::string_view key) const {
+std::vector<CspHash> AssetTable::pageHashes(std::string_view key) const {
   std::vector<CspHash> out(common_.begin(), common_.end());
   for (const PageHashes& page : per_page_)
     if (page.key == key) out.insert(out.end(), page.hashes.begin(), page.hashes.end());

@@ -31,16 +31,16 @@ struct PageHashes {
 
 class AssetTable {
  public:
-  AssetTable(std::span<const AssetEntry> entries, std::span<const CspHash> common_hashes,
-             std::span<const PageHashes> per_page_hashes)
-      : entries_(entries), common_(common_hashes), per_page_(per_page_hashes) {}
+  AssetTable(std::span<const AssetEntry> entries, std::span<const CspHash> commonHashes,
+             std::span<const PageHashes> perPageHashes)
+      : entries_(entries), common_(commonHashes), per_page_(perPageHashes) {}
 
   /// The file's content, decompressed afresh into a buffer the caller owns; nothing when the key
   /// is absent or its stored stream does not decode.
   [[nodiscard]] std::optional<std::vector<std::uint8_t>> lookup(std::string_view key) const;
 
   /// The hash sources for an HTML page: the common list, then the page's own, if any.
-  [[nodiscard]] std::vector<CspHash> page_hashes(std::string_view key) const;
+  [[nodiscard]] std::vector<CspHash> pageHashes(std::string_view key) const;
 
   [[nodiscard]] std::span<const AssetEntry> entries() const { return entries_; }
 

@@ -2,8 +2,9 @@
 //
 // A backend is told to run an application built from the context; it calls back into the core
 // (src/shell) for every decision: which asset answers a request, whether a bridge call is
-// allowed, what the menu holds. The GTK backend lives in src/platform/gtk; CMake links exactly
-// one backend, which defines shell::run.
+// allowed, what the menu holds. There are two backends: GTK 3 + WebKitGTK in src/platform/gtk
+// (Linux) and AppKit + WKWebView in src/platform/cocoa (macOS). CMake links exactly one of
+// them, and that one defines warmUp and run.
 #pragma once
 
 #include <string>
@@ -15,8 +16,8 @@ namespace mirvolt::shell {
 
 /// The shell's application builder with the shell's defaults. The program adds nothing to it:
 /// no command handler, extension, set-up hook, menu, tray icon or event callback.
-struct Builder {
-  static Builder defaults() { return {}; }
+struct AppBuilder {
+  static AppBuilder defaults() { return {}; }
 };
 
 /// The application could not be built before its event loop started.
@@ -45,6 +46,6 @@ void warmUp();
 /// Builds the application from the context and runs its event loop on the calling thread.
 /// Returns only on failure: when the application quits, the backend ends the process itself
 /// with the exit status the quit calls for.
-RunError run(Builder builder, AppContext context);
+RunError run(AppBuilder builder, AppContext context);
 
 }  // namespace mirvolt::shell

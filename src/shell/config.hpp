@@ -1,6 +1,11 @@
 // The configuration record the shell is built from: the application, its one window, the
 // build-tooling and packager sections. Plain data, filled in once by src/app and read-only after.
 // Optional fields are "not set": the shell's default applies.
+//
+// About half of the fields are only carried: the record holds them as values (the context's
+// tests read them back) and nothing in the running program looks at them. The comment above
+// each struct names the fields the shell or a backend acts on; the rest are carried only, and
+// setting them changes nothing until code that reads them is written.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +23,13 @@ enum class TitleBarStyle { Visible, Transparent, Overlay };
 enum class WindowTheme { Light, Dark };
 
 /// One window, created by the shell at start-up when `create` is true.
+///
+/// Acted on: label, create, title, width, height, minWidth, minHeight, center, resizable,
+/// closable, decorations, alwaysOnTop, visible, focus, userAgent; the GTK backend only:
+/// focusable, alwaysOnBottom, skipTaskbar, fullscreen, maximized, javascriptDisabled; the
+/// Cocoa backend only: maxWidth, maxHeight, maximizable, minimizable, contentProtected,
+/// allowLinkPreview. Every other field is carried only (the web view always opens the host
+/// page, whatever `url` says).
 struct WindowConfig {
   std::string label;
   bool create = true;
@@ -66,7 +78,8 @@ struct WindowConfig {
   bool disableInputAccessoryView = false;
 };
 
-/// Security settings of the application section.
+/// Security settings of the application section. Acted on: csp (the host page's policy, with
+/// the hashes of its inline scripts added). Every other field is carried only.
 struct SecurityConfig {
   std::optional<std::string> csp;
   std::optional<std::string> devCsp;
@@ -78,6 +91,8 @@ struct SecurityConfig {
   std::map<std::string, std::string> headers;  ///< extra response headers for served files
 };
 
+/// Acted on: windows, security, withGlobalApi, enableGtkAppId (GTK: one instance per
+/// identifier). Carried only: trayIcon, macOSPrivateApi.
 struct ApplicationSection {
   std::vector<WindowConfig> windows;
   SecurityConfig security;
@@ -98,7 +113,8 @@ struct BuildSection {
   bool removeUnusedCommands = false;
 };
 
-/// Read by the packager only.
+/// Read by the packager, except publisher and copyright, which the About panel shows.
+/// The running program acts on nothing else here.
 struct BundleSection {
   bool active = true;
   std::string targets = "all";
@@ -108,6 +124,9 @@ struct BundleSection {
   std::string macOSMinimumSystemVersion = "10.13";
 };
 
+/// Acted on: productName, identifier, app, and bundle's publisher and copyright. Carried only:
+/// version (the program reads the parsed package version instead), mainBinaryName, plugins,
+/// build and the rest of bundle.
 struct Config {
   std::string productName;
   std::string version;

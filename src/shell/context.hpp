@@ -3,6 +3,7 @@
 // holds nothing tied to the thread that built it (no GLib or GTK object, only data).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -21,6 +22,12 @@ namespace mirvolt::shell {
 struct Icon {
   std::span<const std::uint8_t> rgba;
   std::uint32_t width = 0, height = 0;
+
+  /// Whether the pixels fill the stated size exactly (width × height × 4 bytes, with a width):
+  /// a backend hands the toolkit an image only then.
+  [[nodiscard]] constexpr bool pixelsFitSize() const {
+    return width != 0 && rgba.size() == static_cast<std::size_t>(width) * height * 4;
+  }
 };
 
 struct PackageFacts {

@@ -15,8 +15,7 @@ bool keepItem(StockItem item) {
     case StockItem::OpenAudioInNewWindow:
     case StockItem::DownloadVideoToDisk:
     case StockItem::DownloadAudioToDisk:
-    case StockItem::InspectElement:
-      return false;
+    case StockItem::InspectElement: return false;
     case StockItem::OpenLink:
     case StockItem::CopyLinkToClipboard:
     case StockItem::CopyImageToClipboard:
@@ -38,8 +37,7 @@ bool keepItem(StockItem item) {
     case StockItem::InputMethods:
     case StockItem::Unicode:
     case StockItem::InsertEmoji:
-    case StockItem::Other:
-      return true;
+    case StockItem::Other: return true;
   }
   return true;
 }
@@ -60,6 +58,8 @@ std::vector<bool> keptAfterTidying(const std::vector<bool>& isSeparator) {
   return kept;
 }
 
-bool offerBackToDashboard(std::string_view topLevelUri) { return !view::showsHostPage(topLevelUri); }
+bool offerBackToDashboard(std::string_view topLevelUri) {
+  return !view::showsHostPage(topLevelUri);
+}
 
 }  // namespace mirvolt::shell::context_menu

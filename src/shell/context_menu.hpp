@@ -38,7 +38,7 @@ enum class StockItem : std::uint8_t {
   PasteAsPlainText,
   Delete,
   SelectAll,
-  Spelling,  ///< guesses, ignore, learn, and the spelling and grammar submenus
+  Spelling,      ///< guesses, ignore, learn, and the spelling and grammar submenus
   MediaControl,  ///< play, pause, mute, show controls, loop, full screen of a media element
   InputMethods,
   Unicode,

@@ -13,7 +13,7 @@ namespace {
 // The origin as a literal at the start of a URL filter (the rule format's regular expressions
 // give meaning to . and a few more), followed by the "/" every address on it has after the
 // origin (the format knows no alternatives, so "(/|$)" cannot be written).
-std::string origin_filter(std::string_view origin) {
+std::string originFilter(std::string_view origin) {
   std::string out = "^";
   for (char c : origin) {
     if (std::string_view(".*+?^$()[]{}|\\").find(c) != std::string_view::npos) out += '\\';
@@ -28,7 +28,7 @@ std::string thirdPartyCookieRules(std::string_view dashboardOrigin) {
   const nlohmann::json rules = nlohmann::json::array({
       {{"trigger", {{"url-filter", ".*"}, {"load-type", {"third-party"}}}},
        {"action", {{"type", "block-cookies"}}}},
-      {{"trigger", {{"url-filter", origin_filter(dashboardOrigin)}}},
+      {{"trigger", {{"url-filter", originFilter(dashboardOrigin)}}},
        {"action", {{"type", "ignore-previous-rules"}}}},
   });
   return rules.dump();

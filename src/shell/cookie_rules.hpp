@@ -18,8 +18,8 @@ namespace mirvolt::shell {
 [[nodiscard]] std::string cookieRulesIdentifier(std::string_view rules);
 
 enum class CookieAcceptance {
-  Always,         ///< any site may set cookies; the rule list narrows it
-  NoThirdParty,   ///< the engine's default: only the top-level site
+  Always,        ///< any site may set cookies; the rule list narrows it
+  NoThirdParty,  ///< the engine's default: only the top-level site
 };
 
 /// Accept-always is for the host page and its dashboard frame only; once a top-level

@@ -15,24 +15,31 @@ namespace mirvolt::shell::check {
 namespace {
 
 constexpr std::array<CheckInfo, 9> kChecks{{
-    {CheckId::Reachable, "reachable", "the dashboard's address answers over https from this machine"},
+    {CheckId::Reachable, "reachable",
+     "the dashboard's address answers over https from this machine"},
     {CheckId::Certificate, "certificate",
      "the site's certificate is trusted by the system, as Mirvolt never accepts another"},
     {CheckId::Framing, "framing",
-     "no X-Frame-Options or frame-ancestors policy forbids the host page mirvolt://localhost to frame it"},
-    {CheckId::ScriptErrors, "script-errors", "the dashboard's document runs without an uncaught script error (the first 5 listed)"},
-    {CheckId::Cookies, "cookies", "each cookie it sets by name: kept across a restart (not a session cookie), and Secure"},
+     "no X-Frame-Options or frame-ancestors policy forbids the host page mirvolt://localhost to "
+     "frame it"},
+    {CheckId::ScriptErrors, "script-errors",
+     "the dashboard's document runs without an uncaught script error (the first 5 listed)"},
+    {CheckId::Cookies, "cookies",
+     "each cookie it sets by name: kept across a restart (not a session cookie), and Secure"},
     {CheckId::Storage, "storage",
-     "whether it writes localStorage, sessionStorage or IndexedDB, which its frame loses at a restart"},
+     "whether it writes localStorage, sessionStorage or IndexedDB, which its frame loses at a "
+     "restart"},
     {CheckId::ThemeProtocol, "theme-protocol",
-     "it answers the host page's {\"type\":\"request-theme\"} with a valid theme-change message within 2 s"},
+     "it answers the host page's {\"type\":\"request-theme\"} with a valid theme-change message "
+     "within 2 s"},
     {CheckId::ColourScheme, "colour-scheme",
-     "its colours follow prefers-color-scheme (one screenshot in a light and one in a dark appearance)"},
+     "its colours follow prefers-color-scheme (one screenshot in a light and one in a dark "
+     "appearance)"},
     {CheckId::MediaCapture, "media-capture",
      "whether it asks for the camera or microphone, which Mirvolt grants without a prompt"},
 }};
 
-std::string host_of(std::string_view origin) {
+std::string hostOf(std::string_view origin) {
   const auto url = Url::parse(std::string(origin) + "/");
   return url ? url.value().host : std::string(origin);
 }
@@ -56,14 +63,16 @@ std::string joined(const std::vector<std::string>& parts) {
 
 std::string seconds(double s) {
   char text[32];
-  if (s < 1) std::snprintf(text, sizeof text, "%d ms", static_cast<int>(s * 1000 + 0.5));
-  else std::snprintf(text, sizeof text, "%.1f s", s);
+  if (s < 1)
+    std::snprintf(text, sizeof text, "%d ms", static_cast<int>(s * 1000 + 0.5));
+  else
+    std::snprintf(text, sizeof text, "%.1f s", s);
   return text;
 }
 
 // One line of text a page chose (an error message, a cookie's name): no control characters,
 // so one entry stays one line of the report.
-std::string one_line(std::string_view text) {
+std::string oneLine(std::string_view text) {
   constexpr std::size_t kMax = 300;
   std::string out;
   for (char c : text.substr(0, kMax)) {
@@ -74,20 +83,20 @@ std::string one_line(std::string_view text) {
   return out;
 }
 
-CheckResult cookies_check(const Observations& seen) {
+CheckResult cookiesCheck(const Observations& seen) {
   if (seen.cookies.empty()) return result(CheckId::Cookies, Verdict::Ok, "sets no cookie");
   CheckResult r = result(CheckId::Cookies, Verdict::Ok, "");
   bool session = false, insecure = false;
   for (const CookieSeen& c : seen.cookies) {
-    std::string line = one_line(c.name) + ": ";
+    std::string line = oneLine(c.name) + ": ";
     line += c.session ? "a session cookie, gone when Mirvolt restarts" : "kept across a restart";
     line += c.secure ? ", Secure" : ", not Secure";
     r.details.push_back(std::move(line));
     session = session || c.session;
     insecure = insecure || !c.secure;
   }
-  const std::string count = std::to_string(seen.cookies.size()) +
-                            (seen.cookies.size() == 1 ? " cookie" : " cookies");
+  const std::string count =
+      std::to_string(seen.cookies.size()) + (seen.cookies.size() == 1 ? " cookie" : " cookies");
   if (!session && !insecure) {
     r.finding = "sets " + count + ", each kept across a restart and Secure";
     return r;
@@ -95,8 +104,10 @@ CheckResult cookies_check(const Observations& seen) {
   r.verdict = Verdict::Warn;
   std::vector<std::string> problems, fixes;
   if (session) {
-    problems.push_back("session cookies do not survive a restart, so a sign-in kept in one is lost");
-    fixes.push_back("add Max-Age=<seconds> (or Expires=<date>) to each cookie that must outlive a run");
+    problems.push_back(
+        "session cookies do not survive a restart, so a sign-in kept in one is lost");
+    fixes.push_back(
+        "add Max-Age=<seconds> (or Expires=<date>) to each cookie that must outlive a run");
   }
   if (insecure) {
     problems.push_back("cookies without Secure");
@@ -107,12 +118,14 @@ CheckResult cookies_check(const Observations& seen) {
   return r;
 }
 
-CheckResult storage_check(const Observations& seen) {
+CheckResult storageCheck(const Observations& seen) {
   std::vector<std::string> kinds;
   if (seen.localStorage) kinds.emplace_back("localStorage");
   if (seen.sessionStorage) kinds.emplace_back("sessionStorage");
   if (seen.indexedDb) kinds.emplace_back("IndexedDB");
-  if (kinds.empty()) return result(CheckId::Storage, Verdict::Ok, "writes no localStorage, sessionStorage or IndexedDB");
+  if (kinds.empty())
+    return result(CheckId::Storage, Verdict::Ok,
+                  "writes no localStorage, sessionStorage or IndexedDB");
   return result(CheckId::Storage, Verdict::Warn,
                 "writes " + joined(kinds) +
                     ", which the frame keeps within a run only: it is gone when Mirvolt restarts",
@@ -120,41 +133,47 @@ CheckResult storage_check(const Observations& seen) {
                 "on the server");
 }
 
-CheckResult theme_check(const Observations& seen) {
+CheckResult themeCheck(const Observations& seen) {
   const std::string request = "{\"type\":\"request-theme\"}";
   if (seen.themeAnswer)
-    return result(CheckId::ThemeProtocol, Verdict::Ok,
-                  "answered " + request + " with a theme-change message after " + seconds(*seen.themeAnswer));
-  const std::string advice =
-      "answer " + request + " from the origin mirvolt://localhost with {\"type\":\"theme-change\","
-      "\"theme\":\"dark\"} or \"light\", posted to the host page's window (mirvolt-theme.js does it; "
-      "see docs/dashboards.md)";
+    return result(
+        CheckId::ThemeProtocol, Verdict::Ok,
+        "answered " + request + " with a theme-change message after " + seconds(*seen.themeAnswer));
+  const std::string advice = "answer " + request +
+                             " from the origin mirvolt://localhost with {\"type\":\"theme-change\","
+                             "\"theme\":\"dark\"} or \"light\", posted to the host page's window "
+                             "(mirvolt-theme.js does it; "
+                             "see docs/dashboards.md)";
   if (!seen.themeRequested)
     return result(CheckId::ThemeProtocol, Verdict::Warn,
                   "the host page's frame never finished loading, so it sent no " + request, advice);
   return result(CheckId::ThemeProtocol, Verdict::Warn,
-                "no valid theme-change message within " + seconds(kThemeAnswerSeconds) + " of " + request +
-                    "; the host page follows the system appearance",
+                "no valid theme-change message within " + seconds(kThemeAnswerSeconds) + " of " +
+                    request + "; the host page follows the system appearance",
                 advice);
 }
 
-CheckResult colour_check(const Observations& seen) {
-  if (!seen.coloursDiffer) return skipped(CheckId::ColourScheme, "the screenshots could not be taken");
+CheckResult colourCheck(const Observations& seen) {
+  if (!seen.coloursDiffer)
+    return skipped(CheckId::ColourScheme, "the screenshots could not be taken");
   if (*seen.coloursDiffer)
-    return result(CheckId::ColourScheme, Verdict::Ok, "looks different in a light and a dark appearance");
+    return result(CheckId::ColourScheme, Verdict::Ok,
+                  "looks different in a light and a dark appearance");
   return result(CheckId::ColourScheme, Verdict::Warn,
                 "looks the same in a light and a dark appearance",
                 "follow the system's choice with @media (prefers-color-scheme: dark) in the styles "
                 "(and report the theme through the theme protocol)");
 }
 
-CheckResult media_check(const Observations& seen) {
+CheckResult mediaCheck(const Observations& seen) {
   std::vector<std::string> devices;
   if (seen.camera) devices.emplace_back("the camera");
   if (seen.microphone) devices.emplace_back("the microphone");
-  if (devices.empty()) return result(CheckId::MediaCapture, Verdict::Ok, "asks for no camera or microphone");
+  if (devices.empty())
+    return result(CheckId::MediaCapture, Verdict::Ok, "asks for no camera or microphone");
   return result(CheckId::MediaCapture, Verdict::Warn,
-                "asks for " + joined(devices) + ", which Mirvolt grants inside the host page without a prompt",
+                "asks for " + joined(devices) +
+                    ", which Mirvolt grants inside the host page without a prompt",
                 "start capture only after the user asked for it in the dashboard itself");
 }
 
@@ -185,15 +204,9 @@ std::string frameAncestorsToSend(std::string_view contentSecurityPolicy) {
   if (const auto at = policy.find("frame-ancestors"); at != std::string::npos) {
     std::string_view rest = std::string_view(contentSecurityPolicy).substr(at + 15);
     rest = rest.substr(0, rest.find_first_of(";,"));
-    while (!rest.empty()) {
-      const auto start = rest.find_first_not_of(" \t");
-      if (start == std::string_view::npos) break;
-      rest.remove_prefix(start);
-      const auto end = rest.find_first_of(" \t");
-      const std::string source(rest.substr(0, end));
+    for (std::string_view word : splitWords(rest, kHttpSpace)) {
+      const std::string source(word);
       if (asciiLower(source) != "'none'" && asciiLower(source) != app) sources.push_back(source);
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end);
     }
   }
   if (sources.empty()) sources.emplace_back("'self'");
@@ -204,7 +217,7 @@ std::string frameAncestorsToSend(std::string_view contentSecurityPolicy) {
 
 std::vector<CheckResult> evaluate(const Observations& seen, std::string_view origin) {
   std::vector<CheckResult> out;
-  const std::string host = host_of(origin);
+  const std::string host = hostOf(origin);
   const FrameLoadReport& doc = seen.document;
   const auto cause = seen.documentSettled ? diagnoseFrameLoad(doc, kAppOrigin) : std::nullopt;
   const auto is = [&cause](FrameCauseKind kind) { return cause && cause->kind == kind; };
@@ -212,20 +225,23 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
 
   // Reachable and certificate: a handshake refused over the certificate still reached it.
   if (!seen.documentSettled) {
-    out.push_back(result(CheckId::Reachable, Verdict::Fail,
-                         "Mirvolt cannot reach " + host + ": no answer before the wait ended",
-                         "make " + std::string(origin) +
-                             "/ answer from this machine, and quickly (or give it longer with --timeout)"));
+    out.push_back(
+        result(CheckId::Reachable, Verdict::Fail,
+               "Mirvolt cannot reach " + host + ": no answer before the wait ended",
+               "make " + std::string(origin) +
+                   "/ answer from this machine, and quickly (or give it longer with --timeout)"));
   } else if (is(FrameCauseKind::Network) || is(FrameCauseKind::ErrorStatus)) {
-    out.push_back(result(CheckId::Reachable, Verdict::Fail, text,
-                         is(FrameCauseKind::Network)
-                             ? "make " + std::string(origin) + "/ answer over https from the users' machines"
-                             : "answer " + std::string(origin) + "/ with the dashboard's page (status 200)"));
+    out.push_back(
+        result(CheckId::Reachable, Verdict::Fail, text,
+               is(FrameCauseKind::Network)
+                   ? "make " + std::string(origin) + "/ answer over https from the users' machines"
+                   : "answer " + std::string(origin) + "/ with the dashboard's page (status 200)"));
   } else if (is(FrameCauseKind::Certificate)) {
     out.push_back(result(CheckId::Reachable, Verdict::Ok, host + " answers over https"));
   } else {
-    out.push_back(result(CheckId::Reachable, Verdict::Ok,
-                         host + " answers over https (HTTP status " + std::to_string(doc.status) + ")"));
+    out.push_back(
+        result(CheckId::Reachable, Verdict::Ok,
+               host + " answers over https (HTTP status " + std::to_string(doc.status) + ")"));
   }
 
   const bool connected = seen.documentSettled && !is(FrameCauseKind::Network);
@@ -255,8 +271,8 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
   // The remaining checks need the dashboard's document running in the frame.
   if (!seen.documentSettled || cause) {
     const std::string why = "the dashboard's document was not shown";
-    for (CheckId id : {CheckId::ScriptErrors, CheckId::Cookies, CheckId::Storage, CheckId::ThemeProtocol,
-                       CheckId::ColourScheme, CheckId::MediaCapture})
+    for (CheckId id : {CheckId::ScriptErrors, CheckId::Cookies, CheckId::Storage,
+                       CheckId::ThemeProtocol, CheckId::ColourScheme, CheckId::MediaCapture})
       out.push_back(skipped(id, why));
     return out;
   }
@@ -272,14 +288,14 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
         "fix the errors listed; inside Mirvolt the document runs in a cross-site frame of "
         "mirvolt://localhost, with its sandbox, and with the user's locale as navigator.language");
     for (std::size_t i = 0; i < seen.scriptErrors.size() && i < kListedScriptErrors; ++i)
-      r.details.push_back(one_line(seen.scriptErrors[i]));
+      r.details.push_back(oneLine(seen.scriptErrors[i]));
     out.push_back(std::move(r));
   }
-  out.push_back(cookies_check(seen));
-  out.push_back(storage_check(seen));
-  out.push_back(theme_check(seen));
-  out.push_back(colour_check(seen));
-  out.push_back(media_check(seen));
+  out.push_back(cookiesCheck(seen));
+  out.push_back(storageCheck(seen));
+  out.push_back(themeCheck(seen));
+  out.push_back(colourCheck(seen));
+  out.push_back(mediaCheck(seen));
   return out;
 }
 
@@ -328,7 +344,8 @@ std::string jsonReport(std::string_view origin, const std::vector<CheckResult>& 
 }
 
 Command parseArguments(const std::vector<std::string_view>& args) {
-  constexpr std::string_view kUsage = " (usage: mirvolt-check [--json] [--timeout SECONDS] ORIGIN; see --help)";
+  constexpr std::string_view kUsage =
+      " (usage: mirvolt-check [--json] [--timeout SECONDS] ORIGIN; see --help)";
   RunChecks run;
   std::optional<std::string_view> origin;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -337,19 +354,23 @@ Command parseArguments(const std::vector<std::string_view>& args) {
     if (a == "--json") {
       run.json = true;
     } else if (a == "--timeout") {
-      if (i + 1 == args.size()) return UsageError{"--timeout needs a number of seconds" + std::string(kUsage)};
+      if (i + 1 == args.size())
+        return UsageError{"--timeout needs a number of seconds" + std::string(kUsage)};
       const std::string_view v = args[++i];
       int value = 0;
-      const bool digits = !v.empty() && v.size() <= 3 &&
-                          std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+      const bool digits =
+          !v.empty() && v.size() <= 3 &&
+          std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
       if (digits) value = std::stoi(std::string(v));
       if (!digits || value < 1 || value > 300)
-        return UsageError{"--timeout takes whole seconds from 1 to 300; got \"" + std::string(v) + "\""};
+        return UsageError{"--timeout takes whole seconds from 1 to 300; got \"" + std::string(v) +
+                          "\""};
       run.loadSeconds = value;
     } else if (a.starts_with("-")) {
       return UsageError{"unknown option \"" + std::string(a) + "\"" + std::string(kUsage)};
     } else if (origin) {
-      return UsageError{"one ORIGIN only; got \"" + std::string(*origin) + "\" and \"" + std::string(a) + "\""};
+      return UsageError{"one ORIGIN only; got \"" + std::string(*origin) + "\" and \"" +
+                        std::string(a) + "\""};
     } else {
       origin = a;
     }

@@ -90,7 +90,8 @@ struct CheckResult {
 
 /// The report for scripts: {"origin", "status", "checks": [{"check", "verdict", "finding",
 /// "details", "advice"}]}, on one line.
-[[nodiscard]] std::string jsonReport(std::string_view origin, const std::vector<CheckResult>& results);
+[[nodiscard]] std::string jsonReport(std::string_view origin,
+                                     const std::vector<CheckResult>& results);
 
 /// The frame-ancestors policy to send so that the host page may frame the dashboard, keeping
 /// the sources of the refusing policy's directive when it has one.

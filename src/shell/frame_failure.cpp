@@ -10,13 +10,9 @@
 namespace mirvolt::shell {
 namespace {
 
-constexpr std::string_view kSpace = " \t";
+constexpr std::string_view kSpace = kHttpSpace;
 
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kSpace) - first + 1);
-}
+std::string_view trim(std::string_view text) { return shell::trim(text, kSpace); }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
   std::vector<std::string_view> parts;
@@ -28,21 +24,12 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-std::vector<std::string_view> words(std::string_view text) {
-  std::vector<std::string_view> out;
-  while (!(text = trim(text)).empty()) {
-    const auto end = text.find_first_of(kSpace);
-    out.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end);
-  }
-  return out;
-}
+std::vector<std::string_view> words(std::string_view text) { return splitWords(text, kSpace); }
 
 // One frame-ancestors source against the embedder's origin. The host page's origin is on a
 // scheme of its own, so only sources naming that scheme can match: "*" covers network schemes
 // only, and 'self' is the dashboard's origin.
-bool source_matches(std::string_view source, const Url& embedder) {
+bool sourceMatches(std::string_view source, const Url& embedder) {
   const std::string s = asciiLower(source);
   if (s == embedder.scheme + ":") return true;
   const std::string prefix = embedder.scheme + "://";
@@ -56,17 +43,17 @@ bool source_matches(std::string_view source, const Url& embedder) {
   return port.empty() || port == "*" || (embedder.port && port == std::to_string(*embedder.port));
 }
 
-bool policy_allows(const std::vector<std::string_view>& sources, const Url& embedder) {
+bool policyAllows(const std::vector<std::string_view>& sources, const Url& embedder) {
   for (std::string_view source : sources) {
     if (asciiLower(source) == "'none'") continue;
-    if (source_matches(source, embedder)) return true;
+    if (sourceMatches(source, embedder)) return true;
   }
   return false;
 }
 
 // The header quoted in the text: its name and its value folded to lower case, without
 // surrounding space, cut short if a site sends something long.
-std::string quoted_header(std::string_view name, std::string_view value) {
+std::string quotedHeader(std::string_view name, std::string_view value) {
   constexpr std::size_t kMax = 120;
   std::string v = asciiLower(trim(value));
   for (char& c : v)
@@ -76,19 +63,19 @@ std::string quoted_header(std::string_view name, std::string_view value) {
 }
 
 // The frame-ancestors directive of the first policy that refuses, for the text.
-std::string refusing_directive(std::string_view header, const Url& embedder) {
+std::string refusingDirective(std::string_view header, const Url& embedder) {
   for (std::string_view policy : split(header, ',')) {
     for (std::string_view directive : split(policy, ';')) {
       auto w = words(directive);
       if (w.empty() || asciiLower(w.front()) != "frame-ancestors") continue;
-      if (!policy_allows({w.begin() + 1, w.end()}, embedder)) return std::string(directive);
+      if (!policyAllows({w.begin() + 1, w.end()}, embedder)) return std::string(directive);
       break;
     }
   }
   return std::string(header);
 }
 
-std::string tls_detail(std::uint32_t problems) {
+std::string tlsDetail(std::uint32_t problems) {
   static constexpr std::array<std::pair<std::uint32_t, std::string_view>, 7> kNames{{
       {kTlsUnknownIssuer, "issuer unknown"},
       {kTlsBadIdentity, "issued for another name"},
@@ -107,7 +94,7 @@ std::string tls_detail(std::uint32_t problems) {
   return out.empty() ? std::string("invalid") : out;
 }
 
-std::string network_detail(NetworkError error, std::uint16_t port) {
+std::string networkDetail(NetworkError error, std::uint16_t port) {
   switch (error) {
     case NetworkError::Refused: return "nothing answers on port " + std::to_string(port);
     case NetworkError::Reset: return "the connection was dropped";
@@ -175,7 +162,7 @@ std::optional<bool> frameAncestorsRefuse(std::string_view policy, std::string_vi
       auto w = words(directive);
       if (w.empty() || asciiLower(w.front()) != "frame-ancestors") continue;
       seen = true;
-      if (!embedder || !policy_allows({w.begin() + 1, w.end()}, embedder.value())) return true;
+      if (!embedder || !policyAllows({w.begin() + 1, w.end()}, embedder.value())) return true;
       break;  // only the first occurrence in a policy counts
     }
   }
@@ -195,12 +182,12 @@ std::optional<FrameCause> diagnoseFrameLoad(const FrameLoadReport& report,
     if (*csp) {
       const auto embedder = Url::parse(std::string(embedderOrigin) + "/");
       const std::string directive =
-          embedder ? refusing_directive(report.contentSecurityPolicy, embedder.value())
+          embedder ? refusingDirective(report.contentSecurityPolicy, embedder.value())
                    : report.contentSecurityPolicy;
-      return FrameCause::framing(quoted_header("Content-Security-Policy", directive));
+      return FrameCause::framing(quotedHeader("Content-Security-Policy", directive));
     }
   } else if (xFrameOptionsRefuses(report.xFrameOptions)) {
-    return FrameCause::framing(quoted_header("X-Frame-Options", report.xFrameOptions));
+    return FrameCause::framing(quotedHeader("X-Frame-Options", report.xFrameOptions));
   }
   if (cancelled) return std::nullopt;
   if (report.status >= 400) return FrameCause::errorStatus(report.status);
@@ -213,10 +200,10 @@ std::string frameFailureText(const FrameCause& cause, std::string_view dashboard
   const std::uint16_t port = origin && origin.value().port ? *origin.value().port : 443;
   switch (cause.kind) {
     case FrameCauseKind::Network:
-      return "Mirvolt cannot reach " + host + ": " + network_detail(cause.network, port) + ".";
+      return "Mirvolt cannot reach " + host + ": " + networkDetail(cause.network, port) + ".";
     case FrameCauseKind::Certificate:
       return "Mirvolt cannot reach " + host + ": the site's certificate is not trusted (" +
-             tls_detail(cause.tlsProblems) + ").";
+             tlsDetail(cause.tlsProblems) + ").";
     case FrameCauseKind::Framing:
       return "Mirvolt cannot show " + host +
              ": the site does not allow itself to be shown inside another page (" + cause.header +

@@ -5,23 +5,24 @@
 namespace mirvolt::shell {
 namespace {
 
-bool is_quote(char c) { return c == '"' || c == '\''; }
+bool isQuote(char c) { return c == '"' || c == '\''; }
 
 }  // namespace
 
 AssetResponse withDashboardOrigin(AssetResponse response, std::string_view builtOrigin,
                                   std::string_view origin) {
   if (builtOrigin.empty() || builtOrigin == origin) return response;
-  const std::string_view body(reinterpret_cast<const char*>(response.body.data()), response.body.size());
+  const std::string_view body(reinterpret_cast<const char*>(response.body.data()),
+                              response.body.size());
   std::string out;
   out.reserve(body.size());
   std::size_t from = 0;
   for (std::size_t at = body.find(builtOrigin); at != std::string_view::npos;
        at = body.find(builtOrigin, at + 1)) {
     const std::size_t end = at + builtOrigin.size();
-    const bool quoted_before = at > 0 && is_quote(body[at - 1]);
-    const bool ends = end < body.size() && (is_quote(body[end]) || body[end] == '#');
-    if (!quoted_before || !ends || at < from) continue;
+    const bool quotedBefore = at > 0 && isQuote(body[at - 1]);
+    const bool ends = end < body.size() && (isQuote(body[end]) || body[end] == '#');
+    if (!quotedBefore || !ends || at < from) continue;
     out.append(body.substr(from, at - from)).append(origin);
     from = end;
   }

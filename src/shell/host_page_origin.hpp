@@ -15,7 +15,8 @@ namespace mirvolt::shell {
 /// directly after a quote and followed by a quote or "#") replaced by `origin`, and nothing
 /// else touched. Both are serialised https origins, so a longer origin that merely starts with
 /// the built one ("https://a.test:1" in "https://a.test:10") is never matched.
-[[nodiscard]] AssetResponse withDashboardOrigin(AssetResponse response, std::string_view builtOrigin,
+[[nodiscard]] AssetResponse withDashboardOrigin(AssetResponse response,
+                                                std::string_view builtOrigin,
                                                 std::string_view origin);
 
 }  // namespace mirvolt::shell

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
+#include "shell/text.hpp"
+
 namespace mirvolt::shell {
 namespace {
 
-bool all_of(std::string_view s, bool (*pred)(char)) {
+bool allOf(std::string_view s, bool (*pred)(char)) {
   return !s.empty() && std::all_of(s.begin(), s.end(), pred);
 }
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -24,12 +25,12 @@ std::string bcp47FromLocale(std::string_view locale) {
   const std::string_view territory =
       underscore == std::string_view::npos ? std::string_view{} : locale.substr(underscore + 1);
   // "C" and "POSIX" fail the length check: they name no language.
-  if (language.size() < 2 || language.size() > 3 || !all_of(language, is_alpha)) return {};
+  if (language.size() < 2 || language.size() > 3 || !allOf(language, isAlpha)) return {};
   std::string tag;
-  for (char c : language) tag += lower(c);
+  for (char c : language) tag += asciiLower(c);
   if (underscore == std::string_view::npos) return tag;
-  const bool region = (territory.size() == 2 && all_of(territory, is_alpha)) ||
-                      (territory.size() == 3 && all_of(territory, is_digit));
+  const bool region = (territory.size() == 2 && allOf(territory, isAlpha)) ||
+                      (territory.size() == 3 && allOf(territory, isDigit));
   if (!region) return {};
   tag += '-';
   for (char c : territory) tag += upper(c);
@@ -40,7 +41,8 @@ std::vector<std::string> preferredLanguages(const std::vector<std::string>& loca
   std::vector<std::string> out;
   for (const std::string& name : localeNames) {
     std::string tag = bcp47FromLocale(name);
-    if (!tag.empty() && std::find(out.begin(), out.end(), tag) == out.end()) out.push_back(std::move(tag));
+    if (!tag.empty() && std::find(out.begin(), out.end(), tag) == out.end())
+      out.push_back(std::move(tag));
   }
   if (out.empty()) out.emplace_back(kFallbackLanguage);
   return out;

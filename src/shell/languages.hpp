@@ -19,6 +19,7 @@ inline constexpr std::string_view kFallbackLanguage = "en-US";
 /// The preferred-language list from the user's locale names in order of preference (as the
 /// C library's LANGUAGE / LC_ALL / LC_MESSAGES / LANG give them): each converted, duplicates and
 /// unusable names dropped; ["en-US"] when none is left.
-[[nodiscard]] std::vector<std::string> preferredLanguages(const std::vector<std::string>& localeNames);
+[[nodiscard]] std::vector<std::string> preferredLanguages(
+    const std::vector<std::string>& localeNames);
 
 }  // namespace mirvolt::shell

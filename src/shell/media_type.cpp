@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 
+#include "shell/text.hpp"
+
 namespace mirvolt::shell {
 namespace {
 
@@ -13,16 +15,16 @@ using namespace std::string_view_literals;
 
 using Bytes = std::span<const std::uint8_t>;
 
-constexpr bool is_whitespace(std::uint8_t b) {
+constexpr bool isWhitespace(std::uint8_t b) {
   return b == 0x09 || b == 0x0a || b == 0x0c || b == 0x0d || b == 0x20;
 }
-constexpr bool is_tag_terminator(std::uint8_t b) { return b == 0x20 || b == 0x3e; }
-constexpr std::uint8_t ascii_upper(std::uint8_t b) {
+constexpr bool isTagTerminator(std::uint8_t b) { return b == 0x20 || b == 0x3e; }
+constexpr std::uint8_t asciiUpper(std::uint8_t b) {
   return (b >= 'a' && b <= 'z') ? static_cast<std::uint8_t>(b - 0x20) : b;
 }
 
 // Whether the bytes of `text` occur at `at`.
-bool matches_at(Bytes data, std::size_t at, std::string_view text) {
+bool matchesAt(Bytes data, std::size_t at, std::string_view text) {
   if (at > data.size() || data.size() - at < text.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (data[at + i] != static_cast<std::uint8_t>(text[i])) return false;
@@ -31,29 +33,33 @@ bool matches_at(Bytes data, std::size_t at, std::string_view text) {
 
 // The HTML tags that mark a document when they open it, after leading whitespace and before a
 // space or ">"; matched case-insensitively (the texts here are upper case).
+// clang-format off
 constexpr std::array<std::string_view, 17> kHtmlTags = {
     "<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1",    "<DIV",  "<FONT", "<TABLE",
     "<A",             "<STYLE", "<TITLE", "<B",    "<BODY",   "<BR",   "<P",    "<!--"};
+// clang-format on
 
-std::optional<std::string_view> sniff_scriptable(Bytes data) {
+std::optional<std::string_view> sniffScriptable(Bytes data) {
   std::size_t start = 0;
-  while (start < data.size() && is_whitespace(data[start])) ++start;
+  while (start < data.size() && isWhitespace(data[start])) ++start;
   for (const std::string_view tag : kHtmlTags) {
     if (data.size() - start <= tag.size()) continue;  // a terminator must follow the tag
     bool same = true;
     for (std::size_t i = 0; i < tag.size() && same; ++i)
-      same = ascii_upper(data[start + i]) == static_cast<std::uint8_t>(tag[i]);
-    if (same && is_tag_terminator(data[start + tag.size()])) return "text/html";
+      same = asciiUpper(data[start + i]) == static_cast<std::uint8_t>(tag[i]);
+    if (same && isTagTerminator(data[start + tag.size()])) return "text/html";
   }
-  if (matches_at(data, start, "<?xml")) return "text/xml";
-  if (matches_at(data, 0, "%PDF-")) return "application/pdf";
+  if (matchesAt(data, start, "<?xml")) return "text/xml";
+  if (matchesAt(data, 0, "%PDF-")) return "application/pdf";
   return std::nullopt;
 }
 
-std::optional<std::string_view> sniff_text_marks(Bytes data) {
-  if (data.size() >= 2 && ((data[0] == 0xfe && data[1] == 0xff) || (data[0] == 0xff && data[1] == 0xfe)))
+std::optional<std::string_view> sniffTextMarks(Bytes data) {
+  if (data.size() >= 2 &&
+      ((data[0] == 0xfe && data[1] == 0xff) || (data[0] == 0xff && data[1] == 0xfe)))
     return "text/plain";  // UTF-16 byte order marks
-  if (data.size() >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf) return "text/plain";
+  if (data.size() >= 3 && data[0] == 0xef && data[1] == 0xbb && data[2] == 0xbf)
+    return "text/plain";
   return std::nullopt;
 }
 
@@ -93,27 +99,27 @@ constexpr std::array<Signature, 25> kSignatures = {{
     {"%!PS-Adobe-", {}, "application/postscript"},
 }};
 
-std::uint32_t big_endian32(Bytes data, std::size_t at) {
+std::uint32_t bigEndian32(Bytes data, std::size_t at) {
   return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16) |
          (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
 }
 
 // An ISO base media file whose major or a compatible brand begins with "mp4".
-bool is_mp4(Bytes data) {
+bool isMp4(Bytes data) {
   if (data.size() < 12) return false;
-  const std::uint32_t box_size = big_endian32(data, 0);
-  if (box_size < 12 || box_size > data.size() || box_size % 4 != 0) return false;
-  if (!matches_at(data, 4, "ftyp")) return false;
-  if (matches_at(data, 8, "mp4")) return true;
-  for (std::size_t at = 16; at + 3 <= box_size; at += 4)
-    if (matches_at(data, at, "mp4")) return true;
+  const std::uint32_t boxSize = bigEndian32(data, 0);
+  if (boxSize < 12 || boxSize > data.size() || boxSize % 4 != 0) return false;
+  if (!matchesAt(data, 4, "ftyp")) return false;
+  if (matchesAt(data, 8, "mp4")) return true;
+  for (std::size_t at = 16; at + 3 <= boxSize; at += 4)
+    if (matchesAt(data, at, "mp4")) return true;
   return false;
 }
 
 // An EBML document whose DocType element (0x42 0x82) names "webm" within the header's first
 // 38 bytes.
-bool is_webm(Bytes data) {
-  if (data.size() < 4 || !matches_at(data, 0, "\x1a\x45\xdf\xa3")) return false;
+bool isWebm(Bytes data) {
+  if (data.size() < 4 || !matchesAt(data, 0, "\x1a\x45\xdf\xa3")) return false;
   for (std::size_t at = 4; at + 1 < data.size() && at < 38; ++at) {
     if (data[at] != 0x42 || data[at + 1] != 0x82) continue;
     std::size_t next = at + 2;
@@ -123,18 +129,19 @@ bool is_webm(Bytes data) {
     std::size_t length = 1;
     for (std::uint8_t mask = 0x80; mask != 0 && (data[next] & mask) == 0; mask >>= 1) ++length;
     next += length;
-    return matches_at(data, next, "webm");
+    return matchesAt(data, next, "webm");
   }
   return false;
 }
 
-std::optional<std::string_view> sniff_binary(Bytes data) {
+std::optional<std::string_view> sniffBinary(Bytes data) {
   for (const Signature& s : kSignatures)
-    if (matches_at(data, 0, s.at0) && (s.at8.empty() || matches_at(data, 8, s.at8))) return s.type;
-  if (is_mp4(data)) return "video/mp4";
-  if (is_webm(data)) return "video/webm";
+    if (matchesAt(data, 0, s.at0) && (s.at8.empty() || matchesAt(data, 8, s.at8))) return s.type;
+  if (isMp4(data)) return "video/mp4";
+  if (isWebm(data)) return "video/webm";
   // The embedded-OpenType font marks itself with "LP" at bytes 34 and 35.
-  if (data.size() >= 36 && data[34] == 'L' && data[35] == 'P') return "application/vnd.ms-fontobject";
+  if (data.size() >= 36 && data[34] == 'L' && data[35] == 'P')
+    return "application/vnd.ms-fontobject";
   return std::nullopt;
 }
 
@@ -142,7 +149,8 @@ std::optional<std::string_view> sniff_binary(Bytes data) {
 // feed, carriage return and escape. A table, since every byte of the header is looked up.
 constexpr std::array<bool, 256> kBinaryBytes = [] {
   std::array<bool, 256> table{};
-  for (int b = 0; b < 0x20; ++b) table[b] = b != 0x09 && b != 0x0a && b != 0x0c && b != 0x0d && b != 0x1b;
+  for (int b = 0; b < 0x20; ++b)
+    table[b] = b != 0x09 && b != 0x0a && b != 0x0c && b != 0x0d && b != 0x1b;
   return table;
 }();
 
@@ -200,9 +208,9 @@ constexpr std::array<Extension, 43> kExtensions = {{
 
 std::optional<std::string_view> sniffMediaType(std::span<const std::uint8_t> content) {
   const Bytes header = content.first(std::min(content.size(), kSniffLength));
-  if (auto type = sniff_scriptable(header)) return type;
-  if (auto type = sniff_text_marks(header)) return type;
-  if (auto type = sniff_binary(header)) return type;
+  if (auto type = sniffScriptable(header)) return type;
+  if (auto type = sniffTextMarks(header)) return type;
+  if (auto type = sniffBinary(header)) return type;
   if (std::none_of(header.begin(), header.end(), [](std::uint8_t b) { return kBinaryBytes[b]; }))
     return "text/plain";
   return std::nullopt;
@@ -217,16 +225,14 @@ std::optional<std::string_view> mediaTypeForExtension(std::string_view path) {
   for (const Extension& e : kExtensions) {
     if (e.ext.size() != ext.size()) continue;
     bool same = true;
-    for (std::size_t i = 0; i < ext.size() && same; ++i) {
-      const char c = ext[i];
-      same = (c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c) == e.ext[i];
-    }
+    for (std::size_t i = 0; i < ext.size() && same; ++i) same = asciiLower(ext[i]) == e.ext[i];
     if (same) return e.type;
   }
   return std::nullopt;
 }
 
-std::string_view responseMediaType(std::string_view pagePath, std::span<const std::uint8_t> content) {
+std::string_view responseMediaType(std::string_view pagePath,
+                                   std::span<const std::uint8_t> content) {
   if (pagePath.ends_with(".svg")) return "image/svg+xml";
   const auto sniffed = sniffMediaType(content);
   if (sniffed && *sniffed != "text/plain") return *sniffed;

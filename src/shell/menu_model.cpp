@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "shell/text.hpp"
+
 namespace mirvolt::shell::menu {
 namespace {
 
@@ -24,48 +26,47 @@ MenuItem command(std::string text, Action action, std::string_view responder,
 MenuItem separator() { return MenuItem{.kind = ItemKind::Separator}; }
 
 // The texts built with the application name: the prefix and the name, trimmed as a whole.
-std::string with_app_name(std::string_view prefix, std::string_view name) {
+std::string withAppName(std::string_view prefix, std::string_view name) {
   std::string text(prefix);
   text += name;
   return std::string(trimWhiteSpace(text));
 }
 
-Menu window_menu() {
+Menu windowMenu() {
   return Menu{MenuId::Window,
               "Window",
               MenuRole::Window,
               {command("&Minimize", Action::Minimize, "performMiniaturize:", {{'m', kCommand}}),
                command("Zoom", Action::Zoom, "performZoom:"), separator(),
-               command("C&lose Window", Action::CloseWindow, "performClose:",
-                       {{'w', kCommand}})}};
+               command("C&lose Window", Action::CloseWindow, "performClose:", {{'w', kCommand}})}};
 }
 
-Menu help_menu() { return Menu{MenuId::Help, "Help", MenuRole::Help, {}}; }
+Menu helpMenu() { return Menu{MenuId::Help, "Help", MenuRole::Help, {}}; }
 
-Menu application_menu(std::string_view productName, std::string_view appName) {
-  MenuItem services{.kind = ItemKind::Submenu, .text = "Services",
-                    .submenuRole = MenuRole::Services};
-  return Menu{MenuId::Application,
-              std::string(productName),
-              MenuRole::None,
-              {command(with_app_name("About ", appName), Action::About, ""), separator(),
-               std::move(services), separator(),
-               command(with_app_name("Hide ", appName), Action::Hide, "hide:", {{'h', kCommand}}),
-               command("Hide Others", Action::HideOthers, "hideOtherApplications:",
-                       {{'h', kOptionCommand}}),
-               separator(),
-               command(with_app_name("Quit ", appName), Action::Quit, "terminate:",
-                       {{'q', kCommand}})}};
+Menu applicationMenu(std::string_view productName, std::string_view appName) {
+  MenuItem services{
+      .kind = ItemKind::Submenu, .text = "Services", .submenuRole = MenuRole::Services};
+  return Menu{
+      MenuId::Application,
+      std::string(productName),
+      MenuRole::None,
+      {command(withAppName("About ", appName), Action::About, ""), separator(), std::move(services),
+       separator(),
+       command(withAppName("Hide ", appName), Action::Hide, "hide:", {{'h', kCommand}}),
+       command("Hide Others", Action::HideOthers,
+               "hideOtherApplications:", {{'h', kOptionCommand}}),
+       separator(),
+       command(withAppName("Quit ", appName), Action::Quit, "terminate:", {{'q', kCommand}})}};
 }
 
-Menu file_menu() {
+Menu fileMenu() {
   return Menu{MenuId::File,
               "File",
               MenuRole::None,
               {command("C&lose Window", Action::CloseWindow, "performClose:", {{'w', kCommand}})}};
 }
 
-Menu edit_menu() {
+Menu editMenu() {
   return Menu{MenuId::Edit,
               "Edit",
               MenuRole::None,
@@ -77,43 +78,12 @@ Menu edit_menu() {
                command("Select &All", Action::SelectAll, "selectAll:", {{'a', kCommand}})}};
 }
 
-Menu view_menu() {
+Menu viewMenu() {
   return Menu{MenuId::View,
               "View",
               MenuRole::None,
-              {command("Toggle Full Screen", Action::ToggleFullScreen, "toggleFullScreen:",
-                       {{'f', kControlCommand}})}};
-}
-
-// Decodes the UTF-8 code point that starts at `i`; `length` gets its byte count. A malformed or
-// cut-off sequence decodes as U+FFFD of one byte, which is never white space.
-char32_t decode_at(std::string_view s, std::size_t i, std::size_t& length) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-  const unsigned char lead = byte(i);
-  length = 1;
-  if (lead < 0x80) return lead;
-  std::size_t extra = 0;
-  char32_t cp = 0;
-  if (lead >= 0xC2 && lead < 0xE0) extra = 1, cp = lead & 0x1FU;
-  else if (lead >= 0xE0 && lead < 0xF0) extra = 2, cp = lead & 0x0FU;
-  else if (lead >= 0xF0 && lead < 0xF5) extra = 3, cp = lead & 0x07U;
-  else return 0xFFFD;
-  if (s.size() - i <= extra) return 0xFFFD;
-  for (std::size_t k = 1; k <= extra; ++k) {
-    if ((byte(i + k) & 0xC0U) != 0x80U) return 0xFFFD;
-    cp = (cp << 6) | (byte(i + k) & 0x3FU);
-  }
-  // Overlong forms are malformed too (they must not smuggle in a space).
-  if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000)) return 0xFFFD;
-  length = extra + 1;
-  return cp;
-}
-
-// Unicode's White_Space property.
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+              {command("Toggle Full Screen", Action::ToggleFullScreen,
+                       "toggleFullScreen:", {{'f', kControlCommand}})}};
 }
 
 }  // namespace
@@ -128,42 +98,21 @@ Result<MenuBar> buildDefaultMenu(std::string_view productName, std::string_view 
                                  const BuildSteps& steps) {
   // The building order: the Window and Help menus come first (they carry roles the bar's
   // installation refers to), then the application menu and the rest in table order.
-  std::array<Menu, 6> built{window_menu(), help_menu(),
-                            application_menu(productName, reportedAppName),
-                            file_menu(), edit_menu(), view_menu()};
+  std::array<Menu, 6> built{windowMenu(), helpMenu(), applicationMenu(productName, reportedAppName),
+                            fileMenu(),   editMenu(), viewMenu()};
   for (const Menu& m : built) {
     if (!steps.menu) break;
-    if (auto failure = steps.menu(m)) return Error{std::move(*failure)};
+    if (Result<void> made = steps.menu(m); !made) return Error{made.error()};
   }
   MenuBar bar;
-  for (MenuId id : {MenuId::Application, MenuId::File, MenuId::Edit, MenuId::View,
-                    MenuId::Window, MenuId::Help}) {
+  for (MenuId id : {MenuId::Application, MenuId::File, MenuId::Edit, MenuId::View, MenuId::Window,
+                    MenuId::Help}) {
     for (Menu& m : built)
       if (m.id == id) bar.menus.push_back(std::move(m));
   }
   if (steps.bar)
-    if (auto failure = steps.bar(bar)) return Error{std::move(*failure)};
+    if (Result<void> made = steps.bar(bar); !made) return Error{made.error()};
   return bar;
-}
-
-std::string_view trimWhiteSpace(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t length = 0;
-    if (!is_white_space(decode_at(text, begin, length))) break;
-    begin += length;
-  }
-  std::size_t end = text.size();
-  while (end > begin) {
-    // Step back to the start of the last code point.
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0U) == 0x80U) --start;
-    std::size_t length = 0;
-    const char32_t c = decode_at(text, start, length);
-    if (start + length != end || !is_white_space(c)) break;
-    end = start;
-  }
-  return text.substr(begin, end - begin);
 }
 
 std::string withoutMnemonic(std::string_view stored) {
@@ -213,10 +162,8 @@ ShortcutRouting shortcutRouting(Action action) {
   // is return), and on the Linux desktop Command and Control collapse onto one Ctrl.
   switch (action) {
     case Action::Quit:
-    case Action::ToggleFullScreen:
-      return ShortcutRouting::MenuFirst;
-    default:
-      return ShortcutRouting::PageFirst;
+    case Action::ToggleFullScreen: return ShortcutRouting::MenuFirst;
+    default: return ShortcutRouting::PageFirst;
   }
 }
 

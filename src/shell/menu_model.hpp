@@ -93,11 +93,11 @@ struct MenuBar {
 
 /// The backend's part of building: `menu` receives each menu once it is complete, in the
 /// building order (Window, Help, application, File, Edit, View); `bar` receives the bar with all
-/// six in their left-to-right order. Either may answer with a failure description, which stops
-/// the building. An empty function is skipped.
+/// six in their left-to-right order. Either may fail with a description, which stops the
+/// building. An empty function is skipped.
 struct BuildSteps {
-  std::function<std::optional<std::string>(const Menu&)> menu;
-  std::function<std::optional<std::string>(const MenuBar&)> bar;
+  std::function<Result<void>(const Menu&)> menu;
+  std::function<Result<void>(const MenuBar&)> bar;
 };
 
 /// Builds the default menu. `productName` titles the application menu; `reportedAppName` is the
@@ -106,9 +106,6 @@ struct BuildSteps {
 /// first step's failure.
 Result<MenuBar> buildDefaultMenu(std::string_view productName, std::string_view reportedAppName,
                                  const BuildSteps& steps = {});
-
-/// Removes Unicode white space from both ends of a UTF-8 text.
-[[nodiscard]] std::string_view trimWhiteSpace(std::string_view text);
 
 /// The shown title of a stored text where mnemonics are not underlined (macOS): every marking
 /// "&" removed; "&&" stands for one literal "&".

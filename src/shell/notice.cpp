@@ -7,7 +7,7 @@ namespace mirvolt::shell {
 namespace {
 
 // A name a page chose, fit for one line of the notice: no control characters, not too long.
-std::string shown_name(std::string_view name) {
+std::string shownName(std::string_view name) {
   constexpr std::size_t kMax = 60;
   std::string out;
   for (char c : name) {
@@ -24,14 +24,14 @@ std::string shown_name(std::string_view name) {
 }
 
 // The last segment of the address's path, for a download the engine named nothing for.
-std::string last_segment(std::string_view url) {
+std::string lastSegment(std::string_view url) {
   const auto parsed = Url::parse(url);
   if (!parsed) return {};
   const std::string& path = parsed.value().path;
   return percentDecode(path.substr(path.find_last_of('/') + 1));
 }
 
-bool is_web_address(std::string_view url) {
+bool isWebAddress(std::string_view url) {
   const auto parsed = Url::parse(url);
   return parsed && (parsed.value().scheme == "https" || parsed.value().scheme == "http") &&
          !parsed.value().host.empty();
@@ -65,14 +65,14 @@ std::optional<Notice> droppedRequestNotice(const DroppedRequest& request, bool f
   switch (request.kind) {
     case DroppedKind::NewWindow:
       notice.text = "Mirvolt does not open new windows";
-      if (is_web_address(request.url)) {
+      if (isWebAddress(request.url)) {
         notice.action = NoticeAction::OpenInBrowser;
         notice.actionUrl = std::string(request.url);
       }
       break;
     case DroppedKind::Download: {
       std::string name =
-          shown_name(request.filename.empty() ? last_segment(request.url) : request.filename);
+          shownName(request.filename.empty() ? lastSegment(request.url) : request.filename);
       notice.text = name.empty() ? "Mirvolt does not save downloads"
                                  : "Mirvolt does not save downloads: " + name;
       break;

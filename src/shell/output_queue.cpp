@@ -22,9 +22,7 @@ bool OutputQueue::push(std::string_view line) {
   return true;
 }
 
-std::string_view OutputQueue::pending() const {
-  return std::string_view(buffer_).substr(written_);
-}
+std::string_view OutputQueue::pending() const { return std::string_view(buffer_).substr(written_); }
 
 void OutputQueue::consumed(std::size_t n) {
   const std::string_view done = pending().substr(0, n);
@@ -46,7 +44,8 @@ void OutputQueue::discard() {
 std::size_t OutputQueue::takeDropped() { return std::exchange(dropped_, 0); }
 
 std::string droppedLinesReport(std::size_t dropped) {
-  return "mirvolt: " + std::to_string(dropped) + (dropped == 1 ? " console line was" : " console lines were") +
+  return "mirvolt: " + std::to_string(dropped) +
+         (dropped == 1 ? " console line was" : " console lines were") +
          " dropped while standard output was not being read";
 }
 

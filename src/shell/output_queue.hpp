@@ -29,8 +29,8 @@ class OutputQueue {
 
  private:
   std::string buffer_;
-  std::size_t written_ = 0;   // bytes at the front of buffer_ already written
-  std::size_t lines_ = 0;     // whole lines in buffer_ not yet fully written
+  std::size_t written_ = 0;  // bytes at the front of buffer_ already written
+  std::size_t lines_ = 0;    // whole lines in buffer_ not yet fully written
   std::size_t maxBytes_;
   std::size_t dropped_ = 0;
 };

@@ -10,6 +10,12 @@ namespace {
 
 // One group's commands and the ones its default set allows. Every command gets an
 // "allow-<name>" and a "deny-<name>" permission, with "_" written as "-".
+//
+// The catalogue describes the permissions of a whole command set so that capabilities naming
+// them resolve as they would elsewhere. Mirvolt itself implements two of these commands, the
+// window group's theme and set_theme (shell/bridge/dispatch.cpp); every other command listed
+// here does not exist in Mirvolt, and a call to one is answered "not found" once the gate lets
+// it through.
 struct GroupCatalogue {
   std::string_view group;
   std::initializer_list<std::string_view> commands;
@@ -45,10 +51,11 @@ const GroupCatalogue kGroups[] = {
       "set_webview_size", "set_webview_position", "set_webview_focus", "set_webview_zoom", "print"},
      {"get_all_webviews", "webview_position", "webview_size"}},
     {"window",
-     {"get_all_windows", "scale_factor", "inner_position", "outer_position", "inner_size",
-      "outer_size", "is_fullscreen", "is_minimized", "is_maximized", "is_focused", "is_decorated",
-      "is_resizable", "is_visible", "title", "theme", "set_title", "set_size", "set_position",
-      "set_focus", "set_theme", "minimize", "maximize", "close", "show", "hide"},
+     {"get_all_windows", "scale_factor",  "inner_position", "outer_position", "inner_size",
+      "outer_size",      "is_fullscreen", "is_minimized",   "is_maximized",   "is_focused",
+      "is_decorated",    "is_resizable",  "is_visible",     "title",          "theme",
+      "set_title",       "set_size",      "set_position",   "set_focus",      "set_theme",
+      "minimize",        "maximize",      "close",          "show",           "hide"},
      {"get_all_windows", "scale_factor", "inner_position", "outer_position", "inner_size",
       "outer_size", "is_fullscreen", "is_minimized", "is_maximized", "is_focused", "is_decorated",
       "is_resizable", "is_visible", "title", "theme"}},

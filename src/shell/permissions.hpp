@@ -21,7 +21,7 @@ namespace mirvolt::shell {
 
 /// A named permission of a group: the commands it allows and the ones it denies.
 struct Permission {
-  std::string name;  ///< e.g. "allow-set-theme"
+  std::string name;                ///< e.g. "allow-set-theme"
   std::vector<std::string> allow;  ///< command names within the group
   std::vector<std::string> deny;
 };

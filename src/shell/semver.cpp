@@ -8,13 +8,13 @@
 namespace mirvolt::shell {
 namespace {
 
-bool parse_number(std::string_view s, std::uint64_t& out) {
+bool parseNumber(std::string_view s, std::uint64_t& out) {
   if (s.empty() || (s.size() > 1 && s.front() == '0')) return false;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc{} && end == s.data() + s.size();
 }
 
-bool valid_identifiers(std::string_view s, bool numeric_no_leading_zero) {
+bool validIdentifiers(std::string_view s, bool numericNoLeadingZero) {
   if (s.empty()) return false;
   std::size_t start = 0;
   while (start <= s.size()) {
@@ -24,9 +24,9 @@ bool valid_identifiers(std::string_view s, bool numeric_no_leading_zero) {
     if (!std::all_of(part.begin(), part.end(),
                      [](unsigned char c) { return std::isalnum(c) || c == '-'; }))
       return false;
-    const bool numeric = std::all_of(part.begin(), part.end(),
-                                     [](unsigned char c) { return std::isdigit(c); });
-    if (numeric_no_leading_zero && numeric && part.size() > 1 && part.front() == '0') return false;
+    const bool numeric =
+        std::all_of(part.begin(), part.end(), [](unsigned char c) { return std::isdigit(c); });
+    if (numericNoLeadingZero && numeric && part.size() > 1 && part.front() == '0') return false;
     start = dot + 1;
   }
   return true;
@@ -40,26 +40,27 @@ Result<SemVer> SemVer::parse(std::string_view text) {
   std::string_view core = text;
   if (const auto plus = core.find('+'); plus != std::string_view::npos) {
     v.build = core.substr(plus + 1);
-    if (!valid_identifiers(v.build, false)) return bad;
+    if (!validIdentifiers(v.build, false)) return bad;
     core = core.substr(0, plus);
   }
   if (const auto dash = core.find('-'); dash != std::string_view::npos) {
     v.pre = core.substr(dash + 1);
-    if (!valid_identifiers(v.pre, true)) return bad;
+    if (!validIdentifiers(v.pre, true)) return bad;
     core = core.substr(0, dash);
   }
   const auto d1 = core.find('.');
   const auto d2 = d1 == std::string_view::npos ? d1 : core.find('.', d1 + 1);
   if (d2 == std::string_view::npos) return bad;
-  if (!parse_number(core.substr(0, d1), v.major) ||
-      !parse_number(core.substr(d1 + 1, d2 - d1 - 1), v.minor) ||
-      !parse_number(core.substr(d2 + 1), v.patch))
+  if (!parseNumber(core.substr(0, d1), v.major) ||
+      !parseNumber(core.substr(d1 + 1, d2 - d1 - 1), v.minor) ||
+      !parseNumber(core.substr(d2 + 1), v.patch))
     return bad;
   return v;
 }
 
 std::string SemVer::str() const {
-  std::string out = std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
+  std::string out =
+      std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
   if (!pre.empty()) out += "-" + pre;
   if (!build.empty()) out += "+" + build;
   return out;

@@ -6,10 +6,10 @@ std::optional<SetupFailed> runSetup(const Config& config, const CreateWindow& cr
                                     std::ostream& err) {
   for (const WindowConfig& window : config.app.windows) {
     if (!window.create) continue;
-    if (auto failure = createWindow(window)) {
-      err << "mirvolt: fatal error: Failed to setup app: " << *failure << '\n';
+    if (const Result<void> made = createWindow(window); !made) {
+      err << "mirvolt: fatal error: Failed to setup app: " << made.error() << '\n';
       err.flush();
-      return SetupFailed{std::move(*failure)};
+      return SetupFailed{made.error()};
     }
   }
   return std::nullopt;

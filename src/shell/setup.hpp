@@ -9,11 +9,12 @@
 
 #include "shell/backend.hpp"
 #include "shell/config.hpp"
+#include "shell/result.hpp"
 
 namespace mirvolt::shell {
 
-/// Makes one window and its web view; returns a description of what failed, or nothing.
-using CreateWindow = std::function<std::optional<std::string>(const WindowConfig&)>;
+/// Makes one window and its web view, or fails with a description of what failed.
+using CreateWindow = std::function<Result<void>(const WindowConfig&)>;
 
 /// Creates the configured windows in order. On the first failure writes
 /// "Failed to setup app: " and the description to err and returns the failure, which the

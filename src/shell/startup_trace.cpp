@@ -24,7 +24,8 @@ void mark(std::string_view step) {
   if (!on) return;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const std::string text = line(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, step);
+  const std::string text =
+      line(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, step);
   // One write per line, so lines from several threads never interleave; a failed write to
   // standard error has nowhere to be reported.
   [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());

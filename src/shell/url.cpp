@@ -8,20 +8,20 @@
 namespace mirvolt::shell {
 namespace {
 
-std::optional<std::uint16_t> default_port(std::string_view scheme) {
+std::optional<std::uint16_t> defaultPort(std::string_view scheme) {
   if (scheme == "http" || scheme == "ws") return 80;
   if (scheme == "https" || scheme == "wss") return 443;
   return std::nullopt;
 }
 
-bool valid_scheme(std::string_view s) {
+bool validScheme(std::string_view s) {
   if (s.empty() || !std::isalpha(static_cast<unsigned char>(s.front()))) return false;
   return std::all_of(s.begin(), s.end(), [](unsigned char c) {
     return std::isalnum(c) || c == '+' || c == '-' || c == '.';
   });
 }
 
-bool valid_host(std::string_view h) {
+bool validHost(std::string_view h) {
   if (h.empty()) return false;
   if (h.front() == '[') return h.size() > 2 && h.back() == ']';
   return std::all_of(h.begin(), h.end(), [](unsigned char c) {
@@ -34,7 +34,7 @@ bool valid_host(std::string_view h) {
 Result<Url> Url::parse(std::string_view text) {
   Url url;
   const auto colon = text.find("://");
-  if (colon == std::string_view::npos || !valid_scheme(text.substr(0, colon)))
+  if (colon == std::string_view::npos || !validScheme(text.substr(0, colon)))
     return Error{"not an absolute URL: \"" + std::string(text) + "\""};
   url.scheme = asciiLower(text.substr(0, colon));
   std::string_view rest = text.substr(colon + 3);
@@ -54,12 +54,11 @@ Result<Url> Url::parse(std::string_view text) {
     return Error{"URL with user information is not accepted: \"" + std::string(text) + "\""};
 
   std::string_view host = authority;
-  const auto port_colon = authority.rfind(':');
+  const auto portColon = authority.rfind(':');
   const bool bracketed = !authority.empty() && authority.front() == '[';
-  if (port_colon != std::string_view::npos &&
-      (!bracketed || port_colon > authority.find(']'))) {
-    host = authority.substr(0, port_colon);
-    const std::string_view digits = authority.substr(port_colon + 1);
+  if (portColon != std::string_view::npos && (!bracketed || portColon > authority.find(']'))) {
+    host = authority.substr(0, portColon);
+    const std::string_view digits = authority.substr(portColon + 1);
     if (digits.empty() || digits.size() > 5 ||
         !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
       return Error{"invalid port in URL: \"" + std::string(text) + "\""};
@@ -67,9 +66,9 @@ Result<Url> Url::parse(std::string_view text) {
     if (value > 65535) return Error{"invalid port in URL: \"" + std::string(text) + "\""};
     url.port = static_cast<std::uint16_t>(value);
   }
-  if (!valid_host(host)) return Error{"invalid host in URL: \"" + std::string(text) + "\""};
+  if (!validHost(host)) return Error{"invalid host in URL: \"" + std::string(text) + "\""};
   url.host = asciiLower(host);
-  if (url.port && url.port == default_port(url.scheme)) url.port.reset();
+  if (url.port && url.port == defaultPort(url.scheme)) url.port.reset();
   return url;
 }
 

@@ -47,7 +47,8 @@ std::string desktopViewShortcutsJson() {
 std::string viewScriptSource(std::string_view script, bool withShortcuts) {
   std::string source(script);
   const auto substitute = [&](std::string_view marker, const std::string& value) {
-    for (auto at = source.find(marker); at != std::string::npos; at = source.find(marker, at + value.size()))
+    for (auto at = source.find(marker); at != std::string::npos;
+         at = source.find(marker, at + value.size()))
       source.replace(at, marker.size(), value);
   };
   substitute("@APP_ORIGIN@", std::string(kAppOrigin));

@@ -53,7 +53,8 @@ struct PageShortcut {
 
 /// The macOS key equivalents: Command+[, Command+], Command+R, Command+Shift+H. `key` is the
 /// character the key gives without modifiers, in lower case.
-[[nodiscard]] std::optional<ViewCommand> macViewShortcut(char key, const menu::Modifiers& modifiers);
+[[nodiscard]] std::optional<ViewCommand> macViewShortcut(char key,
+                                                         const menu::Modifiers& modifiers);
 
 /// The script world of the shell's view scripts (src/shell/js/view_keys.js, view_host.js).
 inline constexpr std::string_view kViewScriptWorld = "mirvolt-view";
@@ -62,7 +63,8 @@ inline constexpr std::string_view kViewScriptWorld = "mirvolt-view";
 /// reload the frame at its current address, which the host page cannot read across origins.
 inline constexpr std::string_view kReloadDashboardFrameScript =
     "(() => { const f = document.getElementById('mirvolt-frame');"
-    " if (f && f.contentWindow) f.contentWindow.postMessage({ mirvoltShell: 'reload-frame' }, '*'); })()";
+    " if (f && f.contentWindow) f.contentWindow.postMessage({ mirvoltShell: 'reload-frame' }, "
+    "'*'); })()";
 
 /// A view script's source with "@APP_ORIGIN@" and "@SHORTCUTS@" filled in (the table as JSON;
 /// `withShortcuts` false gives an empty table, for a platform whose key equivalents the backend

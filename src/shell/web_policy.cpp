@@ -1,7 +1,6 @@
 #include "shell/web_policy.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 #include "shell/app_origin.hpp"
 #include "shell/text.hpp"
@@ -11,11 +10,11 @@ namespace mirvolt::shell {
 namespace {
 
 // The path of a file: URI on the local host, percent-decoded; nothing for anything else.
-std::optional<std::string> file_uri_path(std::string_view uri) {
-  constexpr std::string_view scheme = "file://";
-  if (uri.size() < scheme.size() || asciiLower(uri.substr(0, scheme.size())) != scheme)
+std::optional<std::string> fileUriPath(std::string_view uri) {
+  constexpr std::string_view kScheme = "file://";
+  if (uri.size() < kScheme.size() || asciiLower(uri.substr(0, kScheme.size())) != kScheme)
     return std::nullopt;
-  std::string_view rest = uri.substr(scheme.size());
+  std::string_view rest = uri.substr(kScheme.size());
   const auto slash = rest.find('/');
   if (slash == std::string_view::npos) return std::nullopt;
   const std::string host = asciiLower(rest.substr(0, slash));
@@ -27,7 +26,7 @@ std::optional<std::string> file_uri_path(std::string_view uri) {
 
 // Two serialised origins name the same origin (letter case and an explicit default port
 // aside); an origin that does not parse matches nothing.
-bool same_origin(std::string_view a, std::string_view b) {
+bool sameOrigin(std::string_view a, std::string_view b) {
   const auto left = Url::parse(a);
   const auto right = Url::parse(b);
   return left && right && left.value().origin() == right.value().origin();
@@ -47,8 +46,8 @@ PermissionAnswer decideMediaCapture(std::string_view topLevelUri,
   if (!isAppLocalUrl(topLevelUri)) return PermissionAnswer::Deny;
   // An engine that names the asking frame narrows the grant to the frames the host page
   // itself puts there: the dashboard, and the host page.
-  if (requestingOrigin && !same_origin(*requestingOrigin, dashboardOrigin) &&
-      !same_origin(*requestingOrigin, kAppOrigin))
+  if (requestingOrigin && !sameOrigin(*requestingOrigin, dashboardOrigin) &&
+      !sameOrigin(*requestingOrigin, kAppOrigin))
     return PermissionAnswer::Deny;
   return PermissionAnswer::Allow;
 }
@@ -60,13 +59,11 @@ PermissionAnswer decidePermission(const PermissionRequest& request,
     case PermissionKind::DeviceInfo:
       return decideMediaCapture(request.topLevelUri, request.requestingOrigin, dashboardOrigin);
     case PermissionKind::DisplayCapture:
-    case PermissionKind::PointerLock:
-      return PermissionAnswer::Deny;
+    case PermissionKind::PointerLock: return PermissionAnswer::Deny;
     case PermissionKind::Geolocation:
     case PermissionKind::Notification:
     case PermissionKind::ProtectedMedia:
-    case PermissionKind::Other:
-      break;
+    case PermissionKind::Other: break;
   }
   return PermissionAnswer::EngineDefault;
 }
@@ -99,6 +96,11 @@ NavigationAnswer decideResponse(const ResponseFacts& facts) {
   return NavigationAnswer::Allow;
 }
 
+bool isAttachmentDisposition(std::string_view contentDisposition) {
+  return asciiLower(trim(contentDisposition.substr(0, contentDisposition.find(';')), kHttpSpace)) ==
+         "attachment";
+}
+
 DownloadAnswer decideDownload() { return DownloadAnswer::Cancel; }
 
 DialogAnswer answerDialog(DialogKind kind) {
@@ -125,10 +127,9 @@ std::vector<std::string> pathsFromUriList(std::string_view uriList) {
     std::string_view line = uriList.substr(0, end);
     uriList = end == std::string_view::npos ? std::string_view{} : uriList.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    line = trim(line, kHttpSpace);
     if (line.empty() || line.front() == '#') continue;
-    if (auto path = file_uri_path(line)) paths.push_back(std::move(*path));
+    if (auto path = fileUriPath(line)) paths.push_back(std::move(*path));
   }
   return paths;
 }

@@ -28,8 +28,8 @@ enum class PermissionKind {
   PointerLock,     ///< hiding and capturing the pointer (requestPointerLock)
   Geolocation,
   Notification,
-  ProtectedMedia,     ///< encrypted media key systems
-  Other,              ///< anything else the engine may add
+  ProtectedMedia,  ///< encrypted media key systems
+  Other,           ///< anything else the engine may add
 };
 
 /// What the shell knows about a permission request: its kind, the address of the web view's
@@ -73,8 +73,9 @@ struct AuthenticationRequest {
 };
 
 enum class AuthenticationAnswer {
-  WithoutCredentials,  ///< no dialog: the request goes on without credentials (the server's 401 page)
-  EngineDefault,  ///< the engine's own sign-in dialog, which names the host
+  WithoutCredentials,  ///< no dialog: the request goes on without credentials (the server's 401
+                       ///< page)
+  EngineDefault,       ///< the engine's own sign-in dialog, which names the host
 };
 
 /// Only the dashboard (its exact origin) framed by the host page may ask the user to sign in;
@@ -100,10 +101,15 @@ enum class NavigationAnswer { Allow, Ignore };
 
 /// What the engine knows about a response before it shows it.
 struct ResponseFacts {
-  bool canShowMimeType = true;  ///< the engine can display the response's media type
-  bool isAttachment = false;    ///< Content-Disposition: attachment
+  bool canShowMimeType = true;     ///< the engine can display the response's media type
+  bool isAttachment = false;       ///< Content-Disposition: attachment
   bool isDownloadRequest = false;  ///< the navigation asked to download (a download attribute)
 };
+
+/// Whether a Content-Disposition header's value names an attachment: its disposition type (the
+/// text before the first ";", without surrounding space and tab, in any letter case) is
+/// "attachment". An empty value (no header) names none.
+[[nodiscard]] bool isAttachmentDisposition(std::string_view contentDisposition);
 
 /// A response is shown when the engine can show it and it is not meant as a download;
 /// otherwise it is ignored, so it is never saved.
@@ -120,8 +126,8 @@ enum class DialogKind { Alert, Confirm, Prompt, BeforeUnloadConfirm };
 /// The shell's answer to a script dialog: nothing is shown (handled), and the value the
 /// page's call returns.
 struct DialogAnswer {
-  bool handled = true;                  ///< the shell took it: nothing is shown
-  bool confirmed = false;               ///< confirm's result; for beforeunload, leave the page
+  bool handled = true;                    ///< the shell took it: nothing is shown
+  bool confirmed = false;                 ///< confirm's result; for beforeunload, leave the page
   std::optional<std::string> promptText;  ///< prompt's result; nullopt returns null
 };
 [[nodiscard]] DialogAnswer answerDialog(DialogKind kind);

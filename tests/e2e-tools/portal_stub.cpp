@@ -115,8 +115,8 @@ void answer(Read* read) {
   delete read;
 }
 
-void on_call(GDBusConnection*, const char*, const char*, const char*, const char* method,
-             GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
+void onCall(GDBusConnection*, const char*, const char*, const char*, const char* method,
+            GVariant* parameters, GDBusMethodInvocation* invocation, gpointer data) {
   auto& stub = *static_cast<Stub*>(data);
   if (std::strcmp(method, "ReadAll") == 0) {
     GVariant* patterns = g_variant_get_child_value(parameters, 0);
@@ -142,14 +142,17 @@ void on_call(GDBusConnection*, const char*, const char*, const char*, const char
     answer(read);
     return;
   }
-  g_timeout_add(stub.replyDelayMs, [](gpointer p) {
-    answer(static_cast<Read*>(p));
-    return G_SOURCE_REMOVE;
-  }, read);
+  g_timeout_add(
+      stub.replyDelayMs,
+      [](gpointer p) {
+        answer(static_cast<Read*>(p));
+        return G_SOURCE_REMOVE;
+      },
+      read);
 }
 
-GVariant* on_get_property(GDBusConnection*, const char*, const char*, const char*,
-                          const char* name, GError** error, gpointer data) {
+GVariant* onGetProperty(GDBusConnection*, const char*, const char*, const char*, const char* name,
+                        GError** error, gpointer data) {
   const auto& stub = *static_cast<Stub*>(data);
   if (std::strcmp(name, "version") == 0) return g_variant_new_uint32(stub.readOne ? 2 : 1);
   g_set_error(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_PROPERTY, "No property %s", name);
@@ -163,7 +166,7 @@ void emit(Stub& stub) {
   g_dbus_connection_flush_sync(stub.bus, nullptr, nullptr);
 }
 
-gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
+gboolean onInput(GIOChannel* channel, GIOCondition, gpointer data) {
   auto& stub = *static_cast<Stub*>(data);
   gchar* raw = nullptr;
   gsize length = 0;
@@ -196,9 +199,9 @@ gboolean on_input(GIOChannel* channel, GIOCondition, gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-void on_name_acquired(GDBusConnection*, const char*, gpointer) { say("ready"); }
+void onNameAcquired(GDBusConnection*, const char*, gpointer) { say("ready"); }
 
-void on_name_lost(GDBusConnection*, const char*, gpointer data) {
+void onNameLost(GDBusConnection*, const char*, gpointer data) {
   say("lost");
   g_main_loop_quit(static_cast<Stub*>(data)->loop);
 }
@@ -216,7 +219,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--color-scheme" && i + 1 < argc) {
       stub.value = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
     } else {
-      std::fprintf(stderr, "usage: %s [--color-scheme N] [--no-read-one] [--reply-delay MS]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--color-scheme N] [--no-read-one] [--reply-delay MS]\n",
+                   argv[0]);
       return 2;
     }
   }
@@ -231,17 +235,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bad introspection data: %s\n", error->message);
     return 1;
   }
-  const GDBusInterfaceVTable vtable{on_call, on_get_property, nullptr, {}};
+  const GDBusInterfaceVTable vtable{onCall, onGetProperty, nullptr, {}};
   if (!g_dbus_connection_register_object(stub.bus, kPath, node->interfaces[0], &vtable, &stub,
                                          nullptr, &error)) {
     std::fprintf(stderr, "cannot export %s: %s\n", kPath, error->message);
     return 1;
   }
   stub.loop = g_main_loop_new(nullptr, FALSE);
-  g_bus_own_name_on_connection(stub.bus, kName, G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE,
-                               on_name_acquired, on_name_lost, &stub, nullptr);
+  g_bus_own_name_on_connection(stub.bus, kName, G_BUS_NAME_OWNER_FLAGS_DO_NOT_QUEUE, onNameAcquired,
+                               onNameLost, &stub, nullptr);
   GIOChannel* input = g_io_channel_unix_new(0);
-  g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, &stub);
+  g_io_add_watch(input, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), onInput, &stub);
   g_main_loop_run(stub.loop);
   g_io_channel_unref(input);
   g_dbus_node_info_unref(node);

@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr std::string_view kKey = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+constexpr std::string_view kKey =
+    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 
 const mirvolt::shell::PermissionTable& grantingTable() {
   static const mirvolt::shell::PermissionTable table = [] {
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const mirvolt::shell::PermissionTable empty;
   const mirvolt::shell::PermissionTable& table = (mode & 1) ? grantingTable() : empty;
   const mirvolt::shell::bridge::Session session{kKey, &table, "main", "main", {"main"}};
-  const std::string_view url = (mode & 2) ? "https://dashboard.test:48443/" : "mirvolt://localhost/";
+  const std::string_view url =
+      (mode & 2) ? "https://dashboard.test:48443/" : "mirvolt://localhost/";
 
   if ((mode & 4) == 0) {
     check(mirvolt::shell::bridge::dispatch(session, rest, url));
@@ -65,9 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   message += (mode & 8) ? "console" : "invoke";
   message += "\",\"key\":\"";
   message += kKey;
-  message += (mode & 8) ? "\",\"args\":" : "\",\"id\":1,\"cmd\":" + nlohmann::json(std::string(cmd)).dump(
-                                                -1, ' ', false, nlohmann::json::error_handler_t::replace) +
-                                                ",\"args\":";
+  message += (mode & 8) ? "\",\"args\":"
+                        : "\",\"id\":1,\"cmd\":" +
+                              nlohmann::json(std::string(cmd))
+                                  .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                              ",\"args\":";
   message += args;
   message += "}";
   check(mirvolt::shell::bridge::dispatch(session, message, url));

@@ -19,7 +19,7 @@ void check(bool condition) {
 }
 
 // Well-formed UTF-8 (RFC 3629): no overlong forms, no surrogates, nothing above U+10FFFF.
-bool is_utf8(std::string_view s) {
+bool isUtf8(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size()) {
     const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -57,22 +57,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   // As a request URL, and as a path on the app-local origin.
-  for (const std::string_view prefix : {std::string_view(), std::string_view("mirvolt://localhost/")}) {
+  for (const std::string_view prefix :
+       {std::string_view(), std::string_view("mirvolt://localhost/")}) {
     std::string url(prefix);
     url.append(input);
     const shell::AssetResponse r = shell::resolveAssetRequest(url, table);
     // The generated table holds the host page, so every request is answered.
     check(r.status == 200);
     check(r.headers.size() == 2);
-    check(r.headers[0].name == "Access-Control-Allow-Origin" && r.headers[0].value == "mirvolt://localhost");
+    check(r.headers[0].name == "Access-Control-Allow-Origin" &&
+          r.headers[0].value == "mirvolt://localhost");
     check(r.headers[1].name == "Content-Type" && !r.headers[1].value.empty());
     check(!r.body.empty());
-    check(is_utf8(shell::requestPagePath(url)));
-
+    check(isUtf8(shell::requestPagePath(url)));
   }
   // With a policy configured, HTML pages carry it and bodies stay as they are.
-  const shell::AssetResponse with_policy = shell::resolveAssetRequest(input, table, "default-src 'self'");
-  check(with_policy.status == 200 && !with_policy.body.empty());
+  const shell::AssetResponse withPolicy =
+      shell::resolveAssetRequest(input, table, "default-src 'self'");
+  check(withPolicy.status == 200 && !withPolicy.body.empty());
 
   // As stored bytes: decoding either fails or yields a buffer, and sniffing copes with either.
   const shell::AssetEntry entry{"/index.html", {data, size}};

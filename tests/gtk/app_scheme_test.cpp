@@ -19,7 +19,7 @@ struct Loop {
   ~Loop() { g_main_loop_unref(loop); }
   // Runs until quit() or the deadline; false on the deadline.
   bool run(unsigned seconds) {
-    bool timed_out = false;
+    bool timedOut = false;
     const guint timer = g_timeout_add_seconds(
         seconds,
         [](gpointer data) -> gboolean {
@@ -28,10 +28,10 @@ struct Loop {
           g_main_loop_quit(self->first->loop);
           return G_SOURCE_REMOVE;
         },
-        new std::pair<Loop*, bool*>(this, &timed_out));
+        new std::pair<Loop*, bool*>(this, &timedOut));
     g_main_loop_run(loop);
-    if (!timed_out) g_source_remove(timer);
-    return !timed_out;
+    if (!timedOut) g_source_remove(timer);
+    return !timedOut;
   }
   void quit() { g_main_loop_quit(loop); }
 };
@@ -58,9 +58,10 @@ TEST(AppScheme, ServesThePageAndItsScriptWithExactlyTheirHeaders) {
   static const shell::AppContext context = app::generateContext();
 
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
-  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data);
-  installAppScheme(web_context, context);
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, nullptr));
+  WebKitWebContext* webContext = webkit_web_context_new_with_website_data_manager(data);
+  installAppScheme(webContext, context);
+  auto* view =
+      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, nullptr));
   g_object_ref_sink(view);
   GtkWidget* window = gtk_offscreen_window_new();
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
@@ -85,8 +86,8 @@ TEST(AppScheme, ServesThePageAndItsScriptWithExactlyTheirHeaders) {
       [](GObject* source, GAsyncResult* res, gpointer p) {
         auto* pr = static_cast<Probe*>(p);
         GError* error = nullptr;
-        JSCValue* value =
-            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), res, &error);
+        JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), res, &error);
         if (value) {
           gchar* text = jsc_value_to_string(value);
           *pr->result = text;
@@ -109,7 +110,7 @@ TEST(AppScheme, ServesThePageAndItsScriptWithExactlyTheirHeaders) {
   EXPECT_EQ(page["title"], "Mirvolt");
 
   // Headers as page code sees them: lower-case names, sorted, and nothing else (no policy).
-  const auto expect_response = [&](const char* name, const char* type) {
+  const auto expectResponse = [&](const char* name, const char* type) {
     const auto& r = page[name];
     EXPECT_EQ(r["status"], 200) << name;
     const nlohmann::json headers = nlohmann::json::array(
@@ -118,14 +119,15 @@ TEST(AppScheme, ServesThePageAndItsScriptWithExactlyTheirHeaders) {
     EXPECT_EQ(r["headers"], headers) << name << ": " << r["headers"].dump();
     EXPECT_GT(r["length"].get<int>(), 0) << name;
   };
-  expect_response("root", "text/html");
-  expect_response("script", "text/javascript");
-  expect_response("unknown", "text/html");
-  EXPECT_EQ(page["unknown"]["length"], page["root"]["length"]) << "an unknown path yields the host page";
+  expectResponse("root", "text/html");
+  expectResponse("script", "text/javascript");
+  expectResponse("unknown", "text/html");
+  EXPECT_EQ(page["unknown"]["length"], page["root"]["length"])
+      << "an unknown path yields the host page";
 
   gtk_widget_destroy(window);
   g_object_unref(view);
-  g_object_unref(web_context);
+  g_object_unref(webContext);
   g_object_unref(data);
 }
 

@@ -23,10 +23,10 @@ std::vector<GtkWidget*> children(GtkWidget* container) {
 
 // What one entry of a menu shows.
 struct Shown {
-  std::string text;      ///< the visible text
-  std::string label;     ///< the label as set, underscore before the mnemonic
-  std::string mnemonic;  ///< the underlined letter, "" for none
-  std::string accel;     ///< the shortcut text shown at the right, "" for none
+  std::string text;       ///< the visible text
+  std::string label;      ///< the label as set, underscore before the mnemonic
+  std::string mnemonic;   ///< the underlined letter, "" for none
+  std::string accel;      ///< the shortcut text shown at the right, "" for none
   int submenuItems = -1;  ///< number of items of the carried submenu, -1 for none
   bool enabled = true;    ///< sensitive: an empty menu is shown disabled, not as an empty box
   friend bool operator==(const Shown&, const Shown&) = default;
@@ -119,7 +119,7 @@ class MenuBarTest : public ::testing::Test {
     return nullptr;
   }
 
-  static std::vector<GtkAboutDialog*> about_dialogs() {
+  static std::vector<GtkAboutDialog*> aboutDialogs() {
     std::vector<GtkAboutDialog*> out;
     GList* list = gtk_window_list_toplevels();
     for (GList* l = list; l; l = l->next)
@@ -219,12 +219,12 @@ TEST_F(MenuBarTest, TheWindowCarriesEveryShortcut) {
 }
 
 TEST_F(MenuBarTest, AboutShowsOnlyNameVersionAndTheWindowIcon) {
-  ASSERT_TRUE(about_dialogs().empty());
-  GtkWidget* about_item = item("Mirvolt", "About Mirvolt");
-  ASSERT_NE(about_item, nullptr);
-  gtk_menu_item_activate(GTK_MENU_ITEM(about_item));
+  ASSERT_TRUE(aboutDialogs().empty());
+  GtkWidget* aboutItem = item("Mirvolt", "About Mirvolt");
+  ASSERT_NE(aboutItem, nullptr);
+  gtk_menu_item_activate(GTK_MENU_ITEM(aboutItem));
 
-  std::vector<GtkAboutDialog*> dialogs = about_dialogs();
+  std::vector<GtkAboutDialog*> dialogs = aboutDialogs();
   ASSERT_EQ(dialogs.size(), 1u);
   GtkAboutDialog* about = dialogs.front();
   EXPECT_STREQ(gtk_about_dialog_get_program_name(about), "Mirvolt");
@@ -241,20 +241,20 @@ TEST_F(MenuBarTest, AboutShowsOnlyNameVersionAndTheWindowIcon) {
   EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(about)));
 
   // A second choice of the item brings the same dialog forward.
-  gtk_menu_item_activate(GTK_MENU_ITEM(about_item));
-  EXPECT_EQ(about_dialogs(), dialogs);
+  gtk_menu_item_activate(GTK_MENU_ITEM(aboutItem));
+  EXPECT_EQ(aboutDialogs(), dialogs);
 
   // Closing it removes it; the next choice makes a new one.
   gtk_dialog_response(GTK_DIALOG(about), GTK_RESPONSE_DELETE_EVENT);
-  EXPECT_TRUE(about_dialogs().empty());
-  gtk_menu_item_activate(GTK_MENU_ITEM(about_item));
-  EXPECT_EQ(about_dialogs().size(), 1u);
+  EXPECT_TRUE(aboutDialogs().empty());
+  gtk_menu_item_activate(GTK_MENU_ITEM(aboutItem));
+  EXPECT_EQ(aboutDialogs().size(), 1u);
 }
 
 TEST_F(MenuBarTest, HideOthersLeavesTheWindowAsItIs) {
-  GtkWidget* hide_others = item("Mirvolt", "Hide Others");
-  ASSERT_NE(hide_others, nullptr);
-  gtk_menu_item_activate(GTK_MENU_ITEM(hide_others));
+  GtkWidget* hideOthers = item("Mirvolt", "Hide Others");
+  ASSERT_NE(hideOthers, nullptr);
+  gtk_menu_item_activate(GTK_MENU_ITEM(hideOthers));
   EXPECT_TRUE(gtk_widget_get_visible(GTK_WIDGET(window_)));
   EXPECT_TRUE(gtk_widget_get_mapped(GTK_WIDGET(window_)));
 }

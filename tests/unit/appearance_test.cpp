@@ -15,9 +15,12 @@ TEST(ColorSchemeFromPortal, MapsTheDefinedValuesAndTreatsTheRestAsNoPreference) 
     std::optional<std::uint32_t> value;
     ColorScheme expected;
   } cases[] = {
-      {std::nullopt, ColorScheme::NoPreference}, {0U, ColorScheme::NoPreference},
-      {1U, ColorScheme::PreferDark},             {2U, ColorScheme::PreferLight},
-      {3U, ColorScheme::NoPreference},           {0xffffffffU, ColorScheme::NoPreference},
+      {std::nullopt, ColorScheme::NoPreference},
+      {0U, ColorScheme::NoPreference},
+      {1U, ColorScheme::PreferDark},
+      {2U, ColorScheme::PreferLight},
+      {3U, ColorScheme::NoPreference},
+      {0xffffffffU, ColorScheme::NoPreference},
   };
   for (const auto& c : cases)
     EXPECT_EQ(colorSchemeFromPortal(c.value), c.expected)
@@ -94,6 +97,38 @@ INSTANTIATE_TEST_SUITE_P(
 namespace mirvolt::shell::appearance {
 namespace {
 
+// A window's theme query: its recorded choice wins; without one, the toolkit's settings decide.
+TEST(EffectiveTheme, RecordedChoiceElseWhatTheSettingsLookLike) {
+  const struct {
+    Override recorded;
+    bool preferDark;
+    std::string_view themeName;
+    std::string_view expected;
+  } cases[] = {
+      {Override::Dark, false, "Adwaita", "dark"},
+      {Override::Light, true, "Adwaita-dark", "light"},
+      {Override::None, true, "Adwaita", "dark"},
+      {Override::None, false, "Adwaita-dark", "dark"},
+      {Override::None, false, "Adwaita:dark", "dark"},
+      {Override::None, false, "Adwaita", "light"},
+      {Override::None, false, "", "light"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(effectiveTheme(c.recorded, settingsLookDark(c.preferDark, c.themeName)), c.expected)
+        << c.themeName << (c.preferDark ? " preferring dark" : "");
+}
+
+TEST(LightVariantOf, OnlyANamedDarkVariantHasOne) {
+  const struct {
+    std::string_view themeName;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"Adwaita-dark", "Adwaita"}, {"Adwaita:dark", "Adwaita"}, {"Adwaita", std::nullopt},
+      {"-dark", std::nullopt},     {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lightVariantOf(c.themeName), c.expected) << c.themeName;
+}
+
 TEST(HostPageBackground, FollowsTheSchemeThePagesStartIn) {
   struct Row {
     bool preferDark;
@@ -102,13 +137,14 @@ TEST(HostPageBackground, FollowsTheSchemeThePagesStartIn) {
     bool dark;
   };
   for (const Row& c : std::vector<Row>{{false, "Adwaita", "", false},
-                                         {true, "Adwaita", "", true},
-                                         {false, "Adwaita-dark", "", true},
-                                         {false, "Adwaita", "Adwaita:dark", true},
-                                         {false, "Adwaita", "Adwaita", false},
-                                         {false, "", "", false},
-                                         {false, "-dark", "", false}}) {
-    EXPECT_EQ(pagesShowDark(c.preferDark, c.theme, c.themeOverride), c.dark) << c.theme << " " << c.themeOverride;
+                                       {true, "Adwaita", "", true},
+                                       {false, "Adwaita-dark", "", true},
+                                       {false, "Adwaita", "Adwaita:dark", true},
+                                       {false, "Adwaita", "Adwaita", false},
+                                       {false, "", "", false},
+                                       {false, "-dark", "", false}}) {
+    EXPECT_EQ(pagesShowDark(c.preferDark, c.theme, c.themeOverride), c.dark)
+        << c.theme << " " << c.themeOverride;
   }
   EXPECT_EQ(hostPageBackground(true), (Rgb{0x1e, 0x1e, 0x1e}));
   EXPECT_EQ(hostPageBackground(false), (Rgb{0xff, 0xff, 0xff}));

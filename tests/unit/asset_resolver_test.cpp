@@ -23,7 +23,8 @@ constexpr std::string_view kHostPage = "/index.html";
 constexpr std::string_view kScript = "/assets/index-DSoL-_z9.js";
 
 std::vector<HttpHeader> okHeaders(std::string_view type) {
-  return {{"Access-Control-Allow-Origin", "mirvolt://localhost"}, {"Content-Type", std::string(type)}};
+  return {{"Access-Control-Allow-Origin", "mirvolt://localhost"},
+          {"Content-Type", std::string(type)}};
 }
 
 std::string text(const std::vector<std::uint8_t>& body) { return {body.begin(), body.end()}; }
@@ -75,7 +76,9 @@ TEST(RequestPagePath, StepsFromUrlToPagePath) {
       {"mirvolt://localhost/caf\xC3\xA9", "caf\xC3\xA9"},
       {"mirvolt://localhost/%FF", "\xEF\xBF\xBD"},
       {"mirvolt://localhost/\xFF", "\xEF\xBF\xBD"},
-      {"mirvolt://localhost/a%E2%82b", "a\xEF\xBF\xBD" "b"},
+      {"mirvolt://localhost/a%E2%82b",
+       "a\xEF\xBF\xBD"
+       "b"},
       {"mirvolt://localhost/%C0%80", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"mirvolt://localhost/%ED%A0%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"mirvolt://localhost/%F4%90%80%80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
@@ -172,10 +175,10 @@ TEST(ResolveAssetRequest, CandidatesAndMediaTypesInAFixtureTable) {
       {"/logo.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "image/svg+xml"},
       {"/fake.svg", kPng, "image/svg+xml"},  // by the extension alone, never sniffed
       {"/image.png", kPng, "image/png"},
-      {"/image.bin", kPng, "image/png"},  // sniffed, whatever the extension says
+      {"/image.bin", kPng, "image/png"},                  // sniffed, whatever the extension says
       {"/style.css", "body { color: red }", "text/css"},  // plain text: the extension decides
       {"/README.TXT", "read me", "text/plain"},
-      {"/notes", "plain words", "text/html"},  // no extension
+      {"/notes", "plain words", "text/html"},          // no extension
       {"/blob.dat", "\x01\x02\x03\x04", "text/html"},  // binary, unknown extension
       {"/module.wasm", std::string_view("\0asm\x01\0\0\0", 8), "application/wasm"},
       {"/font.woff2", "wOF2....", "font/woff2"},
@@ -187,7 +190,8 @@ TEST(ResolveAssetRequest, CandidatesAndMediaTypesInAFixtureTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path));
-    const AssetResponse r = shell::resolveAssetRequest("mirvolt://localhost" + std::string(c.path), table);
+    const AssetResponse r =
+        shell::resolveAssetRequest("mirvolt://localhost" + std::string(c.path), table);
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.headers, okHeaders(c.type));
     EXPECT_EQ(text(r.body), c.body);
@@ -235,7 +239,8 @@ TEST(ResolveAssetRequest, ACorruptEntryCountsAsAbsentAndTheNextCandidateAnswers)
       .add("/page.html", "<p>page.html")
       .addStored("/broken.js", bytes("corrupt"));
   const shell::AssetTable table = fixture.table();
-  EXPECT_EQ(text(shell::resolveAssetRequest("mirvolt://localhost/page", table).body), "<p>page.html");
+  EXPECT_EQ(text(shell::resolveAssetRequest("mirvolt://localhost/page", table).body),
+            "<p>page.html");
   const AssetResponse r = shell::resolveAssetRequest("mirvolt://localhost/broken.js", table);
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.headers, okHeaders("text/html"));
@@ -258,8 +263,10 @@ TEST(ResolveAssetRequest, AConfiguredPolicyGoesOnHtmlPagesOnly) {
     std::optional<std::string_view> csp;
   };
   const Case cases[] = {
-      {"mirvolt://localhost/", "default-src 'self'; img-src *; script-src 'self' 'sha256-S'; style-src 'self' 'sha256-T'"},
-      {"mirvolt://localhost/unknown.js", "default-src 'self'; img-src *; script-src 'self' 'sha256-S'; style-src 'self' 'sha256-T'"},
+      {"mirvolt://localhost/",
+       "default-src 'self'; img-src *; script-src 'self' 'sha256-S'; style-src 'self' 'sha256-T'"},
+      {"mirvolt://localhost/unknown.js",
+       "default-src 'self'; img-src *; script-src 'self' 'sha256-S'; style-src 'self' 'sha256-T'"},
       {"mirvolt://localhost/assets", "default-src 'self'; img-src *; script-src 'self' 'sha256-S'"},
       {"mirvolt://localhost/app.js", std::nullopt},
       {"mirvolt://localhost/page.htm", std::nullopt},  // the matched key must end in ".html"
@@ -273,7 +280,8 @@ TEST(ResolveAssetRequest, AConfiguredPolicyGoesOnHtmlPagesOnly) {
     }
   }
   // The body goes out as stored: no nonce, no rewritten markup.
-  EXPECT_EQ(text(shell::resolveAssetRequest("mirvolt://localhost/", table, policy).body), "<html>host");
+  EXPECT_EQ(text(shell::resolveAssetRequest("mirvolt://localhost/", table, policy).body),
+            "<html>host");
 }
 
 TEST(AddCspHashes, HashesJoinTheirDirective) {
@@ -285,9 +293,12 @@ TEST(AddCspHashes, HashesJoinTheirDirective) {
   };
   const Case cases[] = {
       {"script-src 'self'", "script-src 'self' 'sha256-S'"},
-      {"Script-Src 'self';style-src 'unsafe-inline'", "Script-Src 'self' 'sha256-S'; style-src 'unsafe-inline' 'sha256-T'"},
-      {"default-src https:", "default-src https:; script-src https: 'sha256-S'; style-src https: 'sha256-T'"},
-      {"img-src *", "img-src *"},  // scripts and styles unrestricted: adding a directive would block them
+      {"Script-Src 'self';style-src 'unsafe-inline'",
+       "Script-Src 'self' 'sha256-S'; style-src 'unsafe-inline' 'sha256-T'"},
+      {"default-src https:",
+       "default-src https:; script-src https: 'sha256-S'; style-src https: 'sha256-T'"},
+      {"img-src *",
+       "img-src *"},  // scripts and styles unrestricted: adding a directive would block them
       {" ; ;", ""},
   };
   for (const Case& c : cases) {
@@ -315,16 +326,18 @@ TEST(MediaType, SniffedSignatures) {
       {"<!-- c -->", "text/html"},
       {"<a href=x>", "text/html"},
       {"<br>", "text/html"},
-      {"<html", "text/plain"},     // a tag needs a space or ">" after it
+      {"<html", "text/plain"},  // a tag needs a space or ">" after it
       {"<htmlx>", "text/plain"},
       {"<section>", "text/plain"},
       {"x<html>", "text/plain"},
       {"\xA0<html>", "text/plain"},  // only ASCII whitespace may lead
-      {"\v<html>", std::nullopt},     // a vertical tab is a binary byte
+      {"\v<html>", std::nullopt},    // a vertical tab is a binary byte
       {"<?xml version", "text/xml"},
       {"%PDF-1.7", "application/pdf"},
       {"%!PS-Adobe-3.0", "application/postscript"},
-      {"\xEF\xBB\xBF" "a", "text/plain"},
+      {"\xEF\xBB\xBF"
+       "a",
+       "text/plain"},
       {"GIF89a", "image/gif"},
       {"RIFF\x10\0\0\0WEBPVP8 "sv, "image/webp"},
       {"RIFF\x10\0\0\0WAVEfmt "sv, "audio/wave"},
@@ -338,10 +351,18 @@ TEST(MediaType, SniffedSignatures) {
       {"\x1F\x8B\x08\0"sv, "application/x-gzip"},
       {"ID3\x04\0"sv, "audio/mpeg"},
       {"OggS\0\x02"sv, "application/ogg"},
-      {"\0\0\0\x18" "ftypmp42\0\0\0\0isomavc1"sv, "video/mp4"},
-      {"\0\0\0\x18" "ftypisom\0\0\0\0isommp41"sv, "video/mp4"},
-      {"\0\0\0\x18" "ftypisom\0\0\0\0isomavc1"sv, std::nullopt},
-      {"\0\0\0\xF0" "ftypmp42"sv, std::nullopt},  // box larger than the content
+      {"\0\0\0\x18"
+       "ftypmp42\0\0\0\0isomavc1"sv,
+       "video/mp4"},
+      {"\0\0\0\x18"
+       "ftypisom\0\0\0\0isommp41"sv,
+       "video/mp4"},
+      {"\0\0\0\x18"
+       "ftypisom\0\0\0\0isomavc1"sv,
+       std::nullopt},
+      {"\0\0\0\xF0"
+       "ftypmp42"sv,
+       std::nullopt},  // box larger than the content
       {"\x1A\x45\xDF\xA3\x9F\x42\x86\x81\x01\x42\x82\x84webm"sv, "video/webm"},
       {"\x1A\x45\xDF\xA3\x9F\x42\x82\x84matr"sv, std::nullopt},
       {"\x1A\x45\xDF\xA3\x42\x82"sv, std::nullopt},
@@ -358,9 +379,9 @@ TEST(MediaType, SniffedSignatures) {
     EXPECT_EQ(shell::sniffMediaType(content), c.type);
   }
   // Only the first bytes are looked at: a binary byte beyond them does not change plain text.
-  std::vector<std::uint8_t> long_text(shell::kSniffLength, 'a');
-  long_text.push_back(0);
-  EXPECT_EQ(shell::sniffMediaType(long_text), "text/plain");
+  std::vector<std::uint8_t> longText(shell::kSniffLength, 'a');
+  longText.push_back(0);
+  EXPECT_EQ(shell::sniffMediaType(longText), "text/plain");
 }
 
 TEST(MediaType, ExtensionTable) {
@@ -369,15 +390,33 @@ TEST(MediaType, ExtensionTable) {
     std::optional<std::string_view> type;
   };
   const Case cases[] = {
-      {"a.html", "text/html"},       {"a.htm", "text/html"},        {"a.js", "text/javascript"},
-      {"a.mjs", "text/javascript"},  {"a.css", "text/css"},         {"a.json", "application/json"},
-      {"a.svg", "image/svg+xml"},    {"a.png", "image/png"},        {"a.jpg", "image/jpeg"},
-      {"a.gif", "image/gif"},        {"a.webp", "image/webp"},      {"a.wasm", "application/wasm"},
-      {"a.woff2", "font/woff2"},     {"a.ttf", "font/ttf"},         {"a.txt", "text/plain"},
-      {"a.xml", "application/xml"},  {"a.pdf", "application/pdf"},  {"a.mp4", "video/mp4"},
-      {"a.webm", "video/webm"},      {"A.JS", "text/javascript"},   {"dir.d/a.tar.gz", "application/gzip"},
-      {"dir.js/file", std::nullopt}, {"a.", std::nullopt},          {"a.jsx", std::nullopt},
-      {"js", std::nullopt},          {"", std::nullopt},            {".js", "text/javascript"},
+      {"a.html", "text/html"},
+      {"a.htm", "text/html"},
+      {"a.js", "text/javascript"},
+      {"a.mjs", "text/javascript"},
+      {"a.css", "text/css"},
+      {"a.json", "application/json"},
+      {"a.svg", "image/svg+xml"},
+      {"a.png", "image/png"},
+      {"a.jpg", "image/jpeg"},
+      {"a.gif", "image/gif"},
+      {"a.webp", "image/webp"},
+      {"a.wasm", "application/wasm"},
+      {"a.woff2", "font/woff2"},
+      {"a.ttf", "font/ttf"},
+      {"a.txt", "text/plain"},
+      {"a.xml", "application/xml"},
+      {"a.pdf", "application/pdf"},
+      {"a.mp4", "video/mp4"},
+      {"a.webm", "video/webm"},
+      {"A.JS", "text/javascript"},
+      {"dir.d/a.tar.gz", "application/gzip"},
+      {"dir.js/file", std::nullopt},
+      {"a.", std::nullopt},
+      {"a.jsx", std::nullopt},
+      {"js", std::nullopt},
+      {"", std::nullopt},
+      {".js", "text/javascript"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path));

@@ -25,15 +25,17 @@ constexpr std::string_view kScript = "/assets/index-DSoL-_z9.js";
 
 // SHA-256 (FIPS 180-4), written out here so the test does not share the build tool's code path.
 std::array<std::uint8_t, 32> sha256(const std::vector<std::uint8_t>& data) {
-  static constexpr std::uint32_t k[64] = {
-      0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
-      0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
-      0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
-      0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
-      0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
-      0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
-      0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-      0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+  static constexpr std::uint32_t k_[64] = {
+      0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4,
+      0xab1c5ed5, 0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe,
+      0x9bdc06a7, 0xc19bf174, 0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f,
+      0x4a7484aa, 0x5cb0a9dc, 0x76f988da, 0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7,
+      0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967, 0x27b70a85, 0x2e1b2138, 0x4d2c6dfc,
+      0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85, 0xa2bfe8a1, 0xa81a664b,
+      0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070, 0x19a4c116,
+      0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+      0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7,
+      0xc67178f2};
   std::uint32_t h[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                         0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   std::vector<std::uint8_t> m = data;
@@ -54,8 +56,10 @@ std::array<std::uint8_t, 32> sha256(const std::vector<std::uint8_t>& data) {
     }
     std::uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], hh = h[7];
     for (int i = 0; i < 64; ++i) {
-      const std::uint32_t t1 = hh + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
-      const std::uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+      const std::uint32_t t1 =
+          hh + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + k_[i] + w[i];
+      const std::uint32_t t2 =
+          (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
       hh = g, g = f, f = e, e = d + t1, d = c, c = b, b = a, a = t1 + t2;
     }
     h[0] += a, h[1] += b, h[2] += c, h[3] += d, h[4] += e, h[5] += f, h[6] += g, h[7] += hh;
@@ -66,10 +70,12 @@ std::array<std::uint8_t, 32> sha256(const std::vector<std::uint8_t>& data) {
 }
 
 std::string base64(const std::array<std::uint8_t, 32>& in) {
-  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   for (std::size_t i = 0; i < in.size(); i += 3) {
-    const std::uint32_t n = (std::uint32_t{in[i]} << 16) | (i + 1 < in.size() ? std::uint32_t{in[i + 1]} << 8 : 0) |
+    const std::uint32_t n = (std::uint32_t{in[i]} << 16) |
+                            (i + 1 < in.size() ? std::uint32_t{in[i + 1]} << 8 : 0) |
                             (i + 2 < in.size() ? std::uint32_t{in[i + 2]} : 0);
     out += kAlphabet[(n >> 18) & 63];
     out += kAlphabet[(n >> 12) & 63];
@@ -104,7 +110,8 @@ TEST(GeneratedAssetTable, LookupDecodesEachEntryToTheBuiltFileExactly) {
   }
   // The host page names its script by the script's key.
   const std::vector<std::uint8_t> page = test::distFile(kHostPage);
-  EXPECT_NE(std::string(page.begin(), page.end()).find("src=\"" + std::string(kScript) + "\""), std::string::npos);
+  EXPECT_NE(std::string(page.begin(), page.end()).find("src=\"" + std::string(kScript) + "\""),
+            std::string::npos);
 }
 
 TEST(GeneratedAssetTable, EachLookupReturnsAFreshBuffer) {
@@ -124,10 +131,11 @@ TEST(GeneratedAssetTable, TheOneHashCoversTheScriptAndAppliesToEveryPage) {
   const std::string expected = "'sha256-" + base64(sha256(test::distFile(kScript))) + "'";
   ASSERT_EQ(expected.size(), 53u);
   const std::vector<CspHash> one = {{CspHashKind::Script, expected}};
-  EXPECT_EQ(table.page_hashes(kHostPage), one);
-  for (const std::string_view key : {kScript, std::string_view("/other.html"), std::string_view("")}) {
+  EXPECT_EQ(table.pageHashes(kHostPage), one);
+  for (const std::string_view key :
+       {kScript, std::string_view("/other.html"), std::string_view("")}) {
     SCOPED_TRACE(key);
-    EXPECT_EQ(table.page_hashes(key), one);
+    EXPECT_EQ(table.pageHashes(key), one);
   }
 }
 
@@ -137,8 +145,9 @@ TEST(AssetTable, KeysAreComparedWholeAndCaseSensitively) {
   const shell::AssetTable table = fixture.table();
   EXPECT_TRUE(table.lookup("/index.html").has_value());
   for (const std::string_view key :
-       {std::string_view("/INDEX.html"), std::string_view("/index.htm"), std::string_view("index.html"),
-        std::string_view("/index.html/"), std::string_view("/index.html\0", 12), std::string_view("")}) {
+       {std::string_view("/INDEX.html"), std::string_view("/index.htm"),
+        std::string_view("index.html"), std::string_view("/index.html/"),
+        std::string_view("/index.html\0", 12), std::string_view("")}) {
     SCOPED_TRACE(testing::PrintToString(std::string(key)));
     EXPECT_FALSE(table.lookup(key).has_value());
   }
@@ -209,9 +218,9 @@ TEST(AssetTable, PageHashesAreTheCommonListThenThePagesOwn) {
   test::FixtureTable fixture;
   fixture.add("/index.html", "page").commonHash(common).pageHashes("/docs.html", {own});
   const shell::AssetTable table = fixture.table();
-  EXPECT_EQ(table.page_hashes("/docs.html"), (std::vector<CspHash>{common, own}));
-  EXPECT_EQ(table.page_hashes("/index.html"), (std::vector<CspHash>{common}));
-  EXPECT_EQ(table.page_hashes("/DOCS.html"), (std::vector<CspHash>{common}));
+  EXPECT_EQ(table.pageHashes("/docs.html"), (std::vector<CspHash>{common, own}));
+  EXPECT_EQ(table.pageHashes("/index.html"), (std::vector<CspHash>{common}));
+  EXPECT_EQ(table.pageHashes("/DOCS.html"), (std::vector<CspHash>{common}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "shell/bridge/key.hpp"
 #include "shell/bridge/page_scripts.hpp"
 #include "shell/bridge/request.hpp"
+#include "shell/bridge/window_themes.hpp"
 #include "shell/scripts.hpp"
 
 namespace mirvolt {
@@ -47,24 +48,49 @@ TEST(BridgeGranted, ThemeCommandsBecomeActionsForTheBackend) {
     std::string error;
   };
   const Row rows[] = {
-      {"shell:window|set_theme", {{"label", "main"}, {"value", "dark"}}, SetAppTheme{"main", AppTheme::Dark}, ""},
-      {"shell:window|set_theme", {{"label", "main"}, {"value", "light"}}, SetAppTheme{"main", AppTheme::Light}, ""},
-      {"shell:window|set_theme", {{"label", "main"}, {"value", nullptr}}, SetAppTheme{"main", AppTheme::System}, ""},
+      {"shell:window|set_theme",
+       {{"label", "main"}, {"value", "dark"}},
+       SetAppTheme{"main", AppTheme::Dark},
+       ""},
+      {"shell:window|set_theme",
+       {{"label", "main"}, {"value", "light"}},
+       SetAppTheme{"main", AppTheme::Light},
+       ""},
+      {"shell:window|set_theme",
+       {{"label", "main"}, {"value", nullptr}},
+       SetAppTheme{"main", AppTheme::System},
+       ""},
       {"shell:window|set_theme", {{"label", "main"}}, SetAppTheme{"main", AppTheme::System}, ""},
       {"shell:window|set_theme", {{"value", "dark"}}, SetAppTheme{"main", AppTheme::Dark}, ""},
-      {"shell:window|set_theme", {{"label", ""}, {"value", "dark"}}, SetAppTheme{"main", AppTheme::Dark}, ""},
-      {"shell:window|set_theme", {{"label", "second"}, {"value", "light"}}, SetAppTheme{"second", AppTheme::Light}, ""},
-      {"shell:window|set_theme", {{"label", "main"}, {"value", "Dark"}}, std::nullopt,
+      {"shell:window|set_theme",
+       {{"label", ""}, {"value", "dark"}},
+       SetAppTheme{"main", AppTheme::Dark},
+       ""},
+      {"shell:window|set_theme",
+       {{"label", "second"}, {"value", "light"}},
+       SetAppTheme{"second", AppTheme::Light},
+       ""},
+      {"shell:window|set_theme",
+       {{"label", "main"}, {"value", "Dark"}},
+       std::nullopt,
        "invalid args: value must be \"dark\", \"light\" or null"},
-      {"shell:window|set_theme", {{"label", "main"}, {"value", true}}, std::nullopt,
+      {"shell:window|set_theme",
+       {{"label", "main"}, {"value", true}},
+       std::nullopt,
        "invalid args: value must be \"dark\", \"light\" or null"},
-      {"shell:window|set_theme", {{"label", "ghost"}, {"value", "dark"}}, std::nullopt, "window not found"},
-      {"shell:window|set_theme", {{"label", 3}, {"value", "dark"}}, std::nullopt,
+      {"shell:window|set_theme",
+       {{"label", "ghost"}, {"value", "dark"}},
+       std::nullopt,
+       "window not found"},
+      {"shell:window|set_theme",
+       {{"label", 3}, {"value", "dark"}},
+       std::nullopt,
        "invalid args: label must be a string"},
       {"shell:window|theme", {{"label", "main"}}, QueryTheme{"main"}, ""},
       {"shell:window|theme", json::object(), QueryTheme{"main"}, ""},
       // Granted but not implemented by the shell.
-      {"shell:window|nosuch", json::object(), std::nullopt, "Command shell:window|nosuch not found"},
+      {"shell:window|nosuch", json::object(), std::nullopt,
+       "Command shell:window|nosuch not found"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.cmd) + " " + r.args.dump());
@@ -84,7 +110,8 @@ TEST(BridgeGranted, TheSameGrantDoesNotReachOtherOriginsOrWindows) {
   const shell::PermissionTable table = grantingThemeCommands();
   const shell::bridge::Session mainView{kTestKey, &table, "main", "main", {"main"}};
   const shell::bridge::Session otherView{kTestKey, &table, "other", "other", {"main", "other"}};
-  const std::string call = invokeText("shell:window|set_theme", {{"label", "main"}, {"value", "dark"}});
+  const std::string call =
+      invokeText("shell:window|set_theme", {{"label", "main"}, {"value", "dark"}});
   EXPECT_EQ(rejection(dispatch(mainView, call, "https://dashboard.test:48443/")),
             "Command shell:window|set_theme not allowed by ACL");
   EXPECT_EQ(rejection(dispatch(otherView, call, kHostPage)),
@@ -92,22 +119,52 @@ TEST(BridgeGranted, TheSameGrantDoesNotReachOtherOriginsOrWindows) {
   EXPECT_TRUE(std::holds_alternative<Perform>(dispatch(mainView, call, kHostPage)));
 }
 
-TEST(BridgeGranted, ThemeAnswersAndSettingsHelpers) {
-  using shell::bridge::effectiveTheme;
-  EXPECT_EQ(effectiveTheme(AppTheme::Dark, false, "Adwaita"), "dark");
-  EXPECT_EQ(effectiveTheme(AppTheme::Light, true, "Adwaita-dark"), "light");
-  EXPECT_EQ(effectiveTheme(std::nullopt, true, "Adwaita"), "dark");
-  EXPECT_EQ(effectiveTheme(std::nullopt, false, "Adwaita-dark"), "dark");
-  EXPECT_EQ(effectiveTheme(std::nullopt, false, "Adwaita"), "light");
-  EXPECT_EQ(effectiveTheme(AppTheme::System, false, "Adwaita"), "light");
-  EXPECT_EQ(shell::bridge::lightVariantOf("Adwaita-dark"), "Adwaita");
-  EXPECT_EQ(shell::bridge::lightVariantOf("Adwaita:dark"), "Adwaita");
-  EXPECT_EQ(shell::bridge::lightVariantOf("Adwaita"), std::nullopt);
-  EXPECT_EQ(shell::bridge::lightVariantOf("-dark"), std::nullopt);
+// Granted theme calls through the core's window themes, with the backend's two operations as
+// stand-ins: what each call posts to the loop and answers, step by step.
+TEST(BridgeGranted, WindowThemesRecordPerWindowAndPostEveryChange) {
+  using shell::appearance::Override;
+  std::vector<Override> posted;
+  bool systemDark = false;
+  shell::bridge::WindowThemes themes([&](Override o) { posted.push_back(o); },
+                                     [&] { return systemDark; });
+  const auto set = [](std::string label, AppTheme theme) {
+    return Perform{1, SetAppTheme{std::move(label), theme}};
+  };
+  const auto query = [](std::string label) { return Perform{2, QueryTheme{std::move(label)}}; };
+  const struct {
+    const char* step;
+    bool systemDark;
+    Perform call;
+    json value;
+    std::optional<Override> posts;
+  } steps[] = {
+      {"nothing recorded: the system's look", true, query("main"), "dark", std::nullopt},
+      {"set light", true, set("main", AppTheme::Light), nullptr, Override::Light},
+      {"the recorded light wins over a dark system", true, query("main"), "light", std::nullopt},
+      {"another window keeps the system's look", true, query("second"), "dark", std::nullopt},
+      {"set dark on the other window", false, set("second", AppTheme::Dark), nullptr,
+       Override::Dark},
+      {"its recorded dark wins over a light system", false, query("second"), "dark", std::nullopt},
+      {"system forgets the record", false, set("main", AppTheme::System), nullptr, Override::None},
+      {"and the system decides again", false, query("main"), "light", std::nullopt},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    systemDark = s.systemDark;
+    posted.clear();
+    const json answer = json::parse(themes.perform(s.call));
+    EXPECT_EQ(answer, (json{{"id", s.call.id}, {"ok", true}, {"value", s.value}}));
+    EXPECT_EQ(posted, s.posts ? std::vector<Override>{*s.posts} : std::vector<Override>{});
+  }
+}
 
-  EXPECT_EQ(json::parse(shell::bridge::replyOk(3, "dark")), (json{{"id", 3}, {"ok", true}, {"value", "dark"}}));
-  EXPECT_EQ(json::parse(shell::bridge::replyOk(3, nullptr)), (json{{"id", 3}, {"ok", true}, {"value", nullptr}}));
-  EXPECT_EQ(json::parse(shell::bridge::replyError(4, "no")), (json{{"id", 4}, {"ok", false}, {"error", "no"}}));
+TEST(BridgeGranted, ReplyTexts) {
+  EXPECT_EQ(json::parse(shell::bridge::replyOk(3, "dark")),
+            (json{{"id", 3}, {"ok", true}, {"value", "dark"}}));
+  EXPECT_EQ(json::parse(shell::bridge::replyOk(3, nullptr)),
+            (json{{"id", 3}, {"ok", true}, {"value", nullptr}}));
+  EXPECT_EQ(json::parse(shell::bridge::replyError(4, "no")),
+            (json{{"id", 4}, {"ok", false}, {"error", "no"}}));
 }
 
 TEST(BridgeConsole, LinesAreJoinedAndEscapedIntoOneLine) {
@@ -123,15 +180,20 @@ TEST(BridgeConsole, LinesAreJoinedAndEscapedIntoOneLine) {
       {{"back\\slash"}, "back\\slash"},
       {{"caf\xc3\xa9 \xe2\x80\xa8"}, "caf\xc3\xa9 \xe2\x80\xa8"},
       // C1 controls (CSI U+009B starts an escape sequence on many terminals).
-      {{"\xc2\x9b" "2J", "\xc2\x80\xc2\x9f"}, "\\u{009b}2J \\u{0080}\\u{009f}"},
+      {{"\xc2\x9b"
+        "2J",
+        "\xc2\x80\xc2\x9f"},
+       "\\u{009b}2J \\u{0080}\\u{009f}"},
       {{"\xc2\xa0\xc2\x7f"}, "\xc2\xa0\xc2\\x7f"},  // U+00A0 is shown; a lone 0x7f is escaped
       // Bidirectional overrides and isolates, which reorder the rest of the line.
-      {{"a\xe2\x80\xae" "fdp.exe"}, "a\\u{202e}fdp.exe"},
+      {{"a\xe2\x80\xae"
+        "fdp.exe"},
+       "a\\u{202e}fdp.exe"},
       {{"\xe2\x80\xaa\xe2\x80\xac\xe2\x81\xa6\xe2\x81\xa9"},
        "\\u{202a}\\u{202c}\\u{2066}\\u{2069}"},
       {{"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
        "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},  // their neighbours are shown
-      {{"cut \xe2\x80", "\xc2"}, "cut \xe2\x80 \xc2"},  // truncated sequences pass as bytes
+      {{"cut \xe2\x80", "\xc2"}, "cut \xe2\x80 \xc2"},       // truncated sequences pass as bytes
   };
   for (const auto& [args, line] : rows) EXPECT_EQ(formatConsoleLine(args), line);
 }
@@ -143,8 +205,8 @@ TEST(BridgeConsole, WrittenOnlyForTheAppLocalDocumentWithTheKey) {
   ASSERT_TRUE(std::holds_alternative<shell::bridge::WriteLine>(line));
   EXPECT_EQ(std::get<shell::bridge::WriteLine>(line).line, "Mirvolt dashboard loaded");
   for (std::string_view url : {"https://dashboard.test:48443/", "about:blank", ""})
-    EXPECT_TRUE(std::holds_alternative<shell::bridge::Drop>(
-        dispatch(session, consoleText({"x"}), url)));
+    EXPECT_TRUE(
+        std::holds_alternative<shell::bridge::Drop>(dispatch(session, consoleText({"x"}), url)));
   EXPECT_TRUE(std::holds_alternative<shell::bridge::Drop>(
       dispatch(session, consoleText({"x"}, std::string(64, 'a')), kHostPage)));
 }
@@ -171,9 +233,9 @@ TEST(BridgeCheckedSender, UnkeyedRequestsAreDecidedAsKeyedOnes) {
        "https://dashboard.test:48443/", "drop"},
       {"invoke_refused_by_empty_table",
        unkeyed(invokeText("shell:window|set_theme", {{"value", "dark"}})), kHostPage,
-       "refused:" + rejection(dispatch(session, invokeText("shell:window|set_theme",
-                                                            {{"value", "dark"}}),
-                                       kHostPage))},
+       "refused:" +
+           rejection(dispatch(session, invokeText("shell:window|set_theme", {{"value", "dark"}}),
+                              kHostPage))},
       {"leading_white_space", "  \n" + unkeyed(consoleText({"x"})), kHostPage, "line:x"},
       {"key_of_its_own", consoleText({"x"}), kHostPage, "drop"},
       {"wrong_key_of_its_own", consoleText({"x"}, std::string(64, '0')), kHostPage, "drop"},
@@ -189,9 +251,12 @@ TEST(BridgeCheckedSender, UnkeyedRequestsAreDecidedAsKeyedOnes) {
     const Outcome outcome =
         shell::bridge::dispatchFromCheckedSender(session, row.message, row.document);
     std::string got = "drop";
-    if (const auto* line = std::get_if<shell::bridge::WriteLine>(&outcome)) got = "line:" + line->line;
-    else if (std::holds_alternative<shell::bridge::Reply>(outcome)) got = "refused:" + rejection(outcome);
-    else if (!std::holds_alternative<shell::bridge::Drop>(outcome)) got = "other";
+    if (const auto* line = std::get_if<shell::bridge::WriteLine>(&outcome))
+      got = "line:" + line->line;
+    else if (std::holds_alternative<shell::bridge::Reply>(outcome))
+      got = "refused:" + rejection(outcome);
+    else if (!std::holds_alternative<shell::bridge::Drop>(outcome))
+      got = "other";
     EXPECT_EQ(got, row.outcome) << row.name;
   }
 }
@@ -223,9 +288,10 @@ TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
     EXPECT_NE(script->find(" = " + cap + ";"), std::string::npos);
   }
   EXPECT_NE(main.find("const windowLabel = \"main\";"), std::string::npos);
-  EXPECT_NE(shell::bridge::mainWorldScript("a\"b\xe2\x80\xa8").find("const windowLabel = \"a\\\"b\\u2028\";"),
+  EXPECT_NE(shell::bridge::mainWorldScript("a\"b\xe2\x80\xa8")
+                .find("const windowLabel = \"a\\\"b\\u2028\";"),
             std::string::npos);
-  EXPECT_EQ(std::string(shell::scripts::k_global_api).find(key), std::string::npos);
+  EXPECT_EQ(std::string(shell::scripts::kGlobalApi).find(key), std::string::npos);
 
   // The page world, where there is no world of the bridge's own, never gets the key.
   const std::string pageWorldRelay = shell::bridge::pageWorldRelayScript();
@@ -244,7 +310,8 @@ TEST(BridgePageWorldAnswer, ArgumentsAreSafeLiterals) {
       {pageWorldAnswerScript("t:2", std::nullopt), R"(window.__mirvoltBridgeAnswer("t:2", null))"},
       {pageWorldAnswerScript("\");alert(1);//", std::nullopt),
        R"(window.__mirvoltBridgeAnswer("\");alert(1);//", null))"},
-      {pageWorldAnswerScript("t", std::string("a\xe2\x80\xa8" "b\n")),
+      {pageWorldAnswerScript("t", std::string("a\xe2\x80\xa8"
+                                              "b\n")),
        R"(window.__mirvoltBridgeAnswer("t", "a\u2028b\n"))"},
       {pageWorldAnswerScript("t", std::string("bad \xff utf-8")),
        R"(window.__mirvoltBridgeAnswer("t", "bad \ufffd utf-8"))"},

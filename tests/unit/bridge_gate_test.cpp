@@ -127,13 +127,12 @@ TEST(BridgeGate, ManifestsOfTheNineGroupsAndTheUmbrella) {
 TEST(BridgeGate, EntriesAdmitByOriginAndLabelAndDenialsWin) {
   shell::PermissionTable table;
   const shell::AccessEntry appMain{shell::AppLocalOnly{}, {"main"}, {}, std::nullopt};
-  const shell::AccessEntry remoteAny{shell::RemotePattern{"https://*.example.com/*"}, {"*"}, {},
-                                     std::nullopt};
+  const shell::AccessEntry remoteAny{
+      shell::RemotePattern{"https://*.example.com/*"}, {"*"}, {}, std::nullopt};
   const shell::AccessEntry webviewOnly{shell::AppLocalOnly{}, {}, {"side"}, std::string("s1")};
   table.allowedCommands["shell:window|theme"] = {appMain, remoteAny, webviewOnly};
   table.allowedCommands["shell:window|title"] = {appMain};
-  table.deniedCommands["shell:window|title"] = {
-      {shell::AppLocalOnly{}, {"ma*"}, {}, std::nullopt}};
+  table.deniedCommands["shell:window|title"] = {{shell::AppLocalOnly{}, {"ma*"}, {}, std::nullopt}};
 
   const shell::RequestOrigin app = shell::AppLocalOrigin{};
   const shell::RequestOrigin dash = shell::RemoteOrigin{"https://dash.example.com/page"};
@@ -166,9 +165,15 @@ TEST(BridgeGate, PatternsAndOriginClasses) {
     bool match;
   };
   const Row rows[] = {
-      {"main", "main", true},       {"main", "mainx", false},   {"*", "", true},
-      {"a*c", "abbbc", true},       {"a*c", "abcd", false},     {"*.x.com/*", "a.x.com/", true},
-      {"*.x.com/*", "x.com/", false}, {"a**b", "ab", true},     {"", "", true},
+      {"main", "main", true},
+      {"main", "mainx", false},
+      {"*", "", true},
+      {"a*c", "abbbc", true},
+      {"a*c", "abcd", false},
+      {"*.x.com/*", "a.x.com/", true},
+      {"*.x.com/*", "x.com/", false},
+      {"a**b", "ab", true},
+      {"", "", true},
       {"", "a", false},
   };
   for (const Row& r : rows)
@@ -176,8 +181,10 @@ TEST(BridgeGate, PatternsAndOriginClasses) {
   // A long hostile pattern stays fast (linear backtracking).
   EXPECT_FALSE(shell::matchesPattern(std::string(200, '*') + "b", std::string(100000, 'a')));
 
-  EXPECT_EQ(shell::classifyOrigin("mirvolt://localhost/"), shell::RequestOrigin{shell::AppLocalOrigin{}});
-  EXPECT_EQ(shell::classifyOrigin("mirvolt://localhost"), shell::RequestOrigin{shell::AppLocalOrigin{}});
+  EXPECT_EQ(shell::classifyOrigin("mirvolt://localhost/"),
+            shell::RequestOrigin{shell::AppLocalOrigin{}});
+  EXPECT_EQ(shell::classifyOrigin("mirvolt://localhost"),
+            shell::RequestOrigin{shell::AppLocalOrigin{}});
   EXPECT_EQ(shell::classifyOrigin("mirvolt://localhost:1/"),
             shell::RequestOrigin{shell::RemoteOrigin{"mirvolt://localhost:1/"}});
   EXPECT_EQ(shell::classifyOrigin("https://localhost/"),

@@ -30,8 +30,8 @@ std::string without(std::string text, std::string_view field) {
 // An invocation whose args hold `depth` nested arrays under "a", after the raw members `before`.
 std::string nested(int depth, std::string_view before = "") {
   return "{\"kind\":\"invoke\",\"key\":\"" + std::string(kTestKey) +
-         "\",\"id\":1,\"cmd\":\"x\",\"args\":{" + std::string(before) + "\"a\":" +
-         std::string(depth, '[') + std::string(depth, ']') + "}}";
+         "\",\"id\":1,\"cmd\":\"x\",\"args\":{" + std::string(before) +
+         "\"a\":" + std::string(depth, '[') + std::string(depth, ']') + "}}";
 }
 
 TEST(BridgeRequest, MalformedFormsAndWrongKeysAreRejected) {
@@ -58,7 +58,8 @@ TEST(BridgeRequest, MalformedFormsAndWrongKeysAreRejected) {
       {"wrong key", withField("key", std::string(64, '0'))},
       {"key prefix", withField("key", key.substr(0, 63))},
       {"key too long", withField("key", key + "0")},
-      {"key upper case", withField("key", "00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF")},
+      {"key upper case",
+       withField("key", "00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF")},
       {"no id", without(invokeText("x"), "id")},
       {"negative id", withField("id", -1)},
       {"fractional id", withField("id", 1.5)},

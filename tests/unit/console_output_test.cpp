@@ -42,7 +42,8 @@ struct Pipe {
     const std::string block(4096, '.');
     std::size_t total = 0;
     ssize_t n;
-    while ((n = ::write(write, block.data(), block.size())) > 0) total += static_cast<std::size_t>(n);
+    while ((n = ::write(write, block.data(), block.size())) > 0)
+      total += static_cast<std::size_t>(n);
     fcntl(write, F_SETFL, flags);
     return total;
   }
@@ -73,7 +74,8 @@ TEST(ConsoleOutput, AStoppedReaderQueuesUpToTheBoundAndHearsOfTheRestOnceItReads
 }
 
 TEST(ConsoleOutput, AReaderThatHasLeftIsHarmlessAndNotReported) {
-  struct sigaction ignore {}, previous{};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &previous);
 

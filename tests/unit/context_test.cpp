@@ -79,7 +79,8 @@ TEST(Context, ApplicationBuildAndBundleSections) {
                sec.assetProtocolEnabled);
   EXPECT_TRUE(sec.assetProtocolScope.empty() && sec.capabilities.empty() && sec.headers.empty());
   EXPECT_TRUE(ctx.config.app.withGlobalApi);
-  EXPECT_TRUE(ctx.config.app.enableGtkAppId) << "the GTK backend is single-instance by the identifier";
+  EXPECT_TRUE(ctx.config.app.enableGtkAppId)
+      << "the GTK backend is single-instance by the identifier";
   EXPECT_FALSE(ctx.config.app.trayIcon || ctx.config.app.macOSPrivateApi);
 
   const auto& build = ctx.config.build;
@@ -106,10 +107,10 @@ TEST(Context, ApplicationBuildAndBundleSections) {
 TEST(Context, MovesBetweenThreadsWhole) {
   static_assert(std::is_nothrow_move_constructible_v<shell::AppContext>);
   shell::AppContext a = app::generateContext();
-  const auto* first_entry = a.assets.entries().data();
+  const auto* firstEntry = a.assets.entries().data();
   shell::AppContext b = std::move(a);
   // The asset entries are static data: referred to, never copied.
-  EXPECT_EQ(b.assets.entries().data(), first_entry);
+  EXPECT_EQ(b.assets.entries().data(), firstEntry);
 }
 
 TEST(Context, ParseFailuresFailTheBuild) {

@@ -34,7 +34,8 @@ TEST(CookieRules, BlockEveryThirdPartyThenExemptTheDashboardsOriginOnly) {
       {"https://tracker.test/?u=https://dash.example.com:8443/", false},
       {"https://evil.test/https://dash.example.com:8443/", false},
   };
-  for (const auto& [url, exempted] : urls) EXPECT_EQ(std::regex_search(url, exempt), exempted) << url;
+  for (const auto& [url, exempted] : urls)
+    EXPECT_EQ(std::regex_search(url, exempt), exempted) << url;
 }
 
 TEST(CookieRules, StoredUnderANameThatFollowsTheRules) {

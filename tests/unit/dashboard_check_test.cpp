@@ -26,19 +26,45 @@ constexpr std::string_view kOrigin = "https://dash.example.com:9443";
 
 // The rows of the configure-time check of MIRVOLT_DASHBOARD_ORIGIN: the same rule at run time.
 TEST(DashboardOriginRule, TakesWhatTheBuildTakes) {
-  const char* accepted[] = {"https://dashboard.example.com", "https://dashboard.test:48443",
-                            "https://localhost:8443", "https://127.0.0.1:8443", "https://255.255.255.255",
-                            "https://0.0.0.0:1", "https://10.1.20.200", "https://xn--bcher-kva.example",
-                            "https://a-b.c1", "https://1.2.3.example", "https://dash:65535"};
-  const char* refused[] = {"http://dashboard.example.com", "https://dashboard.example.com/",
-                           "https://dashboard.example.com/app", "https://Dashboard.example.com",
-                           "https://dashboard.example.com:443", "https://dashboard.example.com:08443",
-                           "https://dashboard.example.com:65536", "https://dash..example", "https://-dash.example",
-                           "https://dash.example.", "https://user@dash.example", "https://127.1",
-                           "https://0x7f.0.0.1", "https://2130706433:8443", "https://127.000.0.1",
-                           "https://0177.0.0.1", "https://256.0.0.1", "https://1.2.3.4.5", "https://dash.1",
-                           "https://dash.0x1f", "https://1.2.3.0x4", "", "https://", "https://dash:",
-                           "https://dash:0", "https://dash:99999999999", "https://dash.example?x", "https://dash.example#f"};
+  const char* accepted[] = {"https://dashboard.example.com",
+                            "https://dashboard.test:48443",
+                            "https://localhost:8443",
+                            "https://127.0.0.1:8443",
+                            "https://255.255.255.255",
+                            "https://0.0.0.0:1",
+                            "https://10.1.20.200",
+                            "https://xn--bcher-kva.example",
+                            "https://a-b.c1",
+                            "https://1.2.3.example",
+                            "https://dash:65535"};
+  const char* refused[] = {"http://dashboard.example.com",
+                           "https://dashboard.example.com/",
+                           "https://dashboard.example.com/app",
+                           "https://Dashboard.example.com",
+                           "https://dashboard.example.com:443",
+                           "https://dashboard.example.com:08443",
+                           "https://dashboard.example.com:65536",
+                           "https://dash..example",
+                           "https://-dash.example",
+                           "https://dash.example.",
+                           "https://user@dash.example",
+                           "https://127.1",
+                           "https://0x7f.0.0.1",
+                           "https://2130706433:8443",
+                           "https://127.000.0.1",
+                           "https://0177.0.0.1",
+                           "https://256.0.0.1",
+                           "https://1.2.3.4.5",
+                           "https://dash.1",
+                           "https://dash.0x1f",
+                           "https://1.2.3.0x4",
+                           "",
+                           "https://",
+                           "https://dash:",
+                           "https://dash:0",
+                           "https://dash:99999999999",
+                           "https://dash.example?x",
+                           "https://dash.example#f"};
   for (const char* origin : accepted) {
     const auto r = checkDashboardOrigin(origin);
     EXPECT_TRUE(r.ok()) << origin << ": " << (r ? "" : r.error());
@@ -49,7 +75,8 @@ TEST(DashboardOriginRule, TakesWhatTheBuildTakes) {
 TEST(DashboardOriginRule, SaysWhatIsWrong) {
   EXPECT_EQ(checkDashboardOrigin("https://Dash.example").error(),
             "the origin must be a serialised https origin such as https://dashboard.example.com or "
-            "https://dashboard.example.com:8443 (no path, no trailing slash): write the host in lower case; "
+            "https://dashboard.example.com:8443 (no path, no trailing slash): write the host in "
+            "lower case; "
             "got \"https://Dash.example\"");
 }
 
@@ -62,17 +89,21 @@ TEST(HostPageOrigin, ReplacesOnlyTheQuotedOrigin) {
     std::string_view in, out;
   };
   const Case cases[] = {
-      {R"(<iframe src="https://a.test:1#macos-frame">)", R"(<iframe src="https://x.example#macos-frame">)"},
+      {R"(<iframe src="https://a.test:1#macos-frame">)",
+       R"(<iframe src="https://x.example#macos-frame">)"},
       {R"(const O = "https://a.test:1"; post(m, "https://a.test:1");)",
        R"(const O = "https://x.example"; post(m, "https://x.example");)"},
       {"'https://a.test:1'", "'https://x.example'"},
       // A longer origin that starts with the built one, and a mention outside quotes, stay.
-      {R"("https://a.test:10" "https://a.test:1.evil")", R"("https://a.test:10" "https://a.test:1.evil")"},
+      {R"("https://a.test:10" "https://a.test:1.evil")",
+       R"("https://a.test:10" "https://a.test:1.evil")"},
       {"// frames https://a.test:1 by default", "// frames https://a.test:1 by default"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(text(withDashboardOrigin(body(c.in), kBuilt, "https://x.example")), c.out) << c.in;
-  EXPECT_EQ(text(withDashboardOrigin(body(R"("https://a.test:1")"), kBuilt, kBuilt)), R"("https://a.test:1")");
+  for (const Case& c : cases)
+    EXPECT_EQ(text(withDashboardOrigin(body(c.in), kBuilt, "https://x.example")), c.out) << c.in;
+  EXPECT_EQ(text(withDashboardOrigin(body(R"("https://a.test:1")"), kBuilt, kBuilt)),
+            R"("https://a.test:1")");
 }
 
 // The build's own host page and script: every place that names the origin names the new one.
@@ -87,9 +118,11 @@ TEST(HostPageOrigin, TheBuiltPageFramesTheGivenOrigin) {
   const std::string page = text(withDashboardOrigin(
       resolveAssetRequest("mirvolt://localhost/", context.assets), kDashboardOrigin, other));
   const std::string script = text(withDashboardOrigin(
-      resolveAssetRequest("mirvolt://localhost/assets/index-DSoL-_z9.js", context.assets), kDashboardOrigin, other));
+      resolveAssetRequest("mirvolt://localhost/assets/index-DSoL-_z9.js", context.assets),
+      kDashboardOrigin, other));
   EXPECT_NE(page.find("src=\"" + other + "#macos-frame\""), std::string::npos);
-  EXPECT_EQ(count(script, "\"" + other + "\""), 1u) << "the one constant the listener and the request use";
+  EXPECT_EQ(count(script, "\"" + other + "\""), 1u)
+      << "the one constant the listener and the request use";
   EXPECT_EQ(count(page + script, kDashboardOrigin), 0u);
 }
 
@@ -160,76 +193,117 @@ INSTANTIATE_TEST_SUITE_P(
             "Mirvolt cannot reach dash.example.com: no answer before the wait ended", ""},
         Row{"no answer: nothing else is checked", Observations{}, CheckId::Cookies, Verdict::Skip,
             "not checked: the dashboard's document was not shown", ""},
-        Row{"no answer: no certificate to judge", Observations{}, CheckId::Certificate, Verdict::Skip,
-            "not checked: no answer arrived", ""},
-        Row{"refused", with([](Observations& o) { o.document = {}; o.document.networkError = NetworkError::Refused; }),
-            CheckId::Reachable, Verdict::Fail, "Mirvolt cannot reach dash.example.com: nothing answers on port 9443.",
-            "make https://dash.example.com:9443/ answer over https from the users' machines"},
-        Row{"refused: no certificate to judge",
-            with([](Observations& o) { o.document = {}; o.document.networkError = NetworkError::Refused; }),
-            CheckId::Certificate, Verdict::Skip, "not checked: no answer arrived", ""},
-        Row{"an error page", with([](Observations& o) { o.document = answered(503); }), CheckId::Reachable,
-            Verdict::Fail, "Mirvolt cannot show dash.example.com: the site answered with HTTP status 503.", ""},
-        Row{"untrusted, yet reached", with([](Observations& o) { o.document = {}; o.document.tlsProblems = kTlsUnknownIssuer; }),
-            CheckId::Reachable, Verdict::Ok, "dash.example.com answers over https", ""},
-        Row{"untrusted", with([](Observations& o) { o.document = {}; o.document.tlsProblems = kTlsExpired; }),
-            CheckId::Certificate, Verdict::Fail,
-            "Mirvolt cannot reach dash.example.com: the site's certificate is not trusted (expired).", ""},
-        Row{"untrusted: framing not known",
-            with([](Observations& o) { o.document = {}; o.document.tlsProblems = kTlsExpired; }), CheckId::Framing,
+        Row{"no answer: no certificate to judge", Observations{}, CheckId::Certificate,
             Verdict::Skip, "not checked: no answer arrived", ""},
-        Row{"X-Frame-Options", with([](Observations& o) { o.document = answered(200, "DENY"); }), CheckId::Framing,
-            Verdict::Fail, "", kFramingAdvice + " and no X-Frame-Options"},
+        Row{"refused", with([](Observations& o) {
+              o.document = {};
+              o.document.networkError = NetworkError::Refused;
+            }),
+            CheckId::Reachable, Verdict::Fail,
+            "Mirvolt cannot reach dash.example.com: nothing answers on port 9443.",
+            "make https://dash.example.com:9443/ answer over https from the users' machines"},
+        Row{"refused: no certificate to judge", with([](Observations& o) {
+              o.document = {};
+              o.document.networkError = NetworkError::Refused;
+            }),
+            CheckId::Certificate, Verdict::Skip, "not checked: no answer arrived", ""},
+        Row{"an error page", with([](Observations& o) { o.document = answered(503); }),
+            CheckId::Reachable, Verdict::Fail,
+            "Mirvolt cannot show dash.example.com: the site answered with HTTP status 503.", ""},
+        Row{"untrusted, yet reached", with([](Observations& o) {
+              o.document = {};
+              o.document.tlsProblems = kTlsUnknownIssuer;
+            }),
+            CheckId::Reachable, Verdict::Ok, "dash.example.com answers over https", ""},
+        Row{"untrusted", with([](Observations& o) {
+              o.document = {};
+              o.document.tlsProblems = kTlsExpired;
+            }),
+            CheckId::Certificate, Verdict::Fail,
+            "Mirvolt cannot reach dash.example.com: the site's certificate is not trusted "
+            "(expired).",
+            ""},
+        Row{"untrusted: framing not known", with([](Observations& o) {
+              o.document = {};
+              o.document.tlsProblems = kTlsExpired;
+            }),
+            CheckId::Framing, Verdict::Skip, "not checked: no answer arrived", ""},
+        Row{"X-Frame-Options", with([](Observations& o) { o.document = answered(200, "DENY"); }),
+            CheckId::Framing, Verdict::Fail, "", kFramingAdvice + " and no X-Frame-Options"},
         // The engine stops such a load itself: what it reports is a cancelled load with headers.
-        Row{"X-Frame-Options, the load cancelled",
-            with([](Observations& o) {
+        Row{"X-Frame-Options, the load cancelled", with([](Observations& o) {
               o.document = answered(200, "sameorigin");
               o.document.networkError = NetworkError::Cancelled;
             }),
             CheckId::Framing, Verdict::Fail, "", kFramingAdvice + " and no X-Frame-Options"},
-        Row{"frame-ancestors keeps its sources",
-            with([](Observations& o) { o.document = answered(200, "", "default-src 'self'; frame-ancestors 'self' https://a.example"); }),
+        Row{"frame-ancestors keeps its sources", with([](Observations& o) {
+              o.document =
+                  answered(200, "", "default-src 'self'; frame-ancestors 'self' https://a.example");
+            }),
             CheckId::Framing, Verdict::Fail, "",
-            "send the header \"Content-Security-Policy: frame-ancestors 'self' https://a.example mirvolt://localhost\""},
+            "send the header \"Content-Security-Policy: frame-ancestors 'self' https://a.example "
+            "mirvolt://localhost\""},
         Row{"frame-ancestors naming the host page", with([](Observations& o) {
               o.document = answered(200, "deny", "frame-ancestors 'self' mirvolt://localhost");
             }),
             CheckId::Framing, Verdict::Ok, "the host page may frame it", ""},
         Row{"script errors, the first five listed",
-            with([](Observations& o) { o.scriptErrors = {"e1", "e2\nnext", "e3", "e4", "e5", "e6"}; }),
-            CheckId::ScriptErrors, Verdict::Fail, "6 uncaught script errors in the frame", "",
+            with([](Observations& o) {
+              o.scriptErrors = {"e1", "e2\nnext", "e3", "e4", "e5", "e6"};
+            }),
+            CheckId::ScriptErrors,
+            Verdict::Fail,
+            "6 uncaught script errors in the frame",
+            "",
             {"e1", "e2 next", "e3", "e4", "e5"}},
         Row{"a session cookie and a lasting insecure one",
-            with([](Observations& o) { o.cookies = {{"sid", true, true}, {"prefs", false, false}}; }), CheckId::Cookies,
+            with([](Observations& o) {
+              o.cookies = {{"sid", true, true}, {"prefs", false, false}};
+            }),
+            CheckId::Cookies,
             Verdict::Warn,
-            "sets 2 cookies: session cookies do not survive a restart, so a sign-in kept in one is lost and cookies "
+            "sets 2 cookies: session cookies do not survive a restart, so a sign-in kept in one is "
+            "lost and cookies "
             "without Secure",
-            "add Max-Age=<seconds> (or Expires=<date>) to each cookie that must outlive a run and add Secure to "
+            "add Max-Age=<seconds> (or Expires=<date>) to each cookie that must outlive a run and "
+            "add Secure to "
             "every cookie",
-            {"sid: a session cookie, gone when Mirvolt restarts, Secure", "prefs: kept across a restart, not Secure"}},
-        Row{"a lasting Secure cookie", with([](Observations& o) { o.cookies = {{"sid", false, true}}; }),
-            CheckId::Cookies, Verdict::Ok, "sets 1 cookie, each kept across a restart and Secure", "",
+            {"sid: a session cookie, gone when Mirvolt restarts, Secure",
+             "prefs: kept across a restart, not Secure"}},
+        Row{"a lasting Secure cookie",
+            with([](Observations& o) {
+              o.cookies = {{"sid", false, true}};
+            }),
+            CheckId::Cookies,
+            Verdict::Ok,
+            "sets 1 cookie, each kept across a restart and Secure",
+            "",
             {"sid: kept across a restart, Secure"}},
         Row{"three kinds of storage",
-            with([](Observations& o) { o.localStorage = o.sessionStorage = o.indexedDb = true; }), CheckId::Storage,
-            Verdict::Warn,
-            "writes localStorage, sessionStorage and IndexedDB, which the frame keeps within a run only: it is gone "
+            with([](Observations& o) { o.localStorage = o.sessionStorage = o.indexedDb = true; }),
+            CheckId::Storage, Verdict::Warn,
+            "writes localStorage, sessionStorage and IndexedDB, which the frame keeps within a run "
+            "only: it is gone "
             "when Mirvolt restarts",
             ""},
-        Row{"no theme answer", with([](Observations& o) { o.themeAnswer.reset(); }), CheckId::ThemeProtocol,
-            Verdict::Warn,
-            "no valid theme-change message within 2.0 s of {\"type\":\"request-theme\"}; the host page follows the "
+        Row{"no theme answer", with([](Observations& o) { o.themeAnswer.reset(); }),
+            CheckId::ThemeProtocol, Verdict::Warn,
+            "no valid theme-change message within 2.0 s of {\"type\":\"request-theme\"}; the host "
+            "page follows the "
             "system appearance",
             ""},
         Row{"a theme answer", shown(), CheckId::ThemeProtocol, Verdict::Ok,
             "answered {\"type\":\"request-theme\"} with a theme-change message after 50 ms", ""},
         Row{"the same in both appearances", with([](Observations& o) { o.coloursDiffer = false; }),
-            CheckId::ColourScheme, Verdict::Warn, "looks the same in a light and a dark appearance", ""},
-        Row{"no screenshots", with([](Observations& o) { o.coloursDiffer.reset(); }), CheckId::ColourScheme,
-            Verdict::Skip, "not checked: the screenshots could not be taken", ""},
+            CheckId::ColourScheme, Verdict::Warn, "looks the same in a light and a dark appearance",
+            ""},
+        Row{"no screenshots", with([](Observations& o) { o.coloursDiffer.reset(); }),
+            CheckId::ColourScheme, Verdict::Skip, "not checked: the screenshots could not be taken",
+            ""},
         Row{"camera and microphone", with([](Observations& o) { o.camera = o.microphone = true; }),
             CheckId::MediaCapture, Verdict::Warn,
-            "asks for the camera and the microphone, which Mirvolt grants inside the host page without a prompt",
+            "asks for the camera and the microphone, which Mirvolt grants inside the host page "
+            "without a prompt",
             "start capture only after the user asked for it in the dashboard itself"}),
     [](const testing::TestParamInfo<Row>& row) {
       std::string name = row.param.name;
@@ -246,11 +320,14 @@ TEST(CheckReport, StatusIsOneOnlyForAFailure) {
                                               }),
                                               kOrigin)),
             0);
-  EXPECT_EQ(check::exitStatus(check::evaluate(with([](Observations& o) { o.scriptErrors = {"x"}; }), kOrigin)), 1);
+  EXPECT_EQ(check::exitStatus(
+                check::evaluate(with([](Observations& o) { o.scriptErrors = {"x"}; }), kOrigin)),
+            1);
 }
 
 TEST(CheckReport, JsonCarriesPageTextThatIsNotUtf8) {
-  const auto results = check::evaluate(with([](Observations& o) { o.scriptErrors = {"bad \xff\xfe byte"}; }), kOrigin);
+  const auto results = check::evaluate(
+      with([](Observations& o) { o.scriptErrors = {"bad \xff\xfe byte"}; }), kOrigin);
   const auto json = nlohmann::json::parse(check::jsonReport(kOrigin, results));
   EXPECT_EQ(json["status"], 1);
   EXPECT_EQ(json["checks"][3]["check"], "script-errors");
@@ -266,18 +343,26 @@ TEST(CheckArguments, Table) {
     std::vector<std::string_view> args;
     check::Command expected;
   };
-  auto run = [](std::string origin, bool json = false, int seconds = 30) { return RunChecks{origin, json, seconds}; };
+  auto run = [](std::string origin, bool json = false, int seconds = 30) {
+    return RunChecks{origin, json, seconds};
+  };
   const Case cases[] = {
       {{"https://a.example"}, run("https://a.example")},
       {{"--json", "https://a.example:8443"}, run("https://a.example:8443", true)},
       {{"https://a.example", "--timeout", "90"}, run("https://a.example", false, 90)},
       {{"https://bad.example/", "--help"}, ShowHelp{}},
-      {{}, UsageError{"no ORIGIN given (usage: mirvolt-check [--json] [--timeout SECONDS] ORIGIN; see --help)"}},
-      {{"--timeout", "0", "https://a.example"}, UsageError{"--timeout takes whole seconds from 1 to 300; got \"0\""}},
-      {{"--timeout", "301", "https://a.example"}, UsageError{"--timeout takes whole seconds from 1 to 300; got \"301\""}},
-      {{"--timeout", "-5", "https://a.example"}, UsageError{"--timeout takes whole seconds from 1 to 300; got \"-5\""}},
+      {{},
+       UsageError{"no ORIGIN given (usage: mirvolt-check [--json] [--timeout SECONDS] ORIGIN; see "
+                  "--help)"}},
+      {{"--timeout", "0", "https://a.example"},
+       UsageError{"--timeout takes whole seconds from 1 to 300; got \"0\""}},
+      {{"--timeout", "301", "https://a.example"},
+       UsageError{"--timeout takes whole seconds from 1 to 300; got \"301\""}},
+      {{"--timeout", "-5", "https://a.example"},
+       UsageError{"--timeout takes whole seconds from 1 to 300; got \"-5\""}},
       {{"https://a.example", "--timeout"},
-       UsageError{"--timeout needs a number of seconds (usage: mirvolt-check [--json] [--timeout SECONDS] ORIGIN; see --help)"}},
+       UsageError{"--timeout needs a number of seconds (usage: mirvolt-check [--json] [--timeout "
+                  "SECONDS] ORIGIN; see --help)"}},
       {{"https://a.example", "https://b.example"},
        UsageError{"one ORIGIN only; got \"https://a.example\" and \"https://b.example\""}},
   };

@@ -41,7 +41,8 @@ FrameLoadReport response(int status, std::string xfo = {}, std::string csp = {})
 
 const std::string kReach = "Mirvolt cannot reach dash.example.com: ";
 const std::string kShow = "Mirvolt cannot show dash.example.com: ";
-const std::string kFraming = kShow + "the site does not allow itself to be shown inside another page (";
+const std::string kFraming =
+    kShow + "the site does not allow itself to be shown inside another page (";
 
 class FrameFailureTable : public testing::TestWithParam<Case> {};
 
@@ -59,29 +60,49 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"shown", response(200), std::nullopt},
         Case{"redirected_and_shown", response(204), std::nullopt},
-        Case{"refused", network(NetworkError::Refused), kReach + "nothing answers on port 9443.", true},
+        Case{"refused", network(NetworkError::Refused), kReach + "nothing answers on port 9443.",
+             true},
         Case{"reset", network(NetworkError::Reset), kReach + "the connection was dropped.", true},
-        Case{"timed_out", network(NetworkError::TimedOut), kReach + "the connection timed out.", true},
-        Case{"unreachable", network(NetworkError::Unreachable), kReach + "there is no network route to it.", true},
-        Case{"name", network(NetworkError::NameNotResolved), kReach + "its name does not resolve.", true},
-        Case{"other_network", network(NetworkError::Other), kReach + "the connection failed.", true},
+        Case{"timed_out", network(NetworkError::TimedOut), kReach + "the connection timed out.",
+             true},
+        Case{"unreachable", network(NetworkError::Unreachable),
+             kReach + "there is no network route to it.", true},
+        Case{"name", network(NetworkError::NameNotResolved), kReach + "its name does not resolve.",
+             true},
+        Case{"other_network", network(NetworkError::Other), kReach + "the connection failed.",
+             true},
         Case{"cancelled_is_no_failure", network(NetworkError::Cancelled), std::nullopt},
         Case{"cancelled_by_the_engine_for_its_framing_headers",
-             [] { auto r = response(200, "deny"); r.networkError = NetworkError::Cancelled; return r; }(),
+             [] {
+               auto r = response(200, "deny");
+               r.networkError = NetworkError::Cancelled;
+               return r;
+             }(),
              kFraming + "X-Frame-Options: deny)."},
         Case{"cancelled_with_an_error_status_is_no_failure",
-             [] { auto r = response(500); r.networkError = NetworkError::Cancelled; return r; }(), std::nullopt},
+             [] {
+               auto r = response(500);
+               r.networkError = NetworkError::Cancelled;
+               return r;
+             }(),
+             std::nullopt},
         Case{"unknown_issuer", tls(kTlsUnknownIssuer),
              kReach + "the site's certificate is not trusted (issuer unknown)."},
-        Case{"expired", tls(kTlsExpired), kReach + "the site's certificate is not trusted (expired)."},
-        Case{"several_problems", tls(kTlsUnknownIssuer | kTlsBadIdentity),
-             kReach + "the site's certificate is not trusted (issuer unknown, issued for another name)."},
+        Case{"expired", tls(kTlsExpired),
+             kReach + "the site's certificate is not trusted (expired)."},
+        Case{
+            "several_problems", tls(kTlsUnknownIssuer | kTlsBadIdentity),
+            kReach +
+                "the site's certificate is not trusted (issuer unknown, issued for another name)."},
         Case{"certificate_before_network", tls(kTlsRevoked, NetworkError::Other),
              kReach + "the site's certificate is not trusted (revoked)."},
-        Case{"xfo_sameorigin", response(200, " SAMEORIGIN "), kFraming + "X-Frame-Options: sameorigin)."},
+        Case{"xfo_sameorigin", response(200, " SAMEORIGIN "),
+             kFraming + "X-Frame-Options: sameorigin)."},
         Case{"xfo_deny", response(200, "deny"), kFraming + "X-Frame-Options: deny)."},
-        Case{"xfo_conflicting", response(200, "allowall, deny"), kFraming + "X-Frame-Options: allowall, deny)."},
-        Case{"xfo_allow_from_is_ignored", response(200, "ALLOW-FROM mirvolt://localhost"), std::nullopt},
+        Case{"xfo_conflicting", response(200, "allowall, deny"),
+             kFraming + "X-Frame-Options: allowall, deny)."},
+        Case{"xfo_allow_from_is_ignored", response(200, "ALLOW-FROM mirvolt://localhost"),
+             std::nullopt},
         Case{"xfo_unknown_word_is_ignored", response(200, "allowall"), std::nullopt},
         Case{"csp_self", response(200, "", "default-src 'self'; frame-ancestors 'self'"),
              kFraming + "Content-Security-Policy: frame-ancestors 'self')."},
@@ -89,21 +110,26 @@ INSTANTIATE_TEST_SUITE_P(
              kFraming + "Content-Security-Policy: frame-ancestors 'none')."},
         Case{"csp_star_covers_network_schemes_only", response(200, "", "frame-ancestors *"),
              kFraming + "Content-Security-Policy: frame-ancestors *)."},
-        Case{"csp_names_the_host_page", response(200, "", "frame-ancestors 'self' mirvolt://localhost"), std::nullopt},
+        Case{"csp_names_the_host_page",
+             response(200, "", "frame-ancestors 'self' mirvolt://localhost"), std::nullopt},
         Case{"csp_names_the_scheme", response(200, "", "Frame-Ancestors MIRVOLT:"), std::nullopt},
-        Case{"csp_wildcard_host_of_the_scheme", response(200, "", "frame-ancestors mirvolt://*"), std::nullopt},
+        Case{"csp_wildcard_host_of_the_scheme", response(200, "", "frame-ancestors mirvolt://*"),
+             std::nullopt},
         Case{"csp_other_host_of_the_scheme", response(200, "", "frame-ancestors mirvolt://evil"),
              kFraming + "Content-Security-Policy: frame-ancestors mirvolt://evil)."},
-        Case{"csp_allows_so_xfo_is_ignored", response(200, "deny", "frame-ancestors mirvolt:"), std::nullopt},
+        Case{"csp_allows_so_xfo_is_ignored", response(200, "deny", "frame-ancestors mirvolt:"),
+             std::nullopt},
         Case{"csp_without_the_directive_leaves_xfo", response(200, "deny", "default-src 'self'"),
              kFraming + "X-Frame-Options: deny)."},
-        Case{"every_policy_must_allow", response(200, "", "frame-ancestors mirvolt:, frame-ancestors 'self'"),
+        Case{"every_policy_must_allow",
+             response(200, "", "frame-ancestors mirvolt:, frame-ancestors 'self'"),
              kFraming + "Content-Security-Policy: frame-ancestors 'self')."},
-        Case{"first_directive_of_a_policy_counts", response(200, "", "frame-ancestors mirvolt:; frame-ancestors 'none'"),
-             std::nullopt},
+        Case{"first_directive_of_a_policy_counts",
+             response(200, "", "frame-ancestors mirvolt:; frame-ancestors 'none'"), std::nullopt},
         Case{"control_characters_do_not_reach_the_line", response(200, "deny,\x1b[2J"),
              kFraming + "X-Frame-Options: deny, [2j)."},
-        Case{"server_error", response(503), kShow + "the site answered with HTTP status 503.", true},
+        Case{"server_error", response(503), kShow + "the site answered with HTTP status 503.",
+             true},
         Case{"client_error", response(404), kShow + "the site answered with HTTP status 404."},
         Case{"framing_before_status", response(403, "deny"), kFraming + "X-Frame-Options: deny)."}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -14,13 +14,28 @@ TEST(Languages, LocaleNamesAsTags) {
     std::string locale, tag;
   };
   const std::vector<Case> cases = {
-      {"de_DE.UTF-8", "de-DE"}, {"de_DE", "de-DE"},         {"de", "de"},
-      {"en_US.utf8", "en-US"},  {"pt_BR.ISO-8859-1", "pt-BR"}, {"sr_RS@latin", "sr-RS"},
-      {"ca_ES.UTF-8@valencia", "ca-ES"}, {"es_419", "es-419"}, {"fil_PH", "fil-PH"},
+      {"de_DE.UTF-8", "de-DE"},
+      {"de_DE", "de-DE"},
+      {"de", "de"},
+      {"en_US.utf8", "en-US"},
+      {"pt_BR.ISO-8859-1", "pt-BR"},
+      {"sr_RS@latin", "sr-RS"},
+      {"ca_ES.UTF-8@valencia", "ca-ES"},
+      {"es_419", "es-419"},
+      {"fil_PH", "fil-PH"},
       {"DE_de", "de-DE"},
       // No language: the C library's own locales and names that are no tag.
-      {"C", ""}, {"C.UTF-8", ""}, {"C.utf8", ""}, {"POSIX", ""}, {"", ""}, {"e", ""},
-      {"english_US", ""}, {"de_DEU", ""}, {"de_1", ""}, {"d3_DE", ""}, {"de-DE", ""},
+      {"C", ""},
+      {"C.UTF-8", ""},
+      {"C.utf8", ""},
+      {"POSIX", ""},
+      {"", ""},
+      {"e", ""},
+      {"english_US", ""},
+      {"de_DEU", ""},
+      {"de_1", ""},
+      {"d3_DE", ""},
+      {"de-DE", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(bcp47FromLocale(c.locale), c.tag) << c.locale;
 }

@@ -38,7 +38,11 @@ const std::vector<Row> kTable = {
     {MenuId::Application, K::Submenu, "Services", {}, A::None, "", MenuRole::Services},
     {MenuId::Application, K::Separator, "", {}, A::None, ""},
     {MenuId::Application, K::Command, "Hide Mirvolt", {{'h', kCmd}}, A::Hide, "hide:"},
-    {MenuId::Application, K::Command, "Hide Others", {{'h', kOptCmd}}, A::HideOthers,
+    {MenuId::Application,
+     K::Command,
+     "Hide Others",
+     {{'h', kOptCmd}},
+     A::HideOthers,
      "hideOtherApplications:"},
     {MenuId::Application, K::Separator, "", {}, A::None, ""},
     {MenuId::Application, K::Command, "Quit Mirvolt", {{'q', kCmd}}, A::Quit, "terminate:"},
@@ -50,13 +54,16 @@ const std::vector<Row> kTable = {
     {MenuId::Edit, K::Command, "&Copy", {{'c', kCmd}}, A::Copy, "copy:"},
     {MenuId::Edit, K::Command, "&Paste", {{'v', kCmd}}, A::Paste, "paste:"},
     {MenuId::Edit, K::Command, "Select &All", {{'a', kCmd}}, A::SelectAll, "selectAll:"},
-    {MenuId::View, K::Command, "Toggle Full Screen", {{'f', kCtrlCmd}}, A::ToggleFullScreen,
+    {MenuId::View,
+     K::Command,
+     "Toggle Full Screen",
+     {{'f', kCtrlCmd}},
+     A::ToggleFullScreen,
      "toggleFullScreen:"},
     {MenuId::Window, K::Command, "&Minimize", {{'m', kCmd}}, A::Minimize, "performMiniaturize:"},
     {MenuId::Window, K::Command, "Zoom", {}, A::Zoom, "performZoom:"},
     {MenuId::Window, K::Separator, "", {}, A::None, ""},
-    {MenuId::Window, K::Command, "C&lose Window", {{'w', kCmd}}, A::CloseWindow,
-     "performClose:"},
+    {MenuId::Window, K::Command, "C&lose Window", {{'w', kCmd}}, A::CloseWindow, "performClose:"},
 };
 
 MenuBar build(std::string_view reportedName) {
@@ -72,12 +79,10 @@ TEST(MenuModel, SixMenusWithTheirTitlesRolesAndItems) {
     std::string title;
     MenuRole role;
   };
-  const std::vector<Head> heads = {{MenuId::Application, "Mirvolt", MenuRole::None},
-                                   {MenuId::File, "File", MenuRole::None},
-                                   {MenuId::Edit, "Edit", MenuRole::None},
-                                   {MenuId::View, "View", MenuRole::None},
-                                   {MenuId::Window, "Window", MenuRole::Window},
-                                   {MenuId::Help, "Help", MenuRole::Help}};
+  const std::vector<Head> heads = {
+      {MenuId::Application, "Mirvolt", MenuRole::None}, {MenuId::File, "File", MenuRole::None},
+      {MenuId::Edit, "Edit", MenuRole::None},           {MenuId::View, "View", MenuRole::None},
+      {MenuId::Window, "Window", MenuRole::Window},     {MenuId::Help, "Help", MenuRole::Help}};
   ASSERT_EQ(bar.menus.size(), heads.size());
   std::vector<Row> actual;
   for (std::size_t i = 0; i < heads.size(); ++i) {
@@ -132,21 +137,6 @@ TEST(MenuModel, ApplicationNameTextsAreTrimmedAtBothEnds) {
     // The menu's title is the product name whatever the system reports.
     EXPECT_EQ(app.title, "Mirvolt");
   }
-}
-
-TEST(MenuModel, TrimWhiteSpace) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", ""},
-      {"a", "a"},
-      {" a b ", "a b"},
-      {"\r\n\v\f\ta", "a"},
-      {"\xE2\x80\x80x\xE2\x80\xA8", "x"},  // en quad, line separator
-      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},  // zero width space is not white space
-      {"x \xC2", "x \xC2"},                // a cut-off sequence is kept, not trimmed past
-      {"\xE0\x80\xA0x", "\xE0\x80\xA0x"},  // an overlong space is malformed, not a space
-      {"\xA0x\xA0", "\xA0x\xA0"},          // a stray continuation byte is not a space
-  };
-  for (const auto& [in, out] : cases) EXPECT_EQ(trimWhiteSpace(in), out) << in;
 }
 
 TEST(MenuModel, MnemonicForms) {
@@ -216,7 +206,7 @@ TEST(MenuModel, DesktopAcceleratorsAndRoutingOfEveryItem) {
 // desktop), and enabled where the system fills it (macOS).
 TEST(MenuModel, EmptyMenusAreDisabledUnlessTheSystemFillsThem) {
   const MenuBar bar = build("Mirvolt");
-  const Platform linux_desktop{};
+  const Platform linuxDesktop{};
   const Platform mac{.fillsWindowMenu = true, .fillsHelpMenu = true, .fillsServicesMenu = true};
   struct Case {
     MenuId id;
@@ -228,24 +218,25 @@ TEST(MenuModel, EmptyMenusAreDisabledUnlessTheSystemFillsThem) {
                                          {MenuId::View, true, true},
                                          {MenuId::Window, true, true},
                                          {MenuId::Help, false, true}}) {
-    EXPECT_EQ(shownEnabled(bar.menu(c.id), linux_desktop), c.onLinux) << bar.menu(c.id).title;
+    EXPECT_EQ(shownEnabled(bar.menu(c.id), linuxDesktop), c.onLinux) << bar.menu(c.id).title;
     EXPECT_EQ(shownEnabled(bar.menu(c.id), mac), c.onMac) << bar.menu(c.id).title;
   }
   for (const MenuItem& item : bar.menu(MenuId::Application).items) {
     const bool services = item.kind == ItemKind::Submenu;
-    EXPECT_EQ(shownEnabled(item, linux_desktop), !services) << item.text;
+    EXPECT_EQ(shownEnabled(item, linuxDesktop), !services) << item.text;
     EXPECT_TRUE(shownEnabled(item, mac)) << item.text;
   }
   // An empty Window menu would be disabled too; the system fills it on macOS only.
-  const Menu empty_window{.id = MenuId::Window, .title = "Window", .role = MenuRole::Window, .items = {}};
-  EXPECT_FALSE(shownEnabled(empty_window, linux_desktop));
-  EXPECT_TRUE(shownEnabled(empty_window, mac));
+  const Menu emptyWindow{
+      .id = MenuId::Window, .title = "Window", .role = MenuRole::Window, .items = {}};
+  EXPECT_FALSE(shownEnabled(emptyWindow, linuxDesktop));
+  EXPECT_TRUE(shownEnabled(emptyWindow, mac));
 }
 
 TEST(MenuModel, ControlAloneMapsToCtrl) {
   // Not in the default menu, but the mapping is one to one for any item with a key.
-  MenuItem item{.text = "X", .key = KeyEquivalent{'k', {.shift = true, .control = true}},
-                .action = A::Undo};
+  MenuItem item{
+      .text = "X", .key = KeyEquivalent{'k', {.shift = true, .control = true}}, .action = A::Undo};
   EXPECT_EQ(desktopAccelerator(item), (DesktopAccelerator{"k", true, false, true}));
 }
 
@@ -253,23 +244,22 @@ TEST(MenuModel, BuildingOrderThenBarInTableOrder) {
   std::vector<std::string> log;
   const auto bar = buildDefaultMenu(
       "Mirvolt", "Mirvolt",
-      {.menu =
-           [&](const Menu& m) -> std::optional<std::string> {
-             log.push_back(m.title + " (" + std::to_string(m.items.size()) + " items)");
-             return std::nullopt;
-           },
-       .bar = [&](const MenuBar& b) -> std::optional<std::string> {
+      {.menu = [&](const Menu& m) -> Result<void> {
+         log.push_back(m.title + " (" + std::to_string(m.items.size()) + " items)");
+         return {};
+       },
+       .bar = [&](const MenuBar& b) -> Result<void> {
          std::string titles = "bar:";
          for (const Menu& m : b.menus) titles += " " + m.title;
          log.push_back(titles);
-         return std::nullopt;
+         return {};
        }});
   ASSERT_TRUE(bar.ok());
   // Each menu reaches the backend complete; the bar comes last, after all six.
-  EXPECT_EQ(log, (std::vector<std::string>{"Window (4 items)", "Help (0 items)",
-                                           "Mirvolt (8 items)", "File (1 items)",
-                                           "Edit (7 items)", "View (1 items)",
-                                           "bar: Mirvolt File Edit View Window Help"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"Window (4 items)", "Help (0 items)", "Mirvolt (8 items)",
+                                      "File (1 items)", "Edit (7 items)", "View (1 items)",
+                                      "bar: Mirvolt File Edit View Window Help"}));
 }
 
 TEST(MenuModel, AStepFailureStopsTheBuildingAndFailsIt) {
@@ -285,19 +275,18 @@ TEST(MenuModel, AStepFailureStopsTheBuildingAndFailsIt) {
   };
   for (const Case& c : cases) {
     std::vector<std::string> reached;
-    const auto bar = buildDefaultMenu(
-        "Mirvolt", "Mirvolt",
-        {.menu =
-             [&](const Menu& m) -> std::optional<std::string> {
-               reached.push_back(m.title);
-               if (m.title == c.failAt) return "cannot make " + m.title;
-               return std::nullopt;
-             },
-         .bar = [&](const MenuBar&) -> std::optional<std::string> {
-           reached.push_back("bar");
-           if (c.failAt == "bar") return std::string("cannot make bar");
-           return std::nullopt;
-         }});
+    const auto bar = buildDefaultMenu("Mirvolt", "Mirvolt",
+                                      {.menu = [&](const Menu& m) -> Result<void> {
+                                         reached.push_back(m.title);
+                                         if (m.title == c.failAt)
+                                           return Error{"cannot make " + m.title};
+                                         return {};
+                                       },
+                                       .bar = [&](const MenuBar&) -> Result<void> {
+                                         reached.push_back("bar");
+                                         if (c.failAt == "bar") return Error{"cannot make bar"};
+                                         return {};
+                                       }});
     ASSERT_FALSE(bar.ok()) << c.failAt;
     EXPECT_EQ(bar.error(), "cannot make " + c.failAt);
     EXPECT_EQ(reached, c.reached) << c.failAt;

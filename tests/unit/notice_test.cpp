@@ -35,32 +35,60 @@ using K = DroppedKind;
 INSTANTIATE_TEST_SUITE_P(
     Dropped, DroppedTable,
     testing::Values(
-        DroppedCase{"clicked_link_offers_the_browser", {K::NewWindow, true, "https://other.example/page?q=1", ""}, false,
+        DroppedCase{"clicked_link_offers_the_browser",
+                    {K::NewWindow, true, "https://other.example/page?q=1", ""},
+                    false,
                     dropped("Mirvolt does not open new windows", NoticeAction::OpenInBrowser,
                             "https://other.example/page?q=1")},
-        DroppedCase{"plain_http_too", {K::NewWindow, true, "http://other.example/", ""}, false,
-                    dropped("Mirvolt does not open new windows", NoticeAction::OpenInBrowser, "http://other.example/")},
-        DroppedCase{"no_browser_for_other_schemes", {K::NewWindow, true, "file:///etc/passwd", ""}, false,
+        DroppedCase{"plain_http_too",
+                    {K::NewWindow, true, "http://other.example/", ""},
+                    false,
+                    dropped("Mirvolt does not open new windows", NoticeAction::OpenInBrowser,
+                            "http://other.example/")},
+        DroppedCase{"no_browser_for_other_schemes",
+                    {K::NewWindow, true, "file:///etc/passwd", ""},
+                    false,
                     dropped("Mirvolt does not open new windows")},
-        DroppedCase{"no_browser_for_blank", {K::NewWindow, true, "about:blank", ""}, false,
+        DroppedCase{"no_browser_for_blank",
+                    {K::NewWindow, true, "about:blank", ""},
+                    false,
                     dropped("Mirvolt does not open new windows")},
-        DroppedCase{"no_browser_for_javascript", {K::NewWindow, true, "javascript:alert(1)", ""}, false,
+        DroppedCase{"no_browser_for_javascript",
+                    {K::NewWindow, true, "javascript:alert(1)", ""},
+                    false,
                     dropped("Mirvolt does not open new windows")},
-        DroppedCase{"script_window_shows_nothing", {K::NewWindow, false, "https://other.example/", ""}, false,
+        DroppedCase{"script_window_shows_nothing",
+                    {K::NewWindow, false, "https://other.example/", ""},
+                    false,
                     std::nullopt},
-        DroppedCase{"clicked_download_names_the_file", {K::Download, true, "https://d.example/x", "report.csv"}, false,
+        DroppedCase{"clicked_download_names_the_file",
+                    {K::Download, true, "https://d.example/x", "report.csv"},
+                    false,
                     dropped("Mirvolt does not save downloads: report.csv")},
-        DroppedCase{"unnamed_download_takes_the_path", {K::Download, true, "https://d.example/files/a%20b.pdf?x=1", ""},
-                    false, dropped("Mirvolt does not save downloads: a b.pdf")},
-        DroppedCase{"nameless_download", {K::Download, true, "blob:https://d.example/1234", ""}, false,
+        DroppedCase{"unnamed_download_takes_the_path",
+                    {K::Download, true, "https://d.example/files/a%20b.pdf?x=1", ""},
+                    false,
+                    dropped("Mirvolt does not save downloads: a b.pdf")},
+        DroppedCase{"nameless_download",
+                    {K::Download, true, "blob:https://d.example/1234", ""},
+                    false,
                     dropped("Mirvolt does not save downloads")},
-        DroppedCase{"control_characters_in_a_name", {K::Download, true, "https://d.example/", "a\nb\x07.txt"}, false,
+        DroppedCase{"control_characters_in_a_name",
+                    {K::Download, true, "https://d.example/", "a\nb\x07.txt"},
+                    false,
                     dropped("Mirvolt does not save downloads: a b .txt")},
-        DroppedCase{"long_name_is_cut", {K::Download, true, "https://d.example/", std::string(70, 'n') + ".csv"},
-                    false, dropped("Mirvolt does not save downloads: " + std::string(60, 'n') + "...")},
-        DroppedCase{"script_download_shows_nothing", {K::Download, false, "https://d.example/", "x.csv"}, false,
+        DroppedCase{"long_name_is_cut",
+                    {K::Download, true, "https://d.example/", std::string(70, 'n') + ".csv"},
+                    false,
+                    dropped("Mirvolt does not save downloads: " + std::string(60, 'n') + "...")},
+        DroppedCase{"script_download_shows_nothing",
+                    {K::Download, false, "https://d.example/", "x.csv"},
+                    false,
                     std::nullopt},
-        DroppedCase{"failure_notice_stays", {K::NewWindow, true, "https://other.example/", ""}, true, std::nullopt}),
+        DroppedCase{"failure_notice_stays",
+                    {K::NewWindow, true, "https://other.example/", ""},
+                    true,
+                    std::nullopt}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DroppedNotice, LongNameIsCutBetweenCharacters) {
@@ -78,7 +106,8 @@ TEST(FailureNotice, OffersTryAgainButNotWhileATryIsInFlight) {
   const FrameCause refused = FrameCause::networkFailure(NetworkError::Refused);
   retry.onFailed(true);
   EXPECT_EQ(failureNotice(refused, "https://dash.example.com", retry),
-            (Notice{"Mirvolt cannot reach dash.example.com: nothing answers on port 443. Trying again in 2 s.",
+            (Notice{"Mirvolt cannot reach dash.example.com: nothing answers on port 443. Trying "
+                    "again in 2 s.",
                     NoticeAction::TryAgain, "", std::nullopt}));
   ASSERT_TRUE(retry.onTryAgain());
   EXPECT_EQ(failureNotice(refused, "https://dash.example.com", retry).action, NoticeAction::None);
@@ -86,7 +115,8 @@ TEST(FailureNotice, OffersTryAgainButNotWhileATryIsInFlight) {
   const FrameCause untrusted = FrameCause::certificate(kTlsUnknownIssuer);
   retry.onFailed(false);
   EXPECT_EQ(failureNotice(untrusted, "https://dash.example.com", retry),
-            (Notice{"Mirvolt cannot reach dash.example.com: the site's certificate is not trusted (issuer unknown).",
+            (Notice{"Mirvolt cannot reach dash.example.com: the site's certificate is not trusted "
+                    "(issuer unknown).",
                     NoticeAction::TryAgain, "", std::nullopt}));
 }
 

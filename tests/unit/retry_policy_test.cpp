@@ -60,6 +60,8 @@ TEST_P(RetryTable, PlansEachTry) {
 
 const std::string kNow = "Trying again now.";
 
+// The events of each case, laid out two a line as they pair up (a failure, then its timer).
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Retry, RetryTable,
     testing::Values(
@@ -97,6 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{0s, Ev::TryAgain, 0, std::nullopt}, {0s, Ev::NetworkBack, 0, std::nullopt},
               {0s, Ev::Timer, 0, std::nullopt}}}),
     [](const auto& p) { return std::string(p.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace mirvolt::shell

@@ -22,18 +22,20 @@ TEST(Setup, WindowFailureIsReportedAndStopsTheSetUp) {
   std::ostringstream err;
   const auto failure = shell::runSetup(
       config,
-      [&](const shell::WindowConfig& w) -> std::optional<std::string> {
+      [&](const shell::WindowConfig& w) -> shell::Result<void> {
         made.push_back(w.label);
-        return std::string("could not create the web view");
+        return shell::Error{"could not create the web view"};
       },
       err);
   ASSERT_TRUE(failure.has_value());
   EXPECT_EQ(failure->description, "could not create the web view");
   EXPECT_EQ(made, std::vector<std::string>{"main"});
-  EXPECT_EQ(err.str(), "mirvolt: fatal error: Failed to setup app: could not create the web view\n");
+  EXPECT_EQ(err.str(),
+            "mirvolt: fatal error: Failed to setup app: could not create the web view\n");
 
   std::ostringstream quiet;
-  EXPECT_FALSE(shell::runSetup(config, [](const shell::WindowConfig&) { return std::nullopt; }, quiet));
+  EXPECT_FALSE(shell::runSetup(
+      config, [](const shell::WindowConfig&) { return shell::Result<void>{}; }, quiet));
   EXPECT_EQ(quiet.str(), "");
 }
 

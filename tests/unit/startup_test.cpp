@@ -18,13 +18,13 @@ using shell::AppContext;
 using shell::RunError;
 
 // Runs body inline, as a thread that was created would.
-std::optional<std::string> inline_thread(const ThreadSpec&, const std::function<void()>& body) {
+shell::Result<void> inlineThread(const ThreadSpec&, const std::function<void()>& body) {
   body();
-  return std::nullopt;
+  return {};
 }
 
-StartupSteps steps_with(std::function<RunError(shell::Builder, AppContext)> run) {
-  return StartupSteps{.runOnThread = inline_thread,
+StartupSteps stepsWith(std::function<RunError(shell::AppBuilder, AppContext)> run) {
+  return StartupSteps{.runOnThread = inlineThread,
                       .buildContext = [] { return generateContext(); },
                       .runShell = std::move(run)};
 }
@@ -32,9 +32,9 @@ StartupSteps steps_with(std::function<RunError(shell::Builder, AppContext)> run)
 TEST(Startup, ContextThreadHasItsNameAndAnEightMebibyteStack) {
   std::string name;
   std::size_t stack = 0;
-  bool on_other_thread = false;
-  const pthread_t main_thread = pthread_self();
-  const auto failure = runOnPthread(kContextThread, [&] {
+  bool onOtherThread = false;
+  const pthread_t mainThread = pthread_self();
+  const auto ran = runOnPthread(kContextThread, [&] {
     char buf[32] = {};
     pthread_getname_np(pthread_self(), buf, sizeof buf);
     name = buf;
@@ -42,17 +42,17 @@ TEST(Startup, ContextThreadHasItsNameAndAnEightMebibyteStack) {
     pthread_getattr_np(pthread_self(), &attr);
     pthread_attr_getstacksize(&attr, &stack);
     pthread_attr_destroy(&attr);
-    on_other_thread = !pthread_equal(pthread_self(), main_thread);
+    onOtherThread = !pthread_equal(pthread_self(), mainThread);
   });
-  EXPECT_FALSE(failure.has_value());
+  EXPECT_TRUE(ran.ok());
   EXPECT_EQ(name, "gen-app-context");
   EXPECT_EQ(name.size(), 15u);
   EXPECT_EQ(stack, 8388608u);
-  EXPECT_TRUE(on_other_thread);
+  EXPECT_TRUE(onOtherThread);
 }
 
 TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
-  StartupSteps steps = steps_with([](shell::Builder, AppContext) -> RunError {
+  StartupSteps steps = stepsWith([](shell::AppBuilder, AppContext) -> RunError {
     ADD_FAILURE() << "the shell must not run";
     return shell::BuildFailed{""};
   });
@@ -63,7 +63,7 @@ TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
   };
   steps.runOnThread = [](const ThreadSpec& wanted, const std::function<void()>&) {
     EXPECT_EQ(wanted.stackBytes, 8u * 1024 * 1024);
-    return std::optional<std::string>("Resource temporarily unavailable (os error 11)");
+    return shell::Result<void>(shell::Error{"Resource temporarily unavailable (os error 11)"});
   };
   std::ostringstream err;
   EXPECT_EQ(start(steps, err), 101);
@@ -75,24 +75,26 @@ TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
 
 TEST(Startup, ContextFailureReportsTheThreadThenTheContextLine) {
   bool ran = false;
-  StartupSteps steps = steps_with([&](shell::Builder, AppContext) -> RunError {
+  StartupSteps steps = stepsWith([&](shell::AppBuilder, AppContext) -> RunError {
     ran = true;
     return shell::BuildFailed{""};
   });
   // Both compiled-in parses can fail the build of the context.
-  for (auto build : {std::function<AppContext()>([] { return generateContext("not a url", "1.0.0"); }),
-                     std::function<AppContext()>([] { return generateContext("http://127.0.0.1:1420/", "1.0"); })}) {
+  for (auto build :
+       {std::function<AppContext()>([] { return generateContext("not a url", "1.0.0"); }),
+        std::function<AppContext()>(
+            [] { return generateContext("http://127.0.0.1:1420/", "1.0"); })}) {
     steps.buildContext = build;
     steps.runOnThread = &runOnPthread;
     std::ostringstream err;
     EXPECT_EQ(start(steps, err), 101);
     const std::string text = err.str();
-    const auto thread_line = text.find("mirvolt: thread 'gen-app-context' failed: ");
-    const auto context_line =
+    const auto threadLine = text.find("mirvolt: thread 'gen-app-context' failed: ");
+    const auto contextLine =
         text.find("mirvolt: the generated application context failed during its creation\n");
-    ASSERT_NE(thread_line, std::string::npos) << text;
-    ASSERT_NE(context_line, std::string::npos) << text;
-    EXPECT_LT(thread_line, context_line);
+    ASSERT_NE(threadLine, std::string::npos) << text;
+    ASSERT_NE(contextLine, std::string::npos) << text;
+    EXPECT_LT(threadLine, contextLine);
     EXPECT_EQ(text.back(), '\n');
   }
   EXPECT_FALSE(ran);
@@ -113,7 +115,7 @@ TEST(Startup, RunErrorsEndWithStatus101) {
   };
   for (const Case& c : cases) {
     std::ostringstream err;
-    const auto steps = steps_with([&](shell::Builder, AppContext ctx) {
+    const auto steps = stepsWith([&](shell::AppBuilder, AppContext ctx) {
       EXPECT_EQ(ctx.config.productName, "Mirvolt");
       return c.error;
     });
@@ -125,7 +127,7 @@ TEST(Startup, RunErrorsEndWithStatus101) {
 TEST(Startup, NormalStartWritesNothingAndHandsTheContextToTheShell) {
   std::ostringstream err;
   int runs = 0;
-  const auto steps = steps_with([&](shell::Builder, AppContext ctx) -> RunError {
+  const auto steps = stepsWith([&](shell::AppBuilder, AppContext ctx) -> RunError {
     ++runs;
     EXPECT_EQ(ctx.mainWindow().label, "main");
     // A real shell ends the process here; this one returns, which start() treats as a failure
@@ -146,9 +148,10 @@ namespace {
 TEST(Startup, RealThreadStarterReportsTheSystemsRefusal) {
   // A stack no system grants: pthread_create fails, and the reason comes back as text.
   bool ran = false;
-  const auto failure = runOnPthread(ThreadSpec{"too-big", std::size_t{1} << 50}, [&] { ran = true; });
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_FALSE(failure->empty());
+  const auto started =
+      runOnPthread(ThreadSpec{"too-big", std::size_t{1} << 50}, [&] { ran = true; });
+  ASSERT_FALSE(started.ok());
+  EXPECT_FALSE(started.error().empty());
   EXPECT_FALSE(ran);
 }
 

@@ -15,8 +15,8 @@ TEST(StartupTrace, OnlyTheValueOneTurnsItOn) {
     bool on;
   };
   const Case cases[] = {
-      {nullptr, false}, {"", false},   {"0", false},  {"1", true},
-      {"true", false},  {"yes", false}, {" 1", false}, {"1 ", false}, {"10", false},
+      {nullptr, false}, {"", false},   {"0", false},  {"1", true},   {"true", false},
+      {"yes", false},   {" 1", false}, {"1 ", false}, {"10", false},
   };
   for (const auto& c : cases)
     EXPECT_EQ(requested(c.value), c.on) << (c.value ? c.value : "(unset)");

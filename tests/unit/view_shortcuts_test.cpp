@@ -38,13 +38,15 @@ TEST(ViewShortcuts, DesktopKeys) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(view::desktopViewShortcut(c.key), c.command)
-        << c.key.key << " ctrl=" << c.key.control << " alt=" << c.key.alt << " shift=" << c.key.shift;
+        << c.key.key << " ctrl=" << c.key.control << " alt=" << c.key.alt
+        << " shift=" << c.key.shift;
 }
 
 TEST(ViewShortcuts, MouseButtons) {
   EXPECT_EQ(view::mouseButtonCommand(8), ViewCommand::Back);
   EXPECT_EQ(view::mouseButtonCommand(9), ViewCommand::Forward);
-  for (unsigned button : {1U, 2U, 3U, 4U, 5U, 6U, 7U, 10U}) EXPECT_EQ(view::mouseButtonCommand(button), std::nullopt);
+  for (unsigned button : {1U, 2U, 3U, 4U, 5U, 6U, 7U, 10U})
+    EXPECT_EQ(view::mouseButtonCommand(button), std::nullopt);
 }
 
 TEST(ViewShortcuts, MacKeyEquivalents) {
@@ -95,14 +97,28 @@ TEST(ViewShortcuts, ReloadTargetAndTheWayBack) {
 
 TEST(ContextMenu, ItemsThatDoNothingAreDropped) {
   using S = context_menu::StockItem;
-  const std::vector<S> dropped = {S::OpenLinkInNewWindow, S::DownloadLinkToDisk, S::OpenImageInNewWindow,
-                                  S::DownloadImageToDisk, S::OpenFrameInNewWindow, S::OpenVideoInNewWindow,
-                                  S::OpenAudioInNewWindow, S::DownloadVideoToDisk, S::DownloadAudioToDisk,
-                                  S::InspectElement};
-  const std::vector<S> kept = {S::OpenLink, S::CopyLinkToClipboard, S::CopyImageToClipboard,
-                               S::CopyImageUrlToClipboard, S::GoBack, S::GoForward, S::Stop, S::Reload,
-                               S::Cut, S::Copy, S::Paste, S::SelectAll, S::Spelling, S::MediaControl,
-                               S::InputMethods, S::Unicode, S::Other};
+  const std::vector<S> dropped = {S::OpenLinkInNewWindow,  S::DownloadLinkToDisk,
+                                  S::OpenImageInNewWindow, S::DownloadImageToDisk,
+                                  S::OpenFrameInNewWindow, S::OpenVideoInNewWindow,
+                                  S::OpenAudioInNewWindow, S::DownloadVideoToDisk,
+                                  S::DownloadAudioToDisk,  S::InspectElement};
+  const std::vector<S> kept = {S::OpenLink,
+                               S::CopyLinkToClipboard,
+                               S::CopyImageToClipboard,
+                               S::CopyImageUrlToClipboard,
+                               S::GoBack,
+                               S::GoForward,
+                               S::Stop,
+                               S::Reload,
+                               S::Cut,
+                               S::Copy,
+                               S::Paste,
+                               S::SelectAll,
+                               S::Spelling,
+                               S::MediaControl,
+                               S::InputMethods,
+                               S::Unicode,
+                               S::Other};
   for (S item : dropped) EXPECT_FALSE(context_menu::keepItem(item)) << static_cast<int>(item);
   for (S item : kept) EXPECT_TRUE(context_menu::keepItem(item)) << static_cast<int>(item);
 }
@@ -110,9 +126,8 @@ TEST(ContextMenu, ItemsThatDoNothingAreDropped) {
 // A menu written as text: "-" a separator, any other letter an item.
 TEST(ContextMenu, SeparatorsLeftAtTheEndsOrDoubledGo) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""},           {"a", "a"},       {"a-b", "a-b"},   {"-a", "a"},
-      {"a-", "a"},        {"a--b", "a-b"},  {"--a---b--", "a-b"}, {"---", ""},
-      {"a-b-c", "a-b-c"}, {"-", ""},
+      {"", ""},        {"a", "a"},           {"a-b", "a-b"}, {"-a", "a"},        {"a-", "a"},
+      {"a--b", "a-b"}, {"--a---b--", "a-b"}, {"---", ""},    {"a-b-c", "a-b-c"}, {"-", ""},
   };
   for (const auto& [menu, expected] : cases) {
     std::vector<bool> separators;

@@ -32,83 +32,108 @@ INSTANTIATE_TEST_SUITE_P(
     WebPolicy, PermissionTable,
     testing::Values(
         // Capture follows the top-level document: the host page and its frame, nobody else.
-        PermissionCase{"camera_in_host_page", {K::MediaCapture, "mirvolt://localhost/"},
-                       kDashboard, A::Allow},
+        PermissionCase{
+            "camera_in_host_page", {K::MediaCapture, "mirvolt://localhost/"}, kDashboard, A::Allow},
         PermissionCase{"camera_host_page_without_slash",
-                       {K::MediaCapture, "mirvolt://localhost"}, kDashboard, A::Allow},
+                       {K::MediaCapture, "mirvolt://localhost"},
+                       kDashboard,
+                       A::Allow},
         PermissionCase{"camera_host_page_with_fragment",
-                       {K::MediaCapture, "mirvolt://localhost/index.html#x"}, kDashboard,
+                       {K::MediaCapture, "mirvolt://localhost/index.html#x"},
+                       kDashboard,
                        A::Allow},
         PermissionCase{"camera_after_top_level_navigation_to_dashboard",
-                       {K::MediaCapture, "https://dashboard.test:48443/"}, kDashboard,
+                       {K::MediaCapture, "https://dashboard.test:48443/"},
+                       kDashboard,
                        A::Deny},
         PermissionCase{"camera_after_top_level_navigation_elsewhere",
-                       {K::MediaCapture, "https://evil.example/"}, kDashboard, A::Deny},
+                       {K::MediaCapture, "https://evil.example/"},
+                       kDashboard,
+                       A::Deny},
         PermissionCase{"camera_look_alike_host",
-                       {K::MediaCapture, "mirvolt://localhost.evil/"}, kDashboard,
+                       {K::MediaCapture, "mirvolt://localhost.evil/"},
+                       kDashboard,
                        A::Deny},
-        PermissionCase{"camera_other_port", {K::MediaCapture, "mirvolt://localhost:1/"},
-                       kDashboard, A::Deny},
+        PermissionCase{
+            "camera_other_port", {K::MediaCapture, "mirvolt://localhost:1/"}, kDashboard, A::Deny},
         PermissionCase{"camera_user_info_trick",
-                       {K::MediaCapture, "mirvolt://localhost@evil.example/"}, kDashboard,
+                       {K::MediaCapture, "mirvolt://localhost@evil.example/"},
+                       kDashboard,
                        A::Deny},
-        PermissionCase{"camera_no_document_yet", {K::MediaCapture, ""}, kDashboard,
-                       A::Deny},
+        PermissionCase{"camera_no_document_yet", {K::MediaCapture, ""}, kDashboard, A::Deny},
         // An engine that names the asking frame (WKWebView): the dashboard and the host page
         // inside the host page, nobody else, and never outside it.
         PermissionCase{"camera_from_dashboard_frame",
-                       {K::MediaCapture, "mirvolt://localhost/", kDashboard}, kDashboard,
+                       {K::MediaCapture, "mirvolt://localhost/", kDashboard},
+                       kDashboard,
                        A::Allow},
         PermissionCase{"camera_from_dashboard_frame_host_in_capitals",
-                       {K::MediaCapture, "mirvolt://localhost/",
-                        "https://DASHBOARD.test:48443"},
-                       kDashboard, A::Allow},
+                       {K::MediaCapture, "mirvolt://localhost/", "https://DASHBOARD.test:48443"},
+                       kDashboard,
+                       A::Allow},
         PermissionCase{"camera_from_dashboard_on_default_port_spelt_out",
-                       {K::MediaCapture, "mirvolt://localhost/",
-                        "https://dash.example.com:443"},
-                       "https://dash.example.com", A::Allow},
+                       {K::MediaCapture, "mirvolt://localhost/", "https://dash.example.com:443"},
+                       "https://dash.example.com",
+                       A::Allow},
         PermissionCase{"camera_from_host_page_itself",
                        {K::MediaCapture, "mirvolt://localhost/", "mirvolt://localhost"},
-                       kDashboard, A::Allow},
+                       kDashboard,
+                       A::Allow},
         PermissionCase{"camera_from_frame_the_dashboard_embeds",
                        {K::MediaCapture, "mirvolt://localhost/", "https://ads.example"},
-                       kDashboard, A::Deny},
+                       kDashboard,
+                       A::Deny},
         PermissionCase{"camera_from_dashboard_host_other_port",
-                       {K::MediaCapture, "mirvolt://localhost/",
-                        "https://dashboard.test:1"},
-                       kDashboard, A::Deny},
+                       {K::MediaCapture, "mirvolt://localhost/", "https://dashboard.test:1"},
+                       kDashboard,
+                       A::Deny},
         PermissionCase{"camera_from_dashboard_host_over_http",
-                       {K::MediaCapture, "mirvolt://localhost/",
-                        "http://dashboard.test:48443"},
-                       kDashboard, A::Deny},
+                       {K::MediaCapture, "mirvolt://localhost/", "http://dashboard.test:48443"},
+                       kDashboard,
+                       A::Deny},
         PermissionCase{"camera_from_opaque_origin",
-                       {K::MediaCapture, "mirvolt://localhost/", "://"}, kDashboard,
+                       {K::MediaCapture, "mirvolt://localhost/", "://"},
+                       kDashboard,
                        A::Deny},
         PermissionCase{"camera_from_dashboard_after_top_level_navigation",
                        {K::MediaCapture, "https://dashboard.test:48443/", kDashboard},
-                       kDashboard, A::Deny},
+                       kDashboard,
+                       A::Deny},
         PermissionCase{"device_list_in_host_page",
-                       {K::DeviceInfo, "mirvolt://localhost/"}, kDashboard, A::Allow},
-        PermissionCase{"device_list_elsewhere", {K::DeviceInfo, "https://evil.example/"},
-                       kDashboard, A::Deny},
+                       {K::DeviceInfo, "mirvolt://localhost/"},
+                       kDashboard,
+                       A::Allow},
+        PermissionCase{
+            "device_list_elsewhere", {K::DeviceInfo, "https://evil.example/"}, kDashboard, A::Deny},
         // Screen capture and pointer lock: nobody, the host page included.
         PermissionCase{"screen_capture_in_host_page",
-                       {K::DisplayCapture, "mirvolt://localhost/"}, kDashboard, A::Deny},
-        PermissionCase{"screen_capture_elsewhere", {K::DisplayCapture, "https://evil.example/"},
-                       kDashboard, A::Deny},
-        PermissionCase{"pointer_lock_in_host_page", {K::PointerLock, "mirvolt://localhost/"},
-                       kDashboard, A::Deny},
+                       {K::DisplayCapture, "mirvolt://localhost/"},
+                       kDashboard,
+                       A::Deny},
+        PermissionCase{"screen_capture_elsewhere",
+                       {K::DisplayCapture, "https://evil.example/"},
+                       kDashboard,
+                       A::Deny},
+        PermissionCase{"pointer_lock_in_host_page",
+                       {K::PointerLock, "mirvolt://localhost/"},
+                       kDashboard,
+                       A::Deny},
         PermissionCase{"pointer_lock_after_top_level_navigation",
-                       {K::PointerLock, "https://evil.example/"}, kDashboard, A::Deny},
+                       {K::PointerLock, "https://evil.example/"},
+                       kDashboard,
+                       A::Deny},
         // Not ours: the engine's defaults.
-        PermissionCase{"geolocation", {K::Geolocation, "mirvolt://localhost/"},
-                       kDashboard, A::EngineDefault},
-        PermissionCase{"notification", {K::Notification, "mirvolt://localhost/"},
-                       kDashboard, A::EngineDefault},
-        PermissionCase{"protected_media", {K::ProtectedMedia, "mirvolt://localhost/"},
-                       kDashboard, A::EngineDefault},
-        PermissionCase{"other", {K::Other, "mirvolt://localhost/"}, kDashboard,
-                       A::EngineDefault}),
+        PermissionCase{
+            "geolocation", {K::Geolocation, "mirvolt://localhost/"}, kDashboard, A::EngineDefault},
+        PermissionCase{"notification",
+                       {K::Notification, "mirvolt://localhost/"},
+                       kDashboard,
+                       A::EngineDefault},
+        PermissionCase{"protected_media",
+                       {K::ProtectedMedia, "mirvolt://localhost/"},
+                       kDashboard,
+                       A::EngineDefault},
+        PermissionCase{"other", {K::Other, "mirvolt://localhost/"}, kDashboard, A::EngineDefault}),
     [](const testing::TestParamInfo<PermissionCase>& p) { return std::string(p.param.name); });
 
 TEST(WebPolicy, PageFullScreenOnlyUnderTheHostPage) {
@@ -124,7 +149,8 @@ TEST(WebPolicy, PageFullScreenOnlyUnderTheHostPage) {
       {"mirvolt://localhost.evil/", false},
       {"", false},  // nothing committed yet
   };
-  for (const auto& c : cases) EXPECT_EQ(allowPageFullscreen(c.topLevelUri), c.allowed) << c.topLevelUri;
+  for (const auto& c : cases)
+    EXPECT_EQ(allowPageFullscreen(c.topLevelUri), c.allowed) << c.topLevelUri;
 }
 
 TEST(WebPolicy, SignInDialogOnlyForTheDashboardUnderTheHostPage) {
@@ -135,28 +161,49 @@ TEST(WebPolicy, SignInDialogOnlyForTheDashboardUnderTheHostPage) {
     std::string_view dashboardOrigin;
     Ans expected;
   };
-  constexpr std::string_view host = "mirvolt://localhost/";
+  constexpr std::string_view kHost = "mirvolt://localhost/";
   const Case cases[] = {
-      {"dashboard", {"https", "dashboard.test", 48443, host}, kDashboard, Ans::EngineDefault},
-      {"dashboard_in_capitals", {"HTTPS", "Dashboard.Test", 48443, host}, kDashboard,
+      {"dashboard", {"https", "dashboard.test", 48443, kHost}, kDashboard, Ans::EngineDefault},
+      {"dashboard_in_capitals",
+       {"HTTPS", "Dashboard.Test", 48443, kHost},
+       kDashboard,
        Ans::EngineDefault},
-      {"dashboard_default_port_named", {"https", "dash.example", 443, host},
-       "https://dash.example", Ans::EngineDefault},
-      {"dashboard_default_port_unnamed", {"https", "dash.example", 0, host},
-       "https://dash.example", Ans::EngineDefault},
-      {"third_party_frame", {"https", "127.0.0.1", 48444, host}, kDashboard, Ans::WithoutCredentials},
-      {"dashboard_host_other_port", {"https", "dashboard.test", 48444, host}, kDashboard,
+      {"dashboard_default_port_named",
+       {"https", "dash.example", 443, kHost},
+       "https://dash.example",
+       Ans::EngineDefault},
+      {"dashboard_default_port_unnamed",
+       {"https", "dash.example", 0, kHost},
+       "https://dash.example",
+       Ans::EngineDefault},
+      {"third_party_frame",
+       {"https", "127.0.0.1", 48444, kHost},
+       kDashboard,
        Ans::WithoutCredentials},
-      {"dashboard_host_over_http", {"http", "dashboard.test", 48443, host}, kDashboard,
+      {"dashboard_host_other_port",
+       {"https", "dashboard.test", 48444, kHost},
+       kDashboard,
        Ans::WithoutCredentials},
-      {"subdomain_of_dashboard", {"https", "x.dashboard.test", 48443, host}, kDashboard,
+      {"dashboard_host_over_http",
+       {"http", "dashboard.test", 48443, kHost},
+       kDashboard,
+       Ans::WithoutCredentials},
+      {"subdomain_of_dashboard",
+       {"https", "x.dashboard.test", 48443, kHost},
+       kDashboard,
        Ans::WithoutCredentials},
       {"dashboard_after_top_level_navigation",
-       {"https", "dashboard.test", 48443, "https://dashboard.test:48443/"}, kDashboard,
+       {"https", "dashboard.test", 48443, "https://dashboard.test:48443/"},
+       kDashboard,
        Ans::WithoutCredentials},
-      {"nothing_committed", {"https", "dashboard.test", 48443, ""}, kDashboard, Ans::WithoutCredentials},
-      {"no_host", {"https", "", 48443, host}, kDashboard, Ans::WithoutCredentials},
-      {"unparsable_dashboard_origin", {"https", "dashboard.test", 48443, host}, "not a url",
+      {"nothing_committed",
+       {"https", "dashboard.test", 48443, ""},
+       kDashboard,
+       Ans::WithoutCredentials},
+      {"no_host", {"https", "", 48443, kHost}, kDashboard, Ans::WithoutCredentials},
+      {"unparsable_dashboard_origin",
+       {"https", "dashboard.test", 48443, kHost},
+       "not a url",
        Ans::WithoutCredentials},
   };
   for (const auto& c : cases)
@@ -189,6 +236,27 @@ TEST(WebPolicy, ResponsesThatWouldDownloadAreIgnored) {
   for (const auto& c : cases)
     EXPECT_EQ(decideResponse(c.facts), c.expected)
         << c.facts.canShowMimeType << c.facts.isAttachment << c.facts.isDownloadRequest;
+}
+
+TEST(WebPolicy, ContentDispositionNamesAnAttachmentByItsTypeAlone) {
+  const struct {
+    std::string_view header;
+    bool attachment;
+  } cases[] = {
+      {"attachment", true},
+      {"Attachment; filename=\"report.csv\"", true},
+      {" \tATTACHMENT \t;filename=a", true},
+      {"attachment;", true},
+      {"inline", false},
+      {"inline; filename=attachment", false},  // the word in a parameter is not the type
+      {"attachments", false},
+      {"attach ment", false},
+      {"\nattachment", false},  // only space and tab surround the type
+      {"", false},
+      {";attachment", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isAttachmentDisposition(c.header), c.attachment) << c.header;
 }
 
 TEST(WebPolicy, DialogsShowNothingAndAnswerLikeAnEmptyUser) {

@@ -6,20 +6,19 @@
 
 namespace mirvolt::cocoa {
 
-void setApplicationTheme(shell::bridge::AppTheme theme) {
+void setApplicationAppearance(shell::appearance::Override choice) {
   // Named appearances on the application exist from macOS 10.14; before that there is only the
   // light appearance and nothing to change.
   if (@available(macOS 10.14, *)) {
     NSAppearance* appearance = nil;  // nil: follow the system setting
-    switch (theme) {
-      case shell::bridge::AppTheme::Dark:
+    switch (choice) {
+      case shell::appearance::Override::Dark:
         appearance = [NSAppearance appearanceNamed:NSAppearanceNameDarkAqua];
         break;
-      case shell::bridge::AppTheme::Light:
+      case shell::appearance::Override::Light:
         appearance = [NSAppearance appearanceNamed:NSAppearanceNameAqua];
         break;
-      case shell::bridge::AppTheme::System:
-        break;
+      case shell::appearance::Override::None: break;
     }
     [NSApp setAppearance:appearance];
   }

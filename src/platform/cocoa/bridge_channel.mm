@@ -16,7 +16,6 @@
 // from that address, asks the permission gate and says what to do.
 #import "platform/cocoa/objc_parts.h"
 
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,13 +26,14 @@
 #include "shell/bridge/dispatch.hpp"
 #include "shell/bridge/key.hpp"
 #include "shell/bridge/page_scripts.hpp"
+#include "shell/bridge/window_themes.hpp"
 
 namespace bridge = mirvolt::shell::bridge;
 
 namespace {
 
 // What both message handlers share: where a message came from, the core's decision on it, and
-// the granted actions with the themes they record.
+// the granted actions, carried out by the core's window themes.
 class BridgeEndpoint {
  public:
   BridgeEndpoint(const mirvolt::shell::AppContext* context, std::string windowLabel)
@@ -57,52 +57,33 @@ class BridgeEndpoint {
   // JSON text), or nothing when the request has none or was dropped.
   std::optional<std::string> handle(const std::string& text, const std::string& address,
                                     bool keyed) {
-    bridge::Session session;
-    session.key = bridge::bridgeKey();
-    session.table = &context_->permissions.table;
-    session.windowLabel = windowLabel_;
-    session.webviewLabel = windowLabel_;
-    session.windowLabels = {windowLabel_};
+    const bridge::Session session =
+        bridge::singleWindowSession(context_->permissions.table, windowLabel_);
 
-    const bridge::Outcome outcome = keyed ? bridge::dispatch(session, text, address)
-                                          : bridge::dispatchFromCheckedSender(session, text, address);
+    const bridge::Outcome outcome = keyed
+                                        ? bridge::dispatch(session, text, address)
+                                        : bridge::dispatchFromCheckedSender(session, text, address);
     if (const auto* line = std::get_if<bridge::WriteLine>(&outcome)) {
       mirvolt::cocoa::writeConsoleLine(line->line);
     } else if (const auto* reply = std::get_if<bridge::Reply>(&outcome)) {
       return reply->json;
     } else if (const auto* perform = std::get_if<bridge::Perform>(&outcome)) {
-      return this->perform(*perform);
+      return themes_.perform(*perform);
     }
     return std::nullopt;
   }
 
  private:
-  // A granted action. WebKit calls the handlers on the main thread.
-  std::string perform(const bridge::Perform& perform) {
-    if (const auto* set = std::get_if<bridge::SetAppTheme>(&perform.action)) {
-      if (set->theme == bridge::AppTheme::System)
-        recordedThemes_.erase(set->label);
-      else
-        recordedThemes_[set->label] = set->theme;
-      // Accepted now; the appearance changes on the main queue once the handler has returned.
-      const bridge::AppTheme theme = set->theme;
-      [[NSOperationQueue mainQueue] addOperationWithBlock:^{
-        mirvolt::cocoa::setApplicationTheme(theme);
-      }];
-      return bridge::replyOk(perform.id, nullptr);
-    }
-    const auto& query = std::get<bridge::QueryTheme>(perform.action);
-    std::optional<bridge::AppTheme> recorded;
-    if (auto it = recordedThemes_.find(query.label); it != recordedThemes_.end())
-      recorded = it->second;
-    return bridge::replyOk(
-        perform.id,
-        std::string(bridge::effectiveTheme(recorded, mirvolt::cocoa::applicationLooksDark(), "")));
-  }
-
   const mirvolt::shell::AppContext* context_;
   std::string windowLabel_;
-  std::map<std::string, bridge::AppTheme> recordedThemes_;
+  // WebKit calls the handlers on the main thread; a set theme changes the appearance on the
+  // main queue once the handler has returned.
+  bridge::WindowThemes themes_{[](mirvolt::shell::appearance::Override choice) {
+                                 [[NSOperationQueue mainQueue] addOperationWithBlock:^{
+                                   mirvolt::cocoa::setApplicationAppearance(choice);
+                                 }];
+                               },
+                               [] { return mirvolt::cocoa::applicationLooksDark(); }};
 };
 
 }  // namespace
@@ -171,8 +152,7 @@ API_AVAILABLE(macos(11.0))
   id tag = [body objectAtIndex:0];
   id text = [body objectAtIndex:1];
   if (![tag isKindOfClass:[NSString class]] || ![text isKindOfClass:[NSString class]]) return;
-  const auto answer =
-      endpoint_->handle(mirvolt::cocoa::fromNSString(text), *address, false);
+  const auto answer = endpoint_->handle(mirvolt::cocoa::fromNSString(text), *address, false);
   const std::string script =
       bridge::pageWorldAnswerScript(mirvolt::cocoa::fromNSString(tag), answer);
   [webView evaluateJavaScript:mirvolt::cocoa::toNSString(script) completionHandler:nil];

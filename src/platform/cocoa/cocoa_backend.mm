@@ -75,17 +75,17 @@ void activateAheadOfOthers() {
   // runSetup writes the "Failed to setup app" report for a window that cannot be made; an
   // exception on the way there is such a failure too.
   std::optional<mirvolt::shell::SetupFailed> failure;
-  const auto unexpected = mirvolt::cocoa::catchingExceptions([&]() -> std::optional<std::string> {
+  const auto ran = mirvolt::cocoa::catchingExceptions([&]() -> mirvolt::shell::Result<void> {
     failure = mirvolt::shell::runSetup(
         state.context->config,
         [&](const mirvolt::shell::WindowConfig& record) {
           return mirvolt::cocoa::createMainWindow(record, *state.context);
         },
         std::cerr);
-    return std::nullopt;
+    return {};
   });
-  if (unexpected) {
-    state.failure = mirvolt::shell::LoopFailed{"unexpected error during set-up: " + *unexpected};
+  if (!ran) {
+    state.failure = mirvolt::shell::LoopFailed{"unexpected error during set-up: " + ran.error()};
     stopLoop();
     return;
   }
@@ -133,7 +133,7 @@ namespace mirvolt::shell {
 // AppKit's start-up has nothing that could go ahead of the context.
 void warmUp() {}
 
-RunError run(Builder, AppContext context) {
+RunError run(AppBuilder, AppContext context) {
   if (context.config.app.windows.empty()) return BuildFailed{"the configuration has no window"};
 
   // The shell owns the context for the rest of the process.
@@ -143,11 +143,14 @@ RunError run(Builder, AppContext context) {
   @autoreleasepool {
     NSApplication* app = [NSApplication sharedApplication];
     MirvoltAppDelegate* delegate = [[MirvoltAppDelegate alloc] init];
-    [app setDelegate:delegate];  // NSApplication does not retain its delegate; this one is never released
+    [app setDelegate:delegate];  // NSApplication does not retain its delegate; this one is never
+                                 // released
 
     // The default menu is installed before the event loop runs, since the program supplies none.
-    if (auto failure = cocoa::catchingExceptions([&] { return cocoa::installDefaultMenu(*state.context); }))
-      return BuildFailed{"building the application menu failed: " + *failure};
+    if (auto menu =
+            cocoa::catchingExceptions([&] { return cocoa::installDefaultMenu(*state.context); });
+        !menu)
+      return BuildFailed{"building the application menu failed: " + menu.error()};
 
     [app run];
   }

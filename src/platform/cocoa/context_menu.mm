@@ -73,7 +73,8 @@ void filterMenu(NSMenu* menu) {
 }
 
 NSMenuItem* viewItem(NSString* title, SEL action, id target) {
-  NSMenuItem* item = [[[NSMenuItem alloc] initWithTitle:title action:action keyEquivalent:@""] autorelease];
+  NSMenuItem* item = [[[NSMenuItem alloc] initWithTitle:title action:action
+                                          keyEquivalent:@""] autorelease];
   [item setTarget:target];
   return item;
 }
@@ -99,8 +100,9 @@ NSMenuItem* viewItem(NSString* title, SEL action, id target) {
   const std::string top = mirvolt::cocoa::fromNSString([[self URL] absoluteString]);
   if (mirvolt::shell::context_menu::offerBackToDashboard(top)) {
     if ([menu numberOfItems] > 0) [menu addItem:[NSMenuItem separatorItem]];
-    [menu addItem:viewItem(mirvolt::cocoa::toNSString(mirvolt::shell::context_menu::kBackToDashboard),
-                           @selector(backToDashboardFromContextMenu:), self)];
+    [menu
+        addItem:viewItem(mirvolt::cocoa::toNSString(mirvolt::shell::context_menu::kBackToDashboard),
+                         @selector(backToDashboardFromContextMenu:), self)];
   }
 }
 

@@ -13,7 +13,8 @@
 - (void)paintHostPageBackground {
   if (@available(macOS 12.0, *)) {
     const bool dark = mirvolt::cocoa::appearanceIsDark([self effectiveAppearance]);
-    const mirvolt::shell::appearance::Rgb rgb = mirvolt::shell::appearance::hostPageBackground(dark);
+    const mirvolt::shell::appearance::Rgb rgb =
+        mirvolt::shell::appearance::hostPageBackground(dark);
     [self setUnderPageBackgroundColor:[NSColor colorWithSRGBRed:rgb.r / 255.0
                                                           green:rgb.g / 255.0
                                                            blue:rgb.b / 255.0

@@ -30,16 +30,18 @@ NSWindowStyleMask styleMaskFor(const shell::WindowConfig& record) {
 // shortcuts table.
 void installViewScripts(WKUserContentController* controller) {
   if (@available(macOS 11.0, *)) {
-    WKContentWorld* world = [WKContentWorld worldWithName:toNSString(shell::view::kViewScriptWorld)];
+    WKContentWorld* world =
+        [WKContentWorld worldWithName:toNSString(shell::view::kViewScriptWorld)];
     const auto add = [&](std::string_view script, BOOL mainFrameOnly) {
       [controller addUserScript:[[[WKUserScript alloc]
-                                       initWithSource:toNSString(shell::view::viewScriptSource(script, false))
-                                        injectionTime:WKUserScriptInjectionTimeAtDocumentStart
-                                     forMainFrameOnly:mainFrameOnly
-                                       inContentWorld:world] autorelease]];
+                                      initWithSource:toNSString(shell::view::viewScriptSource(
+                                                         script, false))
+                                       injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                    forMainFrameOnly:mainFrameOnly
+                                      inContentWorld:world] autorelease]];
     };
-    add(shell::scripts::k_view_host, YES);
-    add(shell::scripts::k_view_keys, NO);
+    add(shell::scripts::kViewHost, YES);
+    add(shell::scripts::kViewKeys, NO);
   }
 }
 
@@ -85,24 +87,25 @@ MainWindowParts& mainWindowParts() {
 
 }  // namespace
 
-std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
-                                            const shell::AppContext& context) {
+shell::Result<void> createMainWindow(const shell::WindowConfig& record,
+                                     const shell::AppContext& context) {
   MainWindowParts& parts = mainWindowParts();
   NSWindow* window = nil;
   // An exception (AppKit and WebKit raise NSException) is a failure like any other: reported
   // by the set-up step, with no window left on screen.
-  auto failure = catchingExceptions([&]() -> std::optional<std::string> {
+  auto made = catchingExceptions([&]() -> shell::Result<void> {
     const NSRect content = NSMakeRect(0, 0, record.width, record.height);
     window = [[NSWindow alloc] initWithContentRect:content
                                          styleMask:styleMaskFor(record)
                                            backing:NSBackingStoreBuffered
                                              defer:NO];
-    if (!window) return "cannot create the window \"" + record.label + "\"";
+    if (!window) return shell::Error{"cannot create the window \"" + record.label + "\""};
     // The window object stays until the process ends, closed or not.
     [window setReleasedWhenClosed:NO];
     [window setTitle:toNSString(record.title)];
     if (record.minWidth || record.minHeight)
-      [window setContentMinSize:NSMakeSize(record.minWidth.value_or(0), record.minHeight.value_or(0))];
+      [window
+          setContentMinSize:NSMakeSize(record.minWidth.value_or(0), record.minHeight.value_or(0))];
     if (record.maxWidth || record.maxHeight)
       [window setContentMaxSize:NSMakeSize(record.maxWidth.value_or(CGFLOAT_MAX),
                                            record.maxHeight.value_or(CGFLOAT_MAX))];
@@ -114,7 +117,7 @@ std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
     MirvoltWebView* webView =
         [[MirvoltWebView alloc] initWithFrame:content
                                 configuration:webViewConfiguration(record, context)];
-    if (!webView) return std::string("cannot create the web view");
+    if (!webView) return shell::Error{"cannot create the web view"};
     MirvoltWebPolicies* policies = [[MirvoltWebPolicies alloc] init];
     MirvoltWindowNotices* notices = [[MirvoltWindowNotices alloc] initWithWebView:webView];
     [policies setNotices:notices];
@@ -145,13 +148,13 @@ std::optional<std::string> createMainWindow(const shell::WindowConfig& record,
         [window orderFront:nil];
       [window makeFirstResponder:webView];
     }
-    return std::nullopt;
+    return {};
   });
-  if (failure && window && window != parts.window) {
+  if (!made && window && window != parts.window) {
     [window orderOut:nil];
     [window release];
   }
-  return failure;
+  return made;
 }
 
 }  // namespace mirvolt::cocoa

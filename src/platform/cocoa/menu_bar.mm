@@ -44,8 +44,8 @@ namespace mirvolt::cocoa {
 namespace {
 
 NSImage* imageFromIcon(const shell::Icon& icon) {
+  if (!icon.pixelsFitSize()) return nil;
   const std::size_t rowBytes = static_cast<std::size_t>(icon.width) * 4;
-  if (icon.width == 0 || icon.rgba.size() != rowBytes * icon.height) return nil;
   NSBitmapImageRep* rep =
       [[[NSBitmapImageRep alloc] initWithBitmapDataPlanes:nullptr
                                                pixelsWide:static_cast<NSInteger>(icon.width)
@@ -59,8 +59,7 @@ NSImage* imageFromIcon(const shell::Icon& icon) {
                                              bitsPerPixel:32] autorelease];
   if (!rep) return nil;
   std::copy(icon.rgba.begin(), icon.rgba.end(), [rep bitmapData]);
-  NSImage* image =
-      [[[NSImage alloc] initWithSize:NSMakeSize(icon.width, icon.height)] autorelease];
+  NSImage* image = [[[NSImage alloc] initWithSize:NSMakeSize(icon.width, icon.height)] autorelease];
   [image addRepresentation:rep];
   return image;
 }
@@ -98,7 +97,8 @@ NSEventModifierFlags modifierMask(const menu::Modifiers& modifiers) {
 // actions reach the focused web content and the window actions the key window; About goes to
 // the shell's own target.
 // The system fills the window, help and services menus.
-constexpr menu::Platform kMacOS{.fillsWindowMenu = true, .fillsHelpMenu = true, .fillsServicesMenu = true};
+constexpr menu::Platform kMacOS{
+    .fillsWindowMenu = true, .fillsHelpMenu = true, .fillsServicesMenu = true};
 
 NSMenuItem* makeItem(const menu::MenuItem& item, MirvoltAboutTarget* aboutTarget) {
   if (item.kind == menu::ItemKind::Separator) {
@@ -116,8 +116,8 @@ NSMenuItem* makeItem(const menu::MenuItem& item, MirvoltAboutTarget* aboutTarget
   else if (!item.responderAction.empty())
     action = NSSelectorFromString(toNSString(item.responderAction));
 
-  NSMenuItem* made =
-      [[[NSMenuItem alloc] initWithTitle:title action:action keyEquivalent:key] autorelease];
+  NSMenuItem* made = [[[NSMenuItem alloc] initWithTitle:title action:action
+                                          keyEquivalent:key] autorelease];
   if (item.key) [made setKeyEquivalentModifierMask:modifierMask(item.key->modifiers)];
   if (item.action == menu::Action::About) [made setTarget:aboutTarget];
   [made setEnabled:menu::shownEnabled(item, kMacOS)];
@@ -133,7 +133,7 @@ NSMenuItem* makeItem(const menu::MenuItem& item, MirvoltAboutTarget* aboutTarget
 
 }  // namespace
 
-std::optional<std::string> installDefaultMenu(const shell::AppContext& context) {
+shell::Result<void> installDefaultMenu(const shell::AppContext& context) {
   // The About target lives as long as the menu, which is the rest of the process.
   MirvoltAboutTarget* aboutTarget =
       [[MirvoltAboutTarget alloc] initWithOptions:aboutPanelOptions(menu::aboutRecord(context))];
@@ -144,20 +144,20 @@ std::optional<std::string> installDefaultMenu(const shell::AppContext& context) 
 
   std::map<menu::MenuId, NSMenu*> made;
   menu::BuildSteps steps;
-  steps.menu = [&](const menu::Menu& model) -> std::optional<std::string> {
+  steps.menu = [&](const menu::Menu& model) -> shell::Result<void> {
     NSMenu* nsMenu = [[[NSMenu alloc] initWithTitle:toNSString(model.title)] autorelease];
-    if (!nsMenu) return "cannot create the " + model.title + " menu";
+    if (!nsMenu) return shell::Error{"cannot create the " + model.title + " menu"};
     // Every item is enabled as the model says, whether or not a responder answers it now.
     [nsMenu setAutoenablesItems:NO];
     for (const menu::MenuItem& item : model.items) {
       NSMenuItem* nsItem = makeItem(item, aboutTarget);
-      if (!nsItem) return "cannot create the item \"" + item.text + "\"";
+      if (!nsItem) return shell::Error{"cannot create the item \"" + item.text + "\""};
       [nsMenu addItem:nsItem];
     }
     made[model.id] = nsMenu;
-    return std::nullopt;
+    return {};
   };
-  steps.bar = [&](const menu::MenuBar& bar) -> std::optional<std::string> {
+  steps.bar = [&](const menu::MenuBar& bar) -> shell::Result<void> {
     NSMenu* mainMenu = [[[NSMenu alloc] initWithTitle:@""] autorelease];
     [mainMenu setAutoenablesItems:NO];
     for (const menu::Menu& model : bar.menus) {
@@ -174,12 +174,12 @@ std::optional<std::string> installDefaultMenu(const shell::AppContext& context) 
       if (model.role == menu::MenuRole::Help) [NSApp setHelpMenu:made.at(model.id)];
       if (model.role == menu::MenuRole::Services) [NSApp setServicesMenu:made.at(model.id)];
     }
-    return std::nullopt;
+    return {};
   };
 
   auto bar = menu::buildDefaultMenu(context.config.productName, reportedName, steps);
-  if (!bar) return bar.error();
-  return std::nullopt;
+  if (!bar) return shell::Error{bar.error()};
+  return {};
 }
 
 }  // namespace mirvolt::cocoa

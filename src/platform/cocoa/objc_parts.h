@@ -18,6 +18,7 @@
 #include "shell/context.hpp"
 #include "shell/frame_failure.hpp"
 #include "shell/notice.hpp"
+#include "shell/result.hpp"
 #include "shell/view_shortcuts.hpp"
 #include "shell/web_policy.hpp"
 
@@ -37,21 +38,21 @@ bool appearanceIsDark(NSAppearance* appearance);
 /// What an Objective-C exception says: its name and reason, on one line.
 std::string describe(NSException* exception);
 
-/// Runs one set-up step (which returns a description of what failed, or nothing) and turns an
-/// exception it raises into such a description. AppKit and WebKit raise NSException rather than
+/// Runs one set-up step (which fails with a description of what failed) and turns an exception
+/// it raises into such a failure. AppKit and WebKit raise NSException rather than
 /// return an error (setURLSchemeHandler:forURLScheme: does for a scheme WebKit handles itself);
 /// caught here, such a failure takes the shell's reporting path instead of ending the process
 /// past it.
 template <class Step>
-std::optional<std::string> catchingExceptions(Step&& step) {
+shell::Result<void> catchingExceptions(Step&& step) {
   try {
     @try {
       return step();
     } @catch (NSException* exception) {
-      return describe(exception);
+      return shell::Error{describe(exception)};
     }
   } catch (const std::exception& e) {
-    return std::string(e.what());
+    return shell::Error{e.what()};
   }
 }
 

@@ -4,7 +4,6 @@
 // method here: the system web view's own defaults apply to them.
 #import "platform/cocoa/objc_parts.h"
 
-#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,7 +18,6 @@ namespace {
 
 using namespace mirvolt;
 
-
 // A response header's value in any letter case of its name; "" when absent.
 std::string headerValue(NSURLResponse* response, NSString* wanted) {
   if (![response isKindOfClass:[NSHTTPURLResponse class]]) return "";
@@ -32,19 +30,6 @@ std::string headerValue(NSURLResponse* response, NSString* wanted) {
     }
   }
   return "";
-}
-
-// Content-Disposition names an attachment when its disposition type (the text before the first
-// ";", without surrounding white space, in any letter case) is "attachment".
-bool isAttachment(NSURLResponse* response) {
-  std::string type = headerValue(response, @"Content-Disposition");
-  type = type.substr(0, type.find(';'));
-  const auto first = type.find_first_not_of(" \t");
-  const auto last = type.find_last_not_of(" \t");
-  if (first == std::string::npos) return false;
-  type = type.substr(first, last - first + 1);
-  for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return type == "attachment";
 }
 
 std::string withoutFragment(NSURL* url) {
@@ -142,14 +127,14 @@ shell::FrameLoadReport reportOfError(NSError* error) {
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
   switch (_recovery.onEnded(shell::WebProcessEnd::Crashed)) {
     case shell::RecoveryAction::ReloadHostPage:
-      [webView loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:cocoa::toNSString(
-                                                             shell::kAppRootUrl)]]];
+      [webView
+          loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:cocoa::toNSString(
+                                                                            shell::kAppRootUrl)]]];
       break;
     case shell::RecoveryAction::ShowStopped:
       [webView loadHTMLString:cocoa::toNSString(shell::stoppedPageHtml()) baseURL:nil];
       break;
-    case shell::RecoveryAction::Nothing:
-      break;
+    case shell::RecoveryAction::Nothing: break;
   }
 }
 
@@ -203,7 +188,8 @@ shell::FrameLoadReport reportOfError(NSError* error) {
   }
   shell::ResponseFacts facts;
   facts.canShowMimeType = [navigationResponse canShowMIMEType];
-  facts.isAttachment = isAttachment(response);
+  facts.isAttachment =
+      shell::isAttachmentDisposition(headerValue(response, @"Content-Disposition"));
   const shell::NavigationAnswer answer = shell::decideResponse(facts);
   if (answer == shell::NavigationAnswer::Ignore && [self userAskedFor:[response URL]])
     [self reportDownloadOf:[response URL] named:[response suggestedFilename]];
@@ -241,7 +227,6 @@ shell::FrameLoadReport reportOfError(NSError* error) {
   (void)windowFeatures;
   // The core never allows one (shell::decideNewWindow() is false), and the shell has no second
   // web view to give. A link the user activated is told so.
-  (void)shell::decideNewWindow();
   shell::DroppedRequest dropped;
   dropped.kind = shell::DroppedKind::NewWindow;
   dropped.userGesture = [navigationAction navigationType] == WKNavigationTypeLinkActivated;
@@ -261,7 +246,7 @@ shell::FrameLoadReport reportOfError(NSError* error) {
   (void)webView;
   (void)message;
   (void)frame;
-  (void)shell::answerDialog(shell::DialogKind::Alert);
+  // An alert has no value to answer with: nothing is shown and the page goes on at once.
   completionHandler();
 }
 

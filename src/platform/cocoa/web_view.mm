@@ -41,7 +41,8 @@
         .option = (flags & NSEventModifierFlagOption) != 0,
         .command = (flags & NSEventModifierFlagCommand) != 0};
     if (c < 0x80) {
-      if (const auto command = mirvolt::shell::view::macViewShortcut(static_cast<char>(c), modifiers)) {
+      if (const auto command =
+              mirvolt::shell::view::macViewShortcut(static_cast<char>(c), modifiers)) {
         [self performViewCommand:*command];
         return YES;
       }
@@ -53,20 +54,17 @@
 - (void)performViewCommand:(mirvolt::shell::view::ViewCommand)command {
   using mirvolt::shell::view::ViewCommand;
   switch (command) {
-    case ViewCommand::Back:
-      [self goBack];
-      break;
-    case ViewCommand::Forward:
-      [self goForward];
-      break;
+    case ViewCommand::Back: [self goBack]; break;
+    case ViewCommand::Forward: [self goForward]; break;
     case ViewCommand::Reload: {
       const std::string top = mirvolt::cocoa::fromNSString([[self URL] absoluteString]);
       if (mirvolt::shell::view::reloadTarget(top) == mirvolt::shell::view::ReloadTarget::TopLevel) {
         [self reload];
       } else if (@available(macOS 11.0, *)) {
-        WKContentWorld* world =
-            [WKContentWorld worldWithName:mirvolt::cocoa::toNSString(mirvolt::shell::view::kViewScriptWorld)];
-        [self evaluateJavaScript:mirvolt::cocoa::toNSString(mirvolt::shell::view::kReloadDashboardFrameScript)
+        WKContentWorld* world = [WKContentWorld
+            worldWithName:mirvolt::cocoa::toNSString(mirvolt::shell::view::kViewScriptWorld)];
+        [self evaluateJavaScript:mirvolt::cocoa::toNSString(
+                                     mirvolt::shell::view::kReloadDashboardFrameScript)
                          inFrame:nil
                   inContentWorld:world
                completionHandler:nil];

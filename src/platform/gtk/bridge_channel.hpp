@@ -4,16 +4,14 @@
 
 #include <webkit2/webkit2.h>
 
-#include <optional>
-#include <string>
-
 #include "shell/context.hpp"
+#include "shell/result.hpp"
 
 namespace mirvolt::gtk {
 
-/// Injects the bridge and the global API scripts and registers the message channel. Returns a
-/// description of what failed, or nothing.
-std::optional<std::string> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
-                                         const shell::AppContext& context);
+/// Injects the bridge and the global API scripts and registers the message channel, or fails
+/// with a description of what failed.
+shell::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
+                                  const shell::AppContext& context);
 
 }  // namespace mirvolt::gtk

@@ -6,6 +6,7 @@
 #include <glib-unix.h>
 #include <glib.h>
 #include <unistd.h>
+#include <csignal>
 
 #include "shell/console_output.hpp"
 
@@ -16,7 +17,7 @@ using Next = shell::ConsoleOutput::Next;
 
 guint watch = 0;
 
-gboolean on_writable(gint, GIOCondition, gpointer) {
+gboolean onWritable(gint, GIOCondition, gpointer) {
   if (shell::standardOutput().writable() == Next::WaitForWritable) return G_SOURCE_CONTINUE;
   watch = 0;
   return G_SOURCE_REMOVE;
@@ -26,9 +27,21 @@ gboolean on_writable(gint, GIOCondition, gpointer) {
 
 void writeConsoleLine(std::string_view line) {
   if (shell::standardOutput().write(line) == Next::WaitForWritable && !watch)
-    watch = g_unix_fd_add(STDOUT_FILENO, G_IO_OUT, on_writable, nullptr);
+    watch = g_unix_fd_add(STDOUT_FILENO, G_IO_OUT, onWritable, nullptr);
 }
 
 void flushConsoleLines() { shell::standardOutput().flush(); }
+
+void ignoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
+
+void traceToStandardError() {
+  g_log_set_handler(
+      "mirvolt", G_LOG_LEVEL_DEBUG,
+      [](const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+        if (g_log_writer_default_would_drop(level, domain)) return;
+        g_printerr("%s: %s\n", domain, message);
+      },
+      nullptr);
+}
 
 }  // namespace mirvolt::gtk

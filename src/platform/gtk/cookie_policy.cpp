@@ -1,5 +1,8 @@
 #include "platform/gtk/cookie_policy.hpp"
 
+#include <memory>
+#include <utility>
+
 #include "platform/gtk/gobject_ptr.hpp"
 #include "shell/cookie_rules.hpp"
 
@@ -14,38 +17,36 @@ struct Pending {
   std::function<void()> done;
 };
 
-void finish(Pending* pending, WebKitUserContentFilter* filter, GError* error) {
+void finish(std::unique_ptr<Pending> pending, ContentFilterPtr filter, GErrorPtr error) {
   if (filter) {
-    webkit_user_content_manager_add_filter(pending->manager.get(), filter);
-    webkit_user_content_filter_unref(filter);
+    webkit_user_content_manager_add_filter(pending->manager.get(), filter.get());
   } else {
     g_printerr("mirvolt: third-party cookies are not held back: %s\n",
                error ? error->message : "the rule list could not be made");
   }
-  if (error) g_error_free(error);
   pending->done();
-  delete pending;
 }
 
-void on_saved(GObject* store, GAsyncResult* result, gpointer data) {
+void onSaved(GObject* store, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
-  WebKitUserContentFilter* filter = webkit_user_content_filter_store_save_finish(
-      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
-  finish(static_cast<Pending*>(data), filter, error);
+  ContentFilterPtr filter(webkit_user_content_filter_store_save_finish(
+      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error));
+  finish(std::unique_ptr<Pending>(static_cast<Pending*>(data)), std::move(filter),
+         GErrorPtr(error));
 }
 
-void on_loaded(GObject* store, GAsyncResult* result, gpointer data) {
-  auto* pending = static_cast<Pending*>(data);
-  GError* error = nullptr;
-  WebKitUserContentFilter* filter = webkit_user_content_filter_store_load_finish(
-      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error);
-  if (filter) return finish(pending, filter, nullptr);
-  // Not stored yet (the first start, or rules for another dashboard): compile and store it.
-  g_clear_error(&error);
-  GBytes* source = g_bytes_new(pending->rules.data(), pending->rules.size());
-  webkit_user_content_filter_store_save(pending->store.get(), pending->identifier.c_str(), source,
-                                        nullptr, on_saved, pending);
-  g_bytes_unref(source);
+void onLoaded(GObject* store, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
+  GError* raw = nullptr;
+  ContentFilterPtr filter(webkit_user_content_filter_store_load_finish(
+      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &raw));
+  // Not stored yet (the first start, or rules for another dashboard): compiled and stored below.
+  const GErrorPtr notStored(raw);
+  if (filter) return finish(std::move(pending), std::move(filter), nullptr);
+  const GBytesPtr source(g_bytes_new(pending->rules.data(), pending->rules.size()));
+  Pending* waiting = pending.release();  // until onSaved
+  webkit_user_content_filter_store_save(waiting->store.get(), waiting->identifier.c_str(),
+                                        source.get(), nullptr, onSaved, waiting);
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ void installCookieRules(WebKitUserContentManager* manager, const std::string& st
   pending->identifier = shell::cookieRulesIdentifier(pending->rules);
   pending->done = std::move(done);
   webkit_user_content_filter_store_load(pending->store.get(), pending->identifier.c_str(), nullptr,
-                                        on_loaded, pending);
+                                        onLoaded, pending);
 }
 
 void applyCookieAcceptance(WebKitWebView* view, const std::string& topLevelUri) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/webkitgtk_compat.hpp"
 #include "shell/startup_trace.hpp"
 
 namespace mirvolt::gtk {
@@ -34,28 +35,6 @@ constexpr const char* kKey = "color-scheme";
 // Long enough for a portal that D-Bus starts on demand, short enough that a hung one is given
 // up soon; a later change still arrives through the signal.
 constexpr int kReadTimeoutMs = 3000;
-
-struct GVariantUnref {
-  void operator()(GVariant* v) const { g_variant_unref(v); }
-};
-using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
-
-// Whether GTK finds the theme: one of its built-in themes, or a folder with a GTK 3 style sheet
-// where GTK looks for themes (the user's and the system's data folders, ~/.themes).
-bool themeInstalled(const std::string& name) {
-  if (name.empty()) return true;  // GTK's default
-  for (const char* builtIn : {"Adwaita", "HighContrast", "HighContrastInverse"})
-    if (name == builtIn) return true;
-  std::vector<std::string> roots = {std::string(g_get_user_data_dir()) + "/themes",
-                                    std::string(g_get_home_dir()) + "/.themes"};
-  for (const gchar* const* dir = g_get_system_data_dirs(); dir && *dir; ++dir)
-    roots.push_back(std::string(*dir) + "/themes");
-  for (const std::string& root : roots) {
-    const GCharPtr css(g_build_filename(root.c_str(), name.c_str(), "gtk-3.0", "gtk.css", nullptr));
-    if (g_file_test(css.get(), G_FILE_TEST_EXISTS)) return true;
-  }
-  return false;
-}
 
 // Holds what decides the appearance and what this file changed in GtkSettings, so that a
 // value it no longer wants goes back to the session's own (XSETTINGS, settings.ini, default).
@@ -74,7 +53,8 @@ class Appearance {
     GtkSettings* settings = gtk_settings_get_default();
     if (!settings) return;
     const std::string session = sessionThemeName(settings);
-    const auto want = appearance::decideAppearance(desktop_, override_, session, themeInstalled(session));
+    const auto want = appearance::decideAppearance(desktop_, override_, session,
+                                                   compat::gtkThemeInstalled(session));
 
     if (want.preferDark) {
       gboolean current = FALSE;
@@ -153,7 +133,7 @@ struct ThreadAnswer {
   appearance::ColorScheme scheme = appearance::ColorScheme::NoPreference;
 };
 
-ThreadAnswer& thread_answer() {
+ThreadAnswer& threadAnswer() {
   static ThreadAnswer instance;
   return instance;
 }
@@ -176,7 +156,7 @@ struct FirstAnswer {
     if (settled) return true;
     appearance::ColorScheme scheme;
     {
-      ThreadAnswer& answer = thread_answer();
+      ThreadAnswer& answer = threadAnswer();
       std::lock_guard<std::mutex> hold(answer.lock);
       if (!answer.done) return false;
       scheme = answer.scheme;
@@ -190,13 +170,13 @@ struct FirstAnswer {
   }
 };
 
-FirstAnswer& first_answer() {
+FirstAnswer& firstAnswer() {
   static FirstAnswer instance;
   return instance;
 }
 
-void on_setting_changed(GDBusConnection*, const char*, const char*, const char*, const char*,
-                        GVariant* parameters, gpointer) {
+void onSettingChanged(GDBusConnection*, const char*, const char*, const char*, const char*,
+                      GVariant* parameters, gpointer) {
   if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)"))) return;
   const char* ns = nullptr;
   const char* key = nullptr;
@@ -204,20 +184,20 @@ void on_setting_changed(GDBusConnection*, const char*, const char*, const char*,
   g_variant_get(parameters, "(&s&sv)", &ns, &key, &raw);
   GVariantPtr value(raw);
   if (std::strcmp(ns, kNamespace) != 0 || std::strcmp(key, kKey) != 0) return;
-  first_answer().changeSeen = true;
+  firstAnswer().changeSeen = true;
   state().setDesktop(appearance::colorSchemeFromPortal(colorSchemeValue(value.get())));
 }
 
 // The portal's value, read and waited for on the warm-up thread. A portal older than ReadOne
 // still has Read. Every other failure (no portal, no Settings interface, no such key, a
 // timeout) means no stated preference.
-appearance::ColorScheme read_first(GDBusConnection* bus) {
+appearance::ColorScheme readFirst(GDBusConnection* bus) {
   for (const char* method : {"ReadOne", "Read"}) {
     GError* raw = nullptr;
-    GVariantPtr reply(g_dbus_connection_call_sync(
-        bus, kPortalName, kPortalPath, kSettingsInterface, method,
-        g_variant_new("(ss)", kNamespace, kKey), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
-        kReadTimeoutMs, nullptr, &raw));
+    GVariantPtr reply(g_dbus_connection_call_sync(bus, kPortalName, kPortalPath, kSettingsInterface,
+                                                  method, g_variant_new("(ss)", kNamespace, kKey),
+                                                  G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE,
+                                                  kReadTimeoutMs, nullptr, &raw));
     GErrorPtr error(raw);
     if (reply) {
       GVariantPtr value(g_variant_get_child_value(reply.get(), 0));
@@ -231,16 +211,6 @@ appearance::ColorScheme read_first(GDBusConnection* bus) {
   return appearance::ColorScheme::NoPreference;
 }
 
-// GTK 3 lets an application's own gtk-theme-name hide every later XSETTINGS change of it, and
-// has no signal for the screen's settings; this sees the change as GTK does (a GDK_SETTING
-// event), after GTK has handled it, so a new session theme is weighed again.
-void on_gdk_event(GdkEvent* event, gpointer) {
-  gtk_main_do_event(event);
-  if (event->type == GDK_SETTING && event->setting.name &&
-      std::strcmp(event->setting.name, "gtk-theme-name") == 0)
-    state().apply();
-}
-
 }  // namespace
 
 void followDesktopAppearance(GDBusConnection* bus) {
@@ -251,22 +221,25 @@ void followDesktopAppearance(GDBusConnection* bus) {
     // context of its own, so the signal is handled on the global default one, the main loop's.
     g_dbus_connection_signal_subscribe(bus, kPortalName, kSettingsInterface, "SettingChanged",
                                        kPortalPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
-                                       on_setting_changed, nullptr, nullptr);
-    scheme = read_first(bus);
+                                       onSettingChanged, nullptr, nullptr);
+    scheme = readFirst(bus);
     shell::trace::mark("portal-answered");
   } else {
     g_debug("no session bus for the settings portal");
   }
   {
-    ThreadAnswer& answer = thread_answer();
+    ThreadAnswer& answer = threadAnswer();
     std::lock_guard<std::mutex> hold(answer.lock);
     answer.scheme = scheme;
     answer.done = true;
   }
-  g_idle_add_full(G_PRIORITY_HIGH, [](gpointer) {
-    first_answer().take();
-    return G_SOURCE_REMOVE;
-  }, nullptr, nullptr);
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer) {
+        firstAnswer().take();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr, nullptr);
 }
 
 void applyDesktopAppearance() {
@@ -274,23 +247,27 @@ void applyDesktopAppearance() {
   // the first window is drawn, whatever the portal answers later; an answer handled before GTK
   // was ready had no settings to go onto either.
   state().apply();
-  gdk_event_handler_set(on_gdk_event, nullptr, nullptr);
 }
 
+void reweighSessionTheme() { state().apply(); }
+
 void afterFirstDesktopAnswer(std::chrono::milliseconds bound, std::function<void()> then) {
-  FirstAnswer& first = first_answer();
+  FirstAnswer& first = firstAnswer();
   if (first.take()) {
     then();
     return;
   }
   first.waiting.push_back(std::move(then));
   if (first.bound) return;
-  first.bound = g_timeout_add(static_cast<guint>(bound.count()), [](gpointer) {
-    shell::trace::mark("desktop-appearance-wait-ended");
-    first_answer().bound = 0;
-    first_answer().runWaiting();
-    return G_SOURCE_REMOVE;
-  }, nullptr);
+  first.bound = g_timeout_add(
+      static_cast<guint>(bound.count()),
+      [](gpointer) {
+        shell::trace::mark("desktop-appearance-wait-ended");
+        firstAnswer().bound = 0;
+        firstAnswer().runWaiting();
+        return G_SOURCE_REMOVE;
+      },
+      nullptr);
 }
 
 void setAppearanceOverride(appearance::Override choice) { state().setOverride(choice); }

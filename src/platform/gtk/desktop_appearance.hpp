@@ -20,9 +20,13 @@ namespace mirvolt::gtk {
 /// thread); the answer and every change are applied on the main loop.
 void followDesktopAppearance(GDBusConnection* bus);
 
-/// Carries the preference onto GtkSettings from now on and follows the session's GTK theme.
-/// Call once on the main thread, after GTK is initialised.
+/// Carries the preference onto GtkSettings from now on. Call once on the main thread, after GTK
+/// is initialised.
 void applyDesktopAppearance();
+
+/// Weighs the session's GTK theme again after it changed (see
+/// compat::handleEventsNotingThemeChanges). Main thread only.
+void reweighSessionTheme();
 
 /// Runs `then` on the main thread once the portal's first answer has been applied (or there is
 /// no bus or no portal to answer), or when `bound` has passed, whichever comes first; at once

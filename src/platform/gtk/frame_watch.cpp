@@ -14,9 +14,11 @@
 
 #include <libsoup/soup.h>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "platform/gtk/gobject_ptr.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/url.hpp"
 
@@ -28,11 +30,7 @@ using shell::NetworkError;
 struct Watch {
   Watch(std::string address, FrameReportHandler h)
       : frameAddress(std::move(address)), handler(std::move(h)), cancellable(g_cancellable_new()) {}
-  ~Watch() {
-    g_cancellable_cancel(cancellable);
-    g_object_unref(cancellable);
-    if (session) g_object_unref(session);
-  }
+  ~Watch() { g_cancellable_cancel(cancellable.get()); }
   Watch(const Watch&) = delete;
   Watch& operator=(const Watch&) = delete;
 
@@ -40,8 +38,8 @@ struct Watch {
   FrameReportHandler handler;
   unsigned generation = 0;  // host page loads so far
   bool awaitingDocument = false;
-  GCancellable* cancellable;       // ends the header requests still out when the view goes
-  SoupSession* session = nullptr;  // for the header requests, made at the first
+  GObjectPtr<SoupSession> session;       // for the header requests, made at the first
+  GObjectPtr<GCancellable> cancellable;  // ends the header requests still out when the view goes
 };
 
 // One header request: what it is for.
@@ -62,11 +60,11 @@ struct Watched {
   shell::FrameLoadReport response;
 };
 
-std::string without_fragment(const char* uri) {
+std::string withoutFragment(const char* uri) {
   return std::string(shell::withoutFragment(uri ? uri : ""));
 }
 
-std::optional<NetworkError> network_error_of(const GError* error) {
+std::optional<NetworkError> networkErrorOf(const GError* error) {
   if (error->domain == G_IO_ERROR) {
     switch (error->code) {
       case G_IO_ERROR_CONNECTION_REFUSED: return NetworkError::Refused;
@@ -90,7 +88,7 @@ std::optional<NetworkError> network_error_of(const GError* error) {
   return std::nullopt;
 }
 
-std::uint32_t tls_problems_of(GTlsCertificateFlags flags) {
+std::uint32_t tlsProblemsOf(GTlsCertificateFlags flags) {
   std::uint32_t out = 0;
   if (flags & G_TLS_CERTIFICATE_UNKNOWN_CA) out |= shell::kTlsUnknownIssuer;
   if (flags & G_TLS_CERTIFICATE_BAD_IDENTITY) out |= shell::kTlsBadIdentity;
@@ -102,18 +100,18 @@ std::uint32_t tls_problems_of(GTlsCertificateFlags flags) {
   return out ? out : shell::kTlsGeneric;
 }
 
-std::string header_list(SoupMessageHeaders* headers, const char* name) {
+std::string headerList(SoupMessageHeaders* headers, const char* name) {
   const char* value = headers ? soup_message_headers_get_list(headers, name) : nullptr;
   return value ? value : "";
 }
 
 // The response's part of the report, when a response arrived.
-void add_response(shell::FrameLoadReport& report, WebKitURIResponse* response) {
+void addResponse(shell::FrameLoadReport& report, WebKitURIResponse* response) {
   if (!response) return;
   report.status = static_cast<int>(webkit_uri_response_get_status_code(response));
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
-  report.xFrameOptions = header_list(headers, "X-Frame-Options");
-  report.contentSecurityPolicy = header_list(headers, "Content-Security-Policy");
+  report.xFrameOptions = headerList(headers, "X-Frame-Options");
+  report.contentSecurityPolicy = headerList(headers, "Content-Security-Policy");
 }
 
 void deliver(Watched* watched, const shell::FrameLoadReport& report) {
@@ -122,57 +120,58 @@ void deliver(Watched* watched, const shell::FrameLoadReport& report) {
   watched->watch->handler(report);
 }
 
-void on_probe_answer(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* probe = static_cast<HeaderProbe*>(data);
-  GError* error = nullptr;
-  GInputStream* body = soup_session_send_finish(SOUP_SESSION(source), result, &error);
-  const bool gone = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+void onProbeAnswer(GObject* source, GAsyncResult* result, gpointer data) {
+  // Let go in this order once answered: the error, the body, the message, the probe.
+  const std::unique_ptr<HeaderProbe> probe(static_cast<HeaderProbe*>(data));
+  const GObjectPtr<SoupMessage> message(probe->message);
+  GError* rawError = nullptr;
+  // The body is not wanted: closed unread when let go.
+  const GObjectPtr<GInputStream> body(
+      soup_session_send_finish(SOUP_SESSION(source), result, &rawError));
+  const GErrorPtr error(rawError);
+  const bool gone = error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (!gone && probe->generation == probe->watch->generation) {
     shell::FrameLoadReport report;
     report.networkError = NetworkError::Cancelled;
     if (body) {
       report.status = static_cast<int>(soup_message_get_status(probe->message));
       SoupMessageHeaders* headers = soup_message_get_response_headers(probe->message);
-      report.xFrameOptions = header_list(headers, "X-Frame-Options");
-      report.contentSecurityPolicy = header_list(headers, "Content-Security-Policy");
+      report.xFrameOptions = headerList(headers, "X-Frame-Options");
+      report.contentSecurityPolicy = headerList(headers, "Content-Security-Policy");
     }
     g_debug("frame document headers asked for: status %d", report.status);
     probe->watch->handler(report);
   }
-  if (error) g_error_free(error);
-  if (body) g_object_unref(body);  // the body is not wanted: closed unread
-  g_object_unref(probe->message);
-  delete probe;
 }
 
-void ask_for_headers(Watched* watched) {
+void askForHeaders(Watched* watched) {
   Watch* watch = watched->watch;
   watched->reported = true;
   SoupMessage* message = soup_message_new("GET", watch->frameAddress.c_str());
   if (!message) return;
-  if (!watch->session) watch->session = soup_session_new_with_options("timeout", 30, nullptr);
+  if (!watch->session) watch->session.reset(soup_session_new_with_options("timeout", 30, nullptr));
   auto* probe = new HeaderProbe{watch, watched->generation, message};
-  soup_session_send_async(watch->session, message, G_PRIORITY_DEFAULT, watch->cancellable,
-                          on_probe_answer, probe);
+  soup_session_send_async(watch->session.get(), message, G_PRIORITY_DEFAULT,
+                          watch->cancellable.get(), onProbeAnswer, probe);
 }
 
-void on_response(WebKitWebResource* resource, GParamSpec*, gpointer data) {
+void onResponse(WebKitWebResource* resource, GParamSpec*, gpointer data) {
   auto* watched = static_cast<Watched*>(data);
   if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
     watched->response = {};
-    add_response(watched->response, response);
+    addResponse(watched->response, response);
   }
 }
 
-void on_finished(WebKitWebResource*, gpointer data) {
+void onFinished(WebKitWebResource*, gpointer data) {
   shell::FrameLoadReport report = static_cast<Watched*>(data)->response;
   g_debug("frame document finished: status %d", report.status);
   deliver(static_cast<Watched*>(data), report);
 }
 
-void on_failed(WebKitWebResource*, GError* error, gpointer data) {
+void onFailed(WebKitWebResource*, GError* error, gpointer data) {
   shell::FrameLoadReport report = static_cast<Watched*>(data)->response;
-  report.networkError = network_error_of(error);
+  report.networkError = networkErrorOf(error);
   // An engine decision with no response to explain it is still a document that did not come.
   if (!report.networkError && report.status == 0) report.networkError = NetworkError::Other;
   g_debug("frame document failed: %s %d: %s", g_quark_to_string(error->domain), error->code,
@@ -180,37 +179,36 @@ void on_failed(WebKitWebResource*, GError* error, gpointer data) {
   auto* watched = static_cast<Watched*>(data);
   if (report.networkError == NetworkError::Cancelled && report.status == 0 && !watched->reported &&
       watched->generation == watched->watch->generation) {
-    ask_for_headers(watched);
+    askForHeaders(watched);
     return;
   }
   deliver(watched, report);
 }
 
-void on_failed_with_tls_errors(WebKitWebResource*, GTlsCertificate*, GTlsCertificateFlags errors,
-                               gpointer data) {
+void onFailedWithTlsErrors(WebKitWebResource*, GTlsCertificate*, GTlsCertificateFlags errors,
+                           gpointer data) {
   shell::FrameLoadReport report;
-  report.tlsProblems = tls_problems_of(errors);
+  report.tlsProblems = tlsProblemsOf(errors);
   g_debug("frame document refused: certificate flags 0x%x", static_cast<unsigned>(errors));
   deliver(static_cast<Watched*>(data), report);
 }
 
-void on_resource_load_started(WebKitWebView*, WebKitWebResource* resource,
-                              WebKitURIRequest* request, gpointer data) {
+void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest* request,
+                           gpointer data) {
   auto* watch = static_cast<Watch*>(data);
   if (!watch->awaitingDocument) return;
-  if (without_fragment(webkit_uri_request_get_uri(request)) != watch->frameAddress) return;
+  if (withoutFragment(webkit_uri_request_get_uri(request)) != watch->frameAddress) return;
   watch->awaitingDocument = false;
   auto* watched = new Watched{watch, watch->generation, false, {}};
   g_object_set_data_full(G_OBJECT(resource), "mirvolt-frame-document", watched,
                          [](gpointer p) { delete static_cast<Watched*>(p); });
-  g_signal_connect(resource, "notify::response", G_CALLBACK(on_response), watched);
-  g_signal_connect(resource, "finished", G_CALLBACK(on_finished), watched);
-  g_signal_connect(resource, "failed", G_CALLBACK(on_failed), watched);
-  g_signal_connect(resource, "failed-with-tls-errors", G_CALLBACK(on_failed_with_tls_errors),
-                   watched);
+  g_signal_connect(resource, "notify::response", G_CALLBACK(onResponse), watched);
+  g_signal_connect(resource, "finished", G_CALLBACK(onFinished), watched);
+  g_signal_connect(resource, "failed", G_CALLBACK(onFailed), watched);
+  g_signal_connect(resource, "failed-with-tls-errors", G_CALLBACK(onFailedWithTlsErrors), watched);
 }
 
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto* watch = static_cast<Watch*>(data);
   // A new top-level document: earlier resources report no more. Only the host page has the
@@ -223,11 +221,11 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
 }  // namespace
 
 void watchFrameDocument(WebKitWebView* view, std::string frameAddress, FrameReportHandler handler) {
-  auto* watch = new Watch(without_fragment(frameAddress.c_str()), std::move(handler));
+  auto* watch = new Watch(withoutFragment(frameAddress.c_str()), std::move(handler));
   g_object_set_data_full(G_OBJECT(view), "mirvolt-frame-watch", watch,
                          [](gpointer p) { delete static_cast<Watch*>(p); });
-  g_signal_connect(view, "resource-load-started", G_CALLBACK(on_resource_load_started), watch);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), watch);
+  g_signal_connect(view, "resource-load-started", G_CALLBACK(onResourceLoadStarted), watch);
+  g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), watch);
 }
 
 }  // namespace mirvolt::gtk

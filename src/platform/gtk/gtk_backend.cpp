@@ -18,6 +18,7 @@
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/web_context.hpp"
+#include "platform/gtk/webkitgtk_compat.hpp"
 #include "shell/backend.hpp"
 #include "shell/setup.hpp"
 #include "shell/startup_trace.hpp"
@@ -32,7 +33,7 @@ struct Shell {
   // The first window's web view, made and loading before the application registers, and the
   // record it was made for; the set-up step puts it into its window.
   const shell::WindowConfig* earlyRecord = nullptr;
-  std::optional<shell::Result<WebKitWebView*>> earlyView;
+  std::optional<shell::Result<GObjectPtr<WebKitWebView>>> earlyView;
   std::optional<MainWindow> mainWindow;
   std::optional<shell::RunError> failure;
 };
@@ -40,12 +41,13 @@ struct Shell {
 // The web context on the user's data folders, answering the app-local scheme from the asset
 // table. Made only by a first launch: a second one, which only hands its activation to the
 // first instance, never opens the website-data store.
-WebKitWebContext* make_web_context(const shell::AppContext& context) {
-  return createWebContext(userDataFolders(context),
-                          [&context](std::string_view url) { return appAssetAnswer(context, url); });
+WebKitWebContext* makeWebContext(const shell::AppContext& context) {
+  return createWebContext(userDataFolders(context), [&context](std::string_view url) {
+    return appAssetAnswer(context, url);
+  });
 }
 
-void on_activate(GtkApplication* app, gpointer data) {
+void onActivate(GtkApplication* app, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
   shell::trace::mark("activate");
   // A second launch reaches the running instance as another activation: it makes no new
@@ -59,23 +61,24 @@ void on_activate(GtkApplication* app, gpointer data) {
   }
   const auto failure = shell::runSetup(
       shell->context->config,
-      [&](const shell::WindowConfig& record) -> std::optional<std::string> {
+      [&](const shell::WindowConfig& record) -> shell::Result<void> {
+        // The standard library's throws (an allocation that fails) fail the set-up step too.
         try {
-          shell::Result<WebKitWebView*> view = shell::Error{""};
+          shell::Result<GObjectPtr<WebKitWebView>> view = shell::Error{""};
           if (shell->earlyView && &record == shell->earlyRecord) {
             view = std::move(*shell->earlyView);
             shell->earlyView.reset();
           } else {
-            if (!shell->webContext) shell->webContext = make_web_context(*shell->context);
+            if (!shell->webContext) shell->webContext = makeWebContext(*shell->context);
             view = createHostView(shell->webContext, record, *shell->context);
           }
-          if (!view) return view.error();
-          auto made = createMainWindow(app, view.value(), record, *shell->context);
-          if (!made) return made.error();
+          if (!view) return shell::Error{view.error()};
+          auto made = createMainWindow(app, std::move(view).value(), record, *shell->context);
+          if (!made) return shell::Error{made.error()};
           shell->mainWindow = made.value();
-          return std::nullopt;
+          return {};
         } catch (const std::exception& e) {
-          return std::string(e.what());
+          return shell::Error{e.what()};
         }
       },
       std::cerr);
@@ -89,21 +92,19 @@ void on_activate(GtkApplication* app, gpointer data) {
 // registers: one short round trip on the connection warmUp made. A first launch owns the name
 // from here on, which changes nothing for GApplication: its own claim is then answered "already
 // the owner", which it takes as being the primary instance. Without a bus, no other instance
-// can be found, and the application runs alone (see create_application).
-bool another_instance_runs(const std::string& identifier) {
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+// can be found, and the application runs alone (see createApplication).
+bool anotherInstanceRuns(const std::string& identifier) {
+  const GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
   if (!bus) return false;
   constexpr guint32 kDoNotQueue = 4;
   constexpr guint32 kExists = 3;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-      g_variant_new("(su)", identifier.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
-      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-  g_object_unref(bus);
+  const GVariantPtr reply(g_dbus_connection_call_sync(
+      bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "RequestName", g_variant_new("(su)", identifier.c_str(), kDoNotQueue), G_VARIANT_TYPE("(u)"),
+      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr));
   if (!reply) return false;
   guint32 answer = 0;
-  g_variant_get(reply, "(u)", &answer);
-  g_variant_unref(reply);
+  g_variant_get(reply.get(), "(u)", &answer);
   return answer == kExists;
 }
 
@@ -112,11 +113,11 @@ bool another_instance_runs(const std::string& identifier) {
 // milliseconds on the main thread, which the web and network processes spend starting. A second
 // launch makes nothing: it only hands its activation over, and never opens the website-data
 // store.
-void start_first_window_early(Shell& shell) {
+void startFirstWindowEarly(Shell& shell) {
   for (const shell::WindowConfig& record : shell.context->config.app.windows) {
     if (!record.create) continue;
     try {
-      shell.webContext = make_web_context(*shell.context);
+      shell.webContext = makeWebContext(*shell.context);
       shell::trace::mark("web-context");
       shell.earlyView = createHostView(shell.webContext, record, *shell.context);
     } catch (const std::exception& e) {
@@ -131,16 +132,17 @@ void start_first_window_early(Shell& shell) {
 // single-instance, as a macOS application is: a second launch activates the first and exits.
 // Registering needs a session bus; without one the application runs as a lone instance rather
 // than fail. With the flag off every launch is an instance of its own.
-GtkApplication* create_application(const shell::Config& config) {
+GtkApplication* createApplication(const shell::Config& config) {
   if (!config.app.enableGtkAppId) return gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
   const std::string& identifier = config.identifier;
-  GtkApplication* app = gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS);
-  GError* error = nullptr;
-  if (g_application_register(G_APPLICATION(app), nullptr, &error)) return app;
-  g_clear_error(&error);
-  g_object_unref(app);
-  app = gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
-  return app;
+  GObjectPtr<GtkApplication> app(
+      gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
+  GError* raw = nullptr;
+  const bool registered = g_application_register(G_APPLICATION(app.get()), nullptr, &raw);
+  const GErrorPtr noBus(raw);
+  if (registered) return app.release();
+  app.reset();
+  return gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
 }
 
 }  // namespace
@@ -160,8 +162,14 @@ void warmUp() {
   }).detach();
 }
 
-RunError run(Builder, AppContext context) {
+// The process-wide effects of the GTK backend are all made here, in this order (main.cpp has
+// already installed the terminate handler that reports an escaped exception).
+RunError run(AppBuilder, AppContext context) {
   using namespace mirvolt::gtk;
+  // Standard output is the host page's console lines: a reader that leaves does not end the
+  // program, and the shell's traces go to standard error.
+  ignoreBrokenPipe();
+  traceToStandardError();
   // GTK and GApplication are handed no command line, so they parse none.
   if (!gtk_init_check(nullptr, nullptr)) return BuildFailed{"cannot open the display"};
   trace::mark("gtk-init");
@@ -169,21 +177,32 @@ RunError run(Builder, AppContext context) {
   // The name the desktop reports for the running application, as a bundle's name is on macOS;
   // the menu's About, Hide and Quit items carry it.
   g_set_application_name(context.config.productName.c_str());
+  // The desktop ties the windows to the installed desktop entry and icon, both named after the
+  // identifier: by the window's class (WM_CLASS on X11, the app id on Wayland when the
+  // application is not registered on the bus), and by the icon name. Both are read when a
+  // window is realised. Without them the class would follow the executable's file name. The
+  // window's own pixels still come from the compiled-in icon.
+  const char* identifier = context.config.identifier.c_str();
+  g_set_prgname(identifier);
+  gdk_set_program_class(identifier);
+  gtk_window_set_default_icon_name(identifier);
   // The desktop's dark or light preference, which GTK 3 does not read by itself; warmUp asked
-  // the portal for it.
+  // the portal for it. GDK's event handler is replaced so that a change of the session's theme
+  // is weighed again.
   applyDesktopAppearance();
+  compat::handleEventsNotingThemeChanges(&reweighSessionTheme);
 
   // The shell owns the context for the rest of the process.
   auto* owned = new AppContext(std::move(context));
   auto* state = new Shell{};
   state->context = owned;
   // A lone instance (no application id) is always a first launch.
-  const bool single_instance = owned->config.app.enableGtkAppId;
-  if (!single_instance || !another_instance_runs(owned->config.identifier))
-    start_first_window_early(*state);
-  state->app = create_application(owned->config);
+  const bool singleInstance = owned->config.app.enableGtkAppId;
+  if (!singleInstance || !anotherInstanceRuns(owned->config.identifier))
+    startFirstWindowEarly(*state);
+  state->app = createApplication(owned->config);
   trace::mark("registered");
-  g_signal_connect(state->app, "activate", G_CALLBACK(on_activate), state);
+  g_signal_connect(state->app, "activate", G_CALLBACK(onActivate), state);
 
   const int status = g_application_run(G_APPLICATION(state->app), 0, nullptr);
   if (state->failure) return *state->failure;

@@ -2,12 +2,11 @@
 
 namespace mirvolt::gtk {
 
-GdkPixbuf* pixbufFromIcon(const shell::Icon& icon) {
-  if (icon.width == 0 || icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4)
-    return nullptr;
-  return gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                  static_cast<int>(icon.width), static_cast<int>(icon.height),
-                                  static_cast<int>(icon.width * 4), nullptr, nullptr);
+GObjectPtr<GdkPixbuf> pixbufFromIcon(const shell::Icon& icon) {
+  if (!icon.pixelsFitSize()) return nullptr;
+  return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_data(
+      icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+      static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr));
 }
 
 }  // namespace mirvolt::gtk

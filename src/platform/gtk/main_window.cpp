@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/gtk/cookie_policy.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
@@ -18,22 +19,19 @@
 namespace mirvolt::gtk {
 namespace {
 
-int to_pixels(double logical) { return static_cast<int>(logical + 0.5); }
+int toPixels(double logical) { return static_cast<int>(logical + 0.5); }
 
 // The start-up trace's last steps: the host page's first commit and load.
-void on_first_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+void onFirstLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event == WEBKIT_LOAD_COMMITTED) shell::trace::mark("host-page-committed");
   if (event != WEBKIT_LOAD_FINISHED) return;
   shell::trace::mark("host-page-loaded");
-  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_first_load_changed),
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(onFirstLoadChanged),
                                        nullptr);
 }
 
-void set_window_icon(GtkWindow* window, const shell::Icon& icon) {
-  if (GdkPixbuf* pixbuf = pixbufFromIcon(icon)) {
-    gtk_window_set_icon(window, pixbuf);
-    g_object_unref(pixbuf);
-  }
+void setWindowIcon(GtkWindow* window, const shell::Icon& icon) {
+  if (const auto pixbuf = pixbufFromIcon(icon)) gtk_window_set_icon(window, pixbuf.get());
 }
 
 // The host page's load starts before the menu is built and the window shown, so the web
@@ -41,10 +39,10 @@ void set_window_icon(GtkWindow* window, const shell::Icon& icon) {
 // the third-party cookie rules, so no page is ever shown without them (loading the stored list
 // takes a few milliseconds), and (briefly) the desktop's first colour-scheme answer, so the page
 // starts in the desktop's theme and asks for the window's theme once rather than twice.
-void start_host_page_load(WebKitWebView* view, const shell::AppContext& context) {
+void startHostPageLoad(WebKitWebView* view, const shell::AppContext& context) {
   g_object_ref(view);
   auto pending = std::make_shared<int>(2);
-  auto one_done = [view, pending] {
+  auto oneDone = [view, pending] {
     if (--*pending > 0) return;
     // The record's page ("index.html") is the root of the app-local origin, which the asset
     // table answers with the host page.
@@ -55,44 +53,37 @@ void start_host_page_load(WebKitWebView* view, const shell::AppContext& context)
   GCharPtr filters(g_build_filename(g_get_user_data_dir(), context.config.identifier.c_str(),
                                     "content-filters", nullptr));
   installCookieRules(webkit_web_view_get_user_content_manager(view), filters.get(),
-                     shell::kDashboardOrigin, one_done);
-  afterFirstDesktopAnswer(shell::appearance::kFirstAnswerWait, one_done);
+                     shell::kDashboardOrigin, oneDone);
+  afterFirstDesktopAnswer(shell::appearance::kFirstAnswerWait, oneDone);
 }
 
 }  // namespace
 
-shell::Result<WebKitWebView*> createHostView(WebKitWebContext* webContext,
-                                            const shell::WindowConfig& record,
-                                            const shell::AppContext& context) {
+shell::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
+                                                        const shell::WindowConfig& record,
+                                                        const shell::AppContext& context) {
   auto made = createWebView(webContext, record, context);
   if (!made) return shell::Error{"creating the web view failed: " + made.error()};
-  WebKitWebView* view = made.value();
+  GObjectPtr<WebKitWebView> owned = std::move(made).value();
+  WebKitWebView* view = owned.get();
   shell::trace::mark("web-view");
   // The window's notices lie over the web view, outside the page. They watch the dashboard
   // frame's document from the first load on, which may start before the window is made.
   GtkWidget* overlay = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
   installWindowNotices(GTK_OVERLAY(overlay), view);
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_first_load_changed), nullptr);
-  start_host_page_load(view, context);
-  return view;
+  g_signal_connect(view, "load-changed", G_CALLBACK(onFirstLoadChanged), nullptr);
+  startHostPageLoad(view, context);
+  return owned;
 }
 
-shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebView* view,
+shell::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKitWebView> view,
                                            const shell::WindowConfig& record,
                                            const shell::AppContext& context) {
-  // The desktop ties the window to the installed desktop entry and icon, both named after the
-  // identifier: by the window's class (WM_CLASS on X11, the app id on Wayland when the
-  // application is not registered on the bus), and by the icon name. Both are read when the
-  // window is realised. Without them the class would follow the executable's file name. The
-  // window's own pixels, set below, still come from the compiled-in icon.
-  const char* identifier = context.config.identifier.c_str();
-  g_set_prgname(identifier);
-  gdk_set_program_class(identifier);
-  gtk_window_set_default_icon_name(identifier);
-
-  GtkWidget* window = gtk_application_window_new(app);
-  GtkWindow* gwindow = GTK_WINDOW(window);
+  // The window's class and icon name are the identifier's (shell::run); its pixels come from
+  // the compiled-in icon.
+  UnplacedWidget window(gtk_application_window_new(app));
+  GtkWindow* gwindow = GTK_WINDOW(window.get());
   gtk_window_set_title(gwindow, record.title.c_str());
   gtk_window_set_resizable(gwindow, record.resizable);
   gtk_window_set_deletable(gwindow, record.closable);
@@ -102,50 +93,48 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebView* v
   gtk_window_set_keep_below(gwindow, record.alwaysOnBottom);
   gtk_window_set_skip_taskbar_hint(gwindow, record.skipTaskbar);
   if (record.center) gtk_window_set_position(gwindow, GTK_WIN_POS_CENTER);
-  set_window_icon(gwindow, context.defaultWindowIcon);
+  setWindowIcon(gwindow, context.defaultWindowIcon);
 
-  GtkWidget* view_widget = GTK_WIDGET(view);
+  GtkWidget* viewWidget = GTK_WIDGET(view.get());
   // The minimum belongs to the web view, the area the page sees as its viewport; the menu bar
   // comes on top of it, so the window's own minimum is the web view's plus the bar.
   if (record.minWidth || record.minHeight)
-    gtk_widget_set_size_request(view_widget, to_pixels(record.minWidth.value_or(-1)),
-                                to_pixels(record.minHeight.value_or(-1)));
-  gtk_widget_set_hexpand(view_widget, TRUE);
-  gtk_widget_set_vexpand(view_widget, TRUE);
+    gtk_widget_set_size_request(viewWidget, toPixels(record.minWidth.value_or(-1)),
+                                toPixels(record.minHeight.value_or(-1)));
+  gtk_widget_set_hexpand(viewWidget, TRUE);
+  gtk_widget_set_vexpand(viewWidget, TRUE);
 
-  auto menu = buildMenuBar(app, gwindow, view, context);
-  if (!menu) {
-    gtk_widget_destroy(view_widget);
-    g_object_unref(view);
-    gtk_widget_destroy(window);
-    return shell::Error{"building the application menu failed: " + menu.error()};
-  }
+  // Until the web view is in the window, a failure takes it off the overlay and lets it go.
+  UnplacedWidget unplacedView(viewWidget);
+  auto menu = buildMenuBar(app, gwindow, view.get(), context);
+  if (!menu) return shell::Error{"building the application menu failed: " + menu.error()};
   shell::trace::mark("menu-built");
 
-  // createHostView put the web view into the overlay that carries the window's notices.
-  GtkWidget* overlay = gtk_widget_get_parent(view_widget);
-  g_object_unref(view);  // the overlay holds it now
-
+  // createHostView put the web view into the overlay that carries the window's notices, which
+  // holds it from here on.
+  GtkWidget* overlay = gtk_widget_get_parent(viewWidget);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(box), menu.value(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(box), overlay, TRUE, TRUE, 0);
-  gtk_container_add(GTK_CONTAINER(window), box);
+  gtk_container_add(GTK_CONTAINER(window.get()), box);
+  unplacedView.release();
 
   gtk_widget_show_all(menu.value());
-  int menu_height = 0;
-  gtk_widget_get_preferred_height(menu.value(), nullptr, &menu_height);
-  gtk_window_set_default_size(gwindow, to_pixels(record.width),
-                              to_pixels(record.height) + menu_height);
+  int menuHeight = 0;
+  gtk_widget_get_preferred_height(menu.value(), nullptr, &menuHeight);
+  gtk_window_set_default_size(gwindow, toPixels(record.width),
+                              toPixels(record.height) + menuHeight);
   if (record.maximized) gtk_window_maximize(gwindow);
   if (record.fullscreen) gtk_window_fullscreen(gwindow);
 
   if (record.visible) {
-    gtk_widget_show_all(window);
+    gtk_widget_show_all(window.get());
     if (record.focus) gtk_window_present(gwindow);
     shell::trace::mark("window-shown");
   }
-  gtk_widget_grab_focus(view_widget);
-  return MainWindow{gwindow, view};
+  gtk_widget_grab_focus(viewWidget);
+  window.release();  // the application holds its windows
+  return MainWindow{gwindow, view.get()};
 }
 
 }  // namespace mirvolt::gtk

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/gtk/gobject_ptr.hpp"
 #include "shell/context.hpp"
 #include "shell/result.hpp"
 
@@ -21,15 +22,14 @@ struct MainWindow {
 /// notices (in an overlay that is the view's parent), and starts loading the record's page from
 /// the app-local origin (once the third-party cookie rules are in and the desktop's first
 /// colour-scheme answer is in, or a short bound has passed). It needs no window, so the web
-/// process can start while the rest of the application is made. The caller holds the one
-/// reference to the view.
-shell::Result<WebKitWebView*> createHostView(WebKitWebContext* webContext,
-                                            const shell::WindowConfig& record,
-                                            const shell::AppContext& context);
+/// process can start while the rest of the application is made.
+shell::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
+                                                        const shell::WindowConfig& record,
+                                                        const shell::AppContext& context);
 
-/// Creates and shows the window described by the record around `view` (from createHostView),
-/// whose reference it takes. Nothing is left on screen when it fails.
-shell::Result<MainWindow> createMainWindow(GtkApplication* app, WebKitWebView* view,
+/// Creates and shows the window described by the record around `view` (from createHostView).
+/// Nothing is left on screen when it fails.
+shell::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKitWebView> view,
                                            const shell::WindowConfig& record,
                                            const shell::AppContext& context);
 

@@ -2,7 +2,7 @@
 // GtkMenuBar above the web view, its shortcuts in one GtkAccelGroup on the window, and its
 // actions carried out on the window, the web view and the application.
 //
-// Keyboard routing (on_key_press): GTK's own order is accelerators first, then the focus widget,
+// Keyboard routing (onKeyPress): GTK's own order is accelerators first, then the focus widget,
 // which would let the menu's shortcuts steal keys from the page (a web terminal's Ctrl+W,
 // Ctrl+H and Ctrl+M, a page that handles Ctrl+Z or Ctrl+A itself). Instead the window's key
 // presses go
@@ -24,7 +24,6 @@
 
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,7 +63,7 @@ struct ItemData {
 
 // The standard About dialog with the About record's given fields only. Where the record has no
 // icon the window icon stands in, as a macOS panel falls back to the application's icon.
-void show_about(MenuState& s) {
+void showAbout(MenuState& s) {
   if (s.aboutDialog) {
     gtk_window_present(GTK_WINDOW(s.aboutDialog));
     return;
@@ -86,10 +85,7 @@ void show_about(MenuState& s) {
     gtk_about_dialog_set_authors(about, names.data());
   }
   if (r.icon) {
-    if (GdkPixbuf* logo = pixbufFromIcon(*r.icon)) {
-      gtk_about_dialog_set_logo(about, logo);
-      g_object_unref(logo);
-    }
+    if (const auto logo = pixbufFromIcon(*r.icon)) gtk_about_dialog_set_logo(about, logo.get());
   } else if (GdkPixbuf* logo = gtk_window_get_icon(s.window)) {
     gtk_about_dialog_set_logo(about, logo);
   }
@@ -105,7 +101,7 @@ void show_about(MenuState& s) {
   gtk_window_present(GTK_WINDOW(dialog));
 }
 
-bool window_state_has(GtkWindow* window, GdkWindowState flag) {
+bool windowStateHas(GtkWindow* window, GdkWindowState flag) {
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
   return gdk && (gdk_window_get_state(gdk) & flag) != 0;
 }
@@ -117,13 +113,9 @@ void edit(MenuState& s, const char* command) {
 
 void perform(MenuState& s, Action action) {
   switch (action) {
-    case Action::About:
-      show_about(s);
-      break;
+    case Action::About: showAbout(s); break;
     case Action::Hide:
-    case Action::Minimize:
-      gtk_window_iconify(s.window);
-      break;
+    case Action::Minimize: gtk_window_iconify(s.window); break;
     case Action::HideOthers:
       // The desktop has no "hide the other applications"; the item does nothing.
       break;
@@ -138,26 +130,14 @@ void perform(MenuState& s, Action action) {
       gtk_window_close(key ? key : s.window);
       break;
     }
-    case Action::Undo:
-      edit(s, WEBKIT_EDITING_COMMAND_UNDO);
-      break;
-    case Action::Redo:
-      edit(s, WEBKIT_EDITING_COMMAND_REDO);
-      break;
-    case Action::Cut:
-      edit(s, WEBKIT_EDITING_COMMAND_CUT);
-      break;
-    case Action::Copy:
-      edit(s, WEBKIT_EDITING_COMMAND_COPY);
-      break;
-    case Action::Paste:
-      edit(s, WEBKIT_EDITING_COMMAND_PASTE);
-      break;
-    case Action::SelectAll:
-      edit(s, WEBKIT_EDITING_COMMAND_SELECT_ALL);
-      break;
+    case Action::Undo: edit(s, WEBKIT_EDITING_COMMAND_UNDO); break;
+    case Action::Redo: edit(s, WEBKIT_EDITING_COMMAND_REDO); break;
+    case Action::Cut: edit(s, WEBKIT_EDITING_COMMAND_CUT); break;
+    case Action::Copy: edit(s, WEBKIT_EDITING_COMMAND_COPY); break;
+    case Action::Paste: edit(s, WEBKIT_EDITING_COMMAND_PASTE); break;
+    case Action::SelectAll: edit(s, WEBKIT_EDITING_COMMAND_SELECT_ALL); break;
     case Action::ToggleFullScreen:
-      if (window_state_has(s.window, GDK_WINDOW_STATE_FULLSCREEN))
+      if (windowStateHas(s.window, GDK_WINDOW_STATE_FULLSCREEN))
         gtk_window_unfullscreen(s.window);
       else
         gtk_window_fullscreen(s.window);
@@ -168,26 +148,26 @@ void perform(MenuState& s, Action action) {
       else
         gtk_window_maximize(s.window);
       break;
-    case Action::None:
-      break;
+    case Action::None: break;
   }
 }
 
-void on_item_activate(GtkMenuItem*, gpointer data) {
+void onItemActivate(GtkMenuItem*, gpointer data) {
   const auto* item = static_cast<ItemData*>(data);
   perform(*item->state, item->action);
 }
 
-bool is_menu_first(const MenuState& s, const GdkEventKey* event) {
+bool isMenuFirst(const MenuState& s, const GdkEventKey* event) {
   const guint key = gdk_keyval_to_lower(event->keyval);
-  const auto mods = static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
+  const auto mods =
+      static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
   for (const Shortcut& sc : s.menuFirst)
     if (sc.key == key && sc.mods == mods) return true;
   return false;
 }
 
 // The key that opens the menu bar from the keyboard (F10 by default).
-bool is_menu_bar_key(GtkWidget* widget, const GdkEventKey* event) {
+bool isMenuBarKey(GtkWidget* widget, const GdkEventKey* event) {
   gchar* text = nullptr;
   g_object_get(gtk_widget_get_settings(widget), "gtk-menu-bar-accel", &text, nullptr);
   const GCharPtr accel(text);
@@ -200,12 +180,12 @@ bool is_menu_bar_key(GtkWidget* widget, const GdkEventKey* event) {
 }
 
 // The routing described at the top of this file.
-gboolean on_key_press(GtkWidget* widget, GdkEventKey* event, gpointer data) {
+gboolean onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   const auto* s = static_cast<MenuState*>(data);
   GtkWindow* window = GTK_WINDOW(widget);
-  if (is_menu_first(*s, event) && gtk_window_activate_key(window, event)) return TRUE;
+  if (isMenuFirst(*s, event) && gtk_window_activate_key(window, event)) return TRUE;
   // The menu bar's own handler on this window opens it; GTK's default handling follows if not.
-  if (is_menu_bar_key(widget, event)) return FALSE;
+  if (isMenuBarKey(widget, event)) return FALSE;
   if (gtk_window_propagate_key_event(window, event)) return TRUE;
   if (gtk_window_activate_key(window, event)) return TRUE;
   // What GTK's default handler does last: the window's own key bindings (focus moves).
@@ -228,11 +208,11 @@ struct Builder {
     }
   }
 
-  std::optional<std::string> add_item(GtkWidget* menu, const shell::menu::MenuItem& item) {
+  shell::Result<void> addItem(GtkWidget* menu, const shell::menu::MenuItem& item) {
     using shell::menu::ItemKind;
     if (item.kind == ItemKind::Separator) {
       gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
-      return std::nullopt;
+      return {};
     }
     GtkWidget* widget =
         gtk_menu_item_new_with_mnemonic(shell::menu::underscoreMnemonic(item.text).c_str());
@@ -241,34 +221,33 @@ struct Builder {
     if (item.kind == ItemKind::Submenu) {
       // The services menu: an empty submenu; the desktop has no services to fill it with.
       gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), gtk_menu_new());
-      return std::nullopt;
+      return {};
     }
-    if (const auto accel_key = shell::menu::desktopAccelerator(item)) {
-      const guint key = gdk_keyval_from_name(accel_key->key.c_str());
+    if (const auto accelKey = shell::menu::desktopAccelerator(item)) {
+      const guint key = gdk_keyval_from_name(accelKey->key.c_str());
       if (key == GDK_KEY_VoidSymbol || key == 0)
-        return "no key named \"" + accel_key->key + "\" for \"" + item.text + "\"";
-      const auto mods = static_cast<GdkModifierType>(
-          (accel_key->control ? GDK_CONTROL_MASK : 0) | (accel_key->alt ? GDK_MOD1_MASK : 0) |
-          (accel_key->shift ? GDK_SHIFT_MASK : 0));
+        return shell::Error{"no key named \"" + accelKey->key + "\" for \"" + item.text + "\""};
+      const auto mods = static_cast<GdkModifierType>((accelKey->control ? GDK_CONTROL_MASK : 0) |
+                                                     (accelKey->alt ? GDK_MOD1_MASK : 0) |
+                                                     (accelKey->shift ? GDK_SHIFT_MASK : 0));
       gtk_widget_add_accelerator(widget, "activate", accel, key, mods, GTK_ACCEL_VISIBLE);
       if (shell::menu::shortcutRouting(item.action) == shell::menu::ShortcutRouting::MenuFirst)
         menuFirst.push_back({key, mods});
     }
-    g_signal_connect_data(widget, "activate", G_CALLBACK(on_item_activate),
-                          new ItemData{state, item.action},
-                          [](gpointer data, GClosure*) { delete static_cast<ItemData*>(data); },
-                          GConnectFlags{});
-    return std::nullopt;
+    g_signal_connect_data(
+        widget, "activate", G_CALLBACK(onItemActivate), new ItemData{state, item.action},
+        [](gpointer data, GClosure*) { delete static_cast<ItemData*>(data); }, GConnectFlags{});
+    return {};
   }
 
-  std::optional<std::string> menu(const shell::menu::Menu& m) {
+  shell::Result<void> menu(const shell::menu::Menu& m) {
     GtkWidget* menu = gtk_menu_new();
     g_object_ref_sink(menu);
     menus[m.id] = menu;
     gtk_menu_set_accel_group(GTK_MENU(menu), accel);
     for (const shell::menu::MenuItem& item : m.items)
-      if (auto failure = add_item(menu, item)) return failure;
-    return std::nullopt;
+      if (auto added = addItem(menu, item); !added) return added;
+    return {};
   }
 
   GtkWidget* bar(const shell::menu::MenuBar& b) {
@@ -295,44 +274,38 @@ shell::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
   state->webView = webView;
   state->about = shell::menu::aboutRecord(context);
 
-  GtkAccelGroup* accel = gtk_accel_group_new();
+  const GObjectPtr<GtkAccelGroup> accel(gtk_accel_group_new());
   GtkWidget* bar = nullptr;
-  std::optional<std::string> failure;
   {
-    Builder builder{state.get(), accel, {}, {}};
+    Builder builder{state.get(), accel.get(), {}, {}};
     // The name the desktop reports for the running application (g_set_application_name, or
     // the program name); none is an empty name.
     const char* reported = g_get_application_name();
     auto built = shell::menu::buildDefaultMenu(
         context.config.productName, reported ? reported : "",
         {.menu = [&](const shell::menu::Menu& m) { return builder.menu(m); },
-         .bar = [&](const shell::menu::MenuBar& b) -> std::optional<std::string> {
+         .bar = [&](const shell::menu::MenuBar& b) -> shell::Result<void> {
            bar = builder.bar(b);
-           return std::nullopt;
+           return {};
          }});
-    if (!built) failure = built.error();
+    if (!built) return shell::Error{built.error()};
     state->menuFirst = std::move(builder.menuFirst);
-  }
-  if (failure) {
-    g_object_unref(accel);
-    return shell::Error{*failure};
   }
 
   // The Quit item's action is also the application's "quit" action, which a desktop's dock or
   // task list calls (org.gtk.Actions on the session bus) to quit an application whose window is
   // minimised and so has no keyboard focus: the dock quit of a macOS application.
   if (!g_action_map_lookup_action(G_ACTION_MAP(app), "quit")) {
-    GSimpleAction* quit = g_simple_action_new("quit", nullptr);
-    g_signal_connect(quit, "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+    const GObjectPtr<GSimpleAction> quit(g_simple_action_new("quit", nullptr));
+    g_signal_connect(quit.get(), "activate",
+                     G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
                        g_application_quit(G_APPLICATION(data));
                      }),
                      app);
-    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit));
-    g_object_unref(quit);
+    g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit.get()));
   }
-  gtk_window_add_accel_group(window, accel);
-  g_object_unref(accel);
-  g_signal_connect(window, "key-press-event", G_CALLBACK(on_key_press), state.get());
+  gtk_window_add_accel_group(window, accel.get());
+  g_signal_connect(window, "key-press-event", G_CALLBACK(onKeyPress), state.get());
   g_object_set_data_full(G_OBJECT(window), "mirvolt-menu-state", state.release(),
                          [](gpointer data) { delete static_cast<MenuState*>(data); });
   return bar;

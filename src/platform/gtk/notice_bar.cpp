@@ -11,7 +11,7 @@ namespace mirvolt::gtk {
 namespace {
 
 // The widget's rectangle in its toplevel window's coordinates, as "x,y wxh".
-std::string window_rect(GtkWidget* widget) {
+std::string windowRect(GtkWidget* widget) {
   int x = 0, y = 0;
   gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &x, &y);
   return std::to_string(x) + "," + std::to_string(y) + " " +
@@ -35,21 +35,21 @@ NoticeBar::NoticeBar(GtkOverlay* overlay) {
   gtk_box_pack_start(GTK_BOX(box_), label_, TRUE, TRUE, 0);
   gtk_box_pack_end(GTK_BOX(box_), button_, FALSE, FALSE, 0);
   gtk_widget_set_no_show_all(box_, TRUE);
-  g_signal_connect(button_, "clicked", G_CALLBACK(on_clicked), this);
-  g_signal_connect_after(box_, "draw", G_CALLBACK(on_draw), this);
+  g_signal_connect(button_, "clicked", G_CALLBACK(onClicked), this);
+  g_signal_connect_after(box_, "draw", G_CALLBACK(onDraw), this);
   gtk_overlay_add_overlay(overlay, box_);
   g_object_ref(box_);  // kept until this object goes, whatever happens to the overlay first
 }
 
 NoticeBar::~NoticeBar() {
-  cancel_hide_timer();
+  cancelHideTimer();
   g_signal_handlers_disconnect_by_data(button_, this);
   g_signal_handlers_disconnect_by_data(box_, this);
   g_object_unref(box_);
 }
 
 void NoticeBar::show(const shell::Notice& notice, std::function<void()> onAction) {
-  cancel_hide_timer();
+  cancelHideTimer();
   onAction_ = std::move(onAction);
   // Plain text: a page chose part of it (a file name), and none of it is markup.
   gtk_label_set_text(GTK_LABEL(label_), notice.text.c_str());
@@ -60,45 +60,45 @@ void NoticeBar::show(const shell::Notice& notice, std::function<void()> onAction
   gtk_widget_show(box_);
   if (notice.hideAfter)
     hideTimer_ =
-        g_timeout_add_seconds(static_cast<guint>(notice.hideAfter->count()), on_hide_timeout, this);
+        g_timeout_add_seconds(static_cast<guint>(notice.hideAfter->count()), onHideTimeout, this);
   shown_ = true;
   traced_ = false;
   gtk_widget_queue_draw(box_);
 }
 
 void NoticeBar::hide() {
-  cancel_hide_timer();
+  cancelHideTimer();
   onAction_ = nullptr;
   if (shown_) g_debug("notice hidden");
   gtk_widget_hide(box_);
   shown_ = false;
 }
 
-void NoticeBar::cancel_hide_timer() {
+void NoticeBar::cancelHideTimer() {
   if (hideTimer_) g_source_remove(hideTimer_);
   hideTimer_ = 0;
 }
 
-void NoticeBar::on_clicked(GtkButton*, gpointer self) {
+void NoticeBar::onClicked(GtkButton*, gpointer self) {
   auto* bar = static_cast<NoticeBar*>(self);
   // The handler may show another notice or hide this one: run a copy.
   if (auto action = bar->onAction_) action();
 }
 
-gboolean NoticeBar::on_draw(GtkWidget*, cairo_t*, gpointer self) {
+gboolean NoticeBar::onDraw(GtkWidget*, cairo_t*, gpointer self) {
   auto* bar = static_cast<NoticeBar*>(self);
   if (bar->shown_ && !bar->traced_) {
     bar->traced_ = true;
-    const std::string box = window_rect(bar->box_);
-    const bool has_button = gtk_widget_get_visible(bar->button_);
-    const std::string button = has_button ? window_rect(bar->button_) : std::string("none");
+    const std::string box = windowRect(bar->box_);
+    const bool hasButton = gtk_widget_get_visible(bar->button_);
+    const std::string button = hasButton ? windowRect(bar->button_) : std::string("none");
     g_debug("notice on screen at %s, button at %s: %s", box.c_str(), button.c_str(),
             gtk_label_get_text(GTK_LABEL(bar->label_)));
   }
   return FALSE;
 }
 
-gboolean NoticeBar::on_hide_timeout(gpointer self) {
+gboolean NoticeBar::onHideTimeout(gpointer self) {
   auto* bar = static_cast<NoticeBar*>(self);
   bar->hideTimer_ = 0;
   bar->hide();

@@ -25,10 +25,10 @@ class NoticeBar {
   [[nodiscard]] bool shown() const { return shown_; }
 
  private:
-  static void on_clicked(GtkButton*, gpointer self);
-  static gboolean on_draw(GtkWidget*, cairo_t*, gpointer self);
-  static gboolean on_hide_timeout(gpointer self);
-  void cancel_hide_timer();
+  static void onClicked(GtkButton*, gpointer self);
+  static gboolean onDraw(GtkWidget*, cairo_t*, gpointer self);
+  static gboolean onHideTimeout(gpointer self);
+  void cancelHideTimer();
 
   GtkWidget* box_;
   GtkWidget* label_;

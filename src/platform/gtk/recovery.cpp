@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/gtk/gobject_ptr.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/recovery.hpp"
 
@@ -17,11 +18,11 @@ namespace {
 constexpr const char* kRecoveryKey = "mirvolt-recovery";
 
 struct PendingLoad {
-  WebKitWebView* view;  // a reference of its own until the load is made
+  GObjectPtr<WebKitWebView> view;  // a reference of its own until the load is made
   shell::RecoveryAction action;
 };
 
-shell::WebProcessEnd end_of(WebKitWebProcessTerminationReason reason) {
+shell::WebProcessEnd endOf(WebKitWebProcessTerminationReason reason) {
   switch (reason) {
     case WEBKIT_WEB_PROCESS_CRASHED: return shell::WebProcessEnd::Crashed;
     case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return shell::WebProcessEnd::ExceededMemoryLimit;
@@ -31,37 +32,33 @@ shell::WebProcessEnd end_of(WebKitWebProcessTerminationReason reason) {
 }
 
 // Traces the stopped page once it is on screen, then lets go.
-void on_stopped_page_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+void onStoppedPageLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_FINISHED) return;
   g_debug("stopped page shown");
-  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(on_stopped_page_load),
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(onStoppedPageLoad),
                                        nullptr);
 }
 
-gboolean load_now(gpointer data) {
+gboolean loadNow(gpointer data) {
   auto* pending = static_cast<PendingLoad*>(data);
   if (pending->action == shell::RecoveryAction::ReloadHostPage) {
-    webkit_web_view_load_uri(pending->view, std::string(shell::kAppRootUrl).c_str());
+    webkit_web_view_load_uri(pending->view.get(), std::string(shell::kAppRootUrl).c_str());
   } else {
     // A document of its own, not on the app-local origin: no asset and no page script, so
     // nothing that could fail again; the bridge's scripts are injected as into any top-level
     // document, and its requests are classed as remote and refused.
-    g_signal_connect(pending->view, "load-changed", G_CALLBACK(on_stopped_page_load), nullptr);
-    webkit_web_view_load_html(pending->view, shell::stoppedPageHtml().c_str(), nullptr);
+    g_signal_connect(pending->view.get(), "load-changed", G_CALLBACK(onStoppedPageLoad), nullptr);
+    webkit_web_view_load_html(pending->view.get(), shell::stoppedPageHtml().c_str(), nullptr);
   }
   return G_SOURCE_REMOVE;
 }
 
-void free_pending(gpointer data) {
-  auto* pending = static_cast<PendingLoad*>(data);
-  g_object_unref(pending->view);
-  delete pending;
-}
+void freePending(gpointer data) { delete static_cast<PendingLoad*>(data); }
 
-void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
-                               gpointer data) {
+void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
+                            gpointer data) {
   auto* recovery = static_cast<shell::WebProcessRecovery*>(data);
-  const shell::WebProcessEnd why = end_of(reason);
+  const shell::WebProcessEnd why = endOf(reason);
   const shell::RecoveryAction action = recovery->onEnded(why);
   const std::string_view what = shell::webProcessEndName(why);
   switch (action) {
@@ -79,8 +76,10 @@ void on_web_process_terminated(WebKitWebView* view, WebKitWebProcessTerminationR
               what.data());
       break;
   }
-  g_idle_add_full(G_PRIORITY_DEFAULT, load_now,
-                  new PendingLoad{WEBKIT_WEB_VIEW(g_object_ref(view)), action}, free_pending);
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT, loadNow,
+      new PendingLoad{GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view))), action},
+      freePending);
 }
 
 }  // namespace
@@ -89,8 +88,7 @@ void installRecovery(WebKitWebView* webView) {
   auto* recovery = new shell::WebProcessRecovery();
   g_object_set_data_full(G_OBJECT(webView), kRecoveryKey, recovery,
                          [](gpointer d) { delete static_cast<shell::WebProcessRecovery*>(d); });
-  g_signal_connect(webView, "web-process-terminated", G_CALLBACK(on_web_process_terminated),
-                   recovery);
+  g_signal_connect(webView, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), recovery);
 }
 
 }  // namespace mirvolt::gtk

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gtk/committed_uri.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/context_menu.hpp"
 #include "shell/scripts.hpp"
@@ -15,20 +16,20 @@ namespace {
 
 using shell::view::ViewCommand;
 
-void add_view_script(WebKitUserContentManager* manager, std::string_view script,
-                     WebKitUserContentInjectedFrames frames) {
+void addViewScript(WebKitUserContentManager* manager, std::string_view script,
+                   WebKitUserContentInjectedFrames frames) {
   const std::string source = shell::view::viewScriptSource(script, true);
   const std::string world(shell::view::kViewScriptWorld);
-  WebKitUserScript* user_script = webkit_user_script_new_for_world(
-      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr, nullptr);
-  webkit_user_content_manager_add_script(manager, user_script);
-  webkit_user_script_unref(user_script);
+  const UserScriptPtr userScript(webkit_user_script_new_for_world(
+      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr,
+      nullptr));
+  webkit_user_content_manager_add_script(manager, userScript.get());
 }
 
-void add_view_scripts(WebKitWebView* view) {
+void addViewScripts(WebKitWebView* view) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  add_view_script(manager, shell::scripts::k_view_host, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
-  add_view_script(manager, shell::scripts::k_view_keys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  addViewScript(manager, shell::scripts::kViewHost, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  addViewScript(manager, shell::scripts::kViewKeys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 void reload(WebKitWebView* view) {
@@ -40,9 +41,7 @@ void reload(WebKitWebView* view) {
                                           nullptr, nullptr);
       break;
     }
-    case shell::view::ReloadTarget::TopLevel:
-      webkit_web_view_reload(view);
-      break;
+    case shell::view::ReloadTarget::TopLevel: webkit_web_view_reload(view); break;
   }
 }
 
@@ -50,7 +49,7 @@ void reload(WebKitWebView* view) {
 
 // WebKitGTK reports no unhandled mouse events back, so the page cannot be asked first: the back
 // and forward buttons act on their press, which the page then does not see.
-gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer) {
+gboolean onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
   if (event->type != GDK_BUTTON_PRESS) return FALSE;
   if (const auto command = shell::view::mouseButtonCommand(event->button)) {
     performViewCommand(WEBKIT_WEB_VIEW(widget), *command);
@@ -61,7 +60,7 @@ gboolean on_button_press(GtkWidget* widget, GdkEventButton* event, gpointer) {
 
 // --- context menu --------------------------------------------------------------------------
 
-shell::context_menu::StockItem stock_item(WebKitContextMenuAction action) {
+shell::context_menu::StockItem stockItem(WebKitContextMenuAction action) {
   using S = shell::context_menu::StockItem;
   switch (action) {
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK: return S::OpenLink;
@@ -77,8 +76,10 @@ shell::context_menu::StockItem stock_item(WebKitContextMenuAction action) {
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW: return S::OpenAudioInNewWindow;
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_VIDEO_TO_DISK: return S::DownloadVideoToDisk;
     case WEBKIT_CONTEXT_MENU_ACTION_DOWNLOAD_AUDIO_TO_DISK: return S::DownloadAudioToDisk;
-    case WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD: return S::CopyVideoLinkToClipboard;
-    case WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD: return S::CopyAudioLinkToClipboard;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_VIDEO_LINK_TO_CLIPBOARD:
+      return S::CopyVideoLinkToClipboard;
+    case WEBKIT_CONTEXT_MENU_ACTION_COPY_AUDIO_LINK_TO_CLIPBOARD:
+      return S::CopyAudioLinkToClipboard;
     case WEBKIT_CONTEXT_MENU_ACTION_INSPECT_ELEMENT: return S::InspectElement;
     case WEBKIT_CONTEXT_MENU_ACTION_GO_BACK: return S::GoBack;
     case WEBKIT_CONTEXT_MENU_ACTION_GO_FORWARD: return S::GoForward;
@@ -94,15 +95,13 @@ shell::context_menu::StockItem stock_item(WebKitContextMenuAction action) {
     case WEBKIT_CONTEXT_MENU_ACTION_NO_GUESSES_FOUND:
     case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING:
     case WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING:
-    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR:
-      return S::Spelling;
+    case WEBKIT_CONTEXT_MENU_ACTION_IGNORE_GRAMMAR: return S::Spelling;
     case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_CONTROLS:
     case WEBKIT_CONTEXT_MENU_ACTION_TOGGLE_MEDIA_LOOP:
     case WEBKIT_CONTEXT_MENU_ACTION_ENTER_VIDEO_FULLSCREEN:
     case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PLAY:
     case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_PAUSE:
-    case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE:
-      return S::MediaControl;
+    case WEBKIT_CONTEXT_MENU_ACTION_MEDIA_MUTE: return S::MediaControl;
     case WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS: return S::InputMethods;
     case WEBKIT_CONTEXT_MENU_ACTION_UNICODE: return S::Unicode;
     case WEBKIT_CONTEXT_MENU_ACTION_INSERT_EMOJI: return S::InsertEmoji;
@@ -112,19 +111,21 @@ shell::context_menu::StockItem stock_item(WebKitContextMenuAction action) {
 
 // Drops the items the core drops, from submenus too, and then separators left at either end or
 // doubled.
-void filter_menu(WebKitContextMenu* menu) {
+void filterMenu(WebKitContextMenu* menu) {
   for (guint i = webkit_context_menu_get_n_items(menu); i-- > 0;) {
     WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
-    if (WebKitContextMenu* sub = webkit_context_menu_item_get_submenu(item)) filter_menu(sub);
-    if (!shell::context_menu::keepItem(stock_item(webkit_context_menu_item_get_stock_action(item))))
+    if (WebKitContextMenu* sub = webkit_context_menu_item_get_submenu(item)) filterMenu(sub);
+    if (!shell::context_menu::keepItem(stockItem(webkit_context_menu_item_get_stock_action(item))))
       webkit_context_menu_remove(menu, item);
   }
   std::vector<bool> separators;
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i)
-    separators.push_back(webkit_context_menu_item_is_separator(webkit_context_menu_get_item_at_position(menu, i)));
+    separators.push_back(
+        webkit_context_menu_item_is_separator(webkit_context_menu_get_item_at_position(menu, i)));
   const std::vector<bool> kept = shell::context_menu::keptAfterTidying(separators);
   for (guint i = static_cast<guint>(kept.size()); i-- > 0;)
-    if (!kept[i]) webkit_context_menu_remove(menu, webkit_context_menu_get_item_at_position(menu, i));
+    if (!kept[i])
+      webkit_context_menu_remove(menu, webkit_context_menu_get_item_at_position(menu, i));
 }
 
 struct ActionTarget {
@@ -133,42 +134,42 @@ struct ActionTarget {
 };
 
 // A context-menu action that carries out one of the view's commands.
-GSimpleAction* view_action(WebKitWebView* view, const char* name, ViewCommand command) {
-  GSimpleAction* action = g_simple_action_new(name, nullptr);
-  g_signal_connect_data(action, "activate",
-                        G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
-                          const auto* target = static_cast<ActionTarget*>(data);
-                          performViewCommand(target->view, target->command);
-                        }),
-                        new ActionTarget{view, command},
-                        [](gpointer data, GClosure*) { delete static_cast<ActionTarget*>(data); },
-                        GConnectFlags{});
+GObjectPtr<GSimpleAction> viewAction(WebKitWebView* view, const char* name, ViewCommand command) {
+  GObjectPtr<GSimpleAction> action(g_simple_action_new(name, nullptr));
+  g_signal_connect_data(
+      action.get(), "activate", G_CALLBACK(+[](GSimpleAction*, GVariant*, gpointer data) {
+        const auto* target = static_cast<ActionTarget*>(data);
+        performViewCommand(target->view, target->command);
+      }),
+      new ActionTarget{view, command},
+      [](gpointer data, GClosure*) { delete static_cast<ActionTarget*>(data); }, GConnectFlags{});
   return action;
 }
 
-std::string item_label(WebKitContextMenuItem* item) {
+std::string itemLabel(WebKitContextMenuItem* item) {
   if (webkit_context_menu_item_is_separator(item)) return "-";
   GAction* action = webkit_context_menu_item_get_gaction(item);
   const char* name = action ? g_action_get_name(action) : nullptr;
   const auto stock = webkit_context_menu_item_get_stock_action(item);
   if (stock == WEBKIT_CONTEXT_MENU_ACTION_CUSTOM && name) return name;
-  GEnumClass* type = static_cast<GEnumClass*>(g_type_class_ref(WEBKIT_TYPE_CONTEXT_MENU_ACTION));
-  const GEnumValue* value = g_enum_get_value(type, stock);
-  std::string label = value ? value->value_nick : "?";
-  g_type_class_unref(type);
-  return label;
+  const Owned<GEnumClass, g_type_class_unref> type(
+      static_cast<GEnumClass*>(g_type_class_ref(WEBKIT_TYPE_CONTEXT_MENU_ACTION)));
+  const GEnumValue* value = g_enum_get_value(type.get(), stock);
+  return value ? value->value_nick : "?";
 }
 
-gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*, gpointer) {
-  filter_menu(menu);
+gboolean onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*,
+                       gpointer) {
+  filterMenu(menu);
   // The engine's Reload reloads the host page, which loads the frame from its first address;
   // the view's own reload keeps the frame where it is.
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
     WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
-    if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_RELOAD) continue;
-    GSimpleAction* action = view_action(view, "reload", ViewCommand::Reload);
-    WebKitContextMenuItem* ours = webkit_context_menu_item_new_from_gaction(G_ACTION(action), "_Reload", nullptr);
-    g_object_unref(action);
+    if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_RELOAD)
+      continue;
+    const auto action = viewAction(view, "reload", ViewCommand::Reload);
+    WebKitContextMenuItem* ours =
+        webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()), "_Reload", nullptr);
     webkit_context_menu_remove(menu, item);
     webkit_context_menu_insert(menu, ours, static_cast<gint>(i));
     break;
@@ -176,14 +177,14 @@ gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHit
   if (shell::context_menu::offerBackToDashboard(committedUri(view))) {
     if (webkit_context_menu_get_n_items(menu) > 0)
       webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
-    GSimpleAction* action = view_action(view, "back-to-dashboard", ViewCommand::Home);
+    const auto action = viewAction(view, "back-to-dashboard", ViewCommand::Home);
     const std::string label(shell::context_menu::kBackToDashboard);
-    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action), label.c_str(), nullptr));
-    g_object_unref(action);
+    webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(
+                                         G_ACTION(action.get()), label.c_str(), nullptr));
   }
   std::string items;
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i)
-    items += (i ? ", " : "") + item_label(webkit_context_menu_get_item_at_position(menu, i));
+    items += (i ? ", " : "") + itemLabel(webkit_context_menu_get_item_at_position(menu, i));
   g_debug("context menu: %s", items.c_str());
   return FALSE;
 }
@@ -195,15 +196,9 @@ void performViewCommand(WebKitWebView* view, ViewCommand command) {
   g_debug("view command %s (back %d, forward %d)", kNames[static_cast<int>(command)],
           webkit_web_view_can_go_back(view), webkit_web_view_can_go_forward(view));
   switch (command) {
-    case ViewCommand::Back:
-      webkit_web_view_go_back(view);
-      break;
-    case ViewCommand::Forward:
-      webkit_web_view_go_forward(view);
-      break;
-    case ViewCommand::Reload:
-      reload(view);
-      break;
+    case ViewCommand::Back: webkit_web_view_go_back(view); break;
+    case ViewCommand::Forward: webkit_web_view_go_forward(view); break;
+    case ViewCommand::Reload: reload(view); break;
     case ViewCommand::Home:
       webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
       break;
@@ -211,9 +206,9 @@ void performViewCommand(WebKitWebView* view, ViewCommand command) {
 }
 
 void installViewCommands(WebKitWebView* view) {
-  add_view_scripts(view);
-  g_signal_connect(view, "button-press-event", G_CALLBACK(on_button_press), nullptr);
-  g_signal_connect(view, "context-menu", G_CALLBACK(on_context_menu), nullptr);
+  addViewScripts(view);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(onButtonPress), nullptr);
+  g_signal_connect(view, "context-menu", G_CALLBACK(onContextMenu), nullptr);
 }
 
 }  // namespace mirvolt::gtk

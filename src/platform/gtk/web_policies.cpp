@@ -1,8 +1,7 @@
 // Maps the web view's signals onto the core's decisions (shell/web_policy.hpp) and carries the
 // answers back to WebKit. Each handler reads what the engine tells it, asks the core, answers.
 // The shell's permission answers and drag events are traced with g_debug in the "mirvolt" log
-// domain, written to standard error only when G_MESSAGES_DEBUG names it (standard output is the
-// host page's console lines alone).
+// domain (shell::run sends it to standard error, when G_MESSAGES_DEBUG names it).
 #define G_LOG_DOMAIN "mirvolt"
 #include "platform/gtk/web_policies.hpp"
 
@@ -12,6 +11,8 @@
 
 #include "platform/gtk/committed_uri.hpp"
 #include "platform/gtk/cookie_policy.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/webkitgtk_compat.hpp"
 #include "platform/gtk/window_notices.hpp"
 #include "shell/dashboard_origin.hpp"
 #include "shell/url.hpp"
@@ -23,12 +24,7 @@ namespace {
 using shell::PermissionAnswer;
 using shell::PermissionKind;
 
-void trace_to_stderr(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
-  if (g_log_writer_default_would_drop(level, domain)) return;
-  g_printerr("%s: %s\n", domain, message);
-}
-
-const char* answer_name(PermissionAnswer answer) {
+const char* answerName(PermissionAnswer answer) {
   switch (answer) {
     case PermissionAnswer::Allow: return "allowed";
     case PermissionAnswer::Deny: return "denied";
@@ -39,7 +35,7 @@ const char* answer_name(PermissionAnswer answer) {
 
 // --- permissions --------------------------------------------------------------------------
 
-PermissionKind kind_of(WebKitPermissionRequest* request) {
+PermissionKind kindOf(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request))
     return webkit_user_media_permission_is_for_display_device(
                WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request))
@@ -49,13 +45,12 @@ PermissionKind kind_of(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_POINTER_LOCK_PERMISSION_REQUEST(request)) return PermissionKind::PointerLock;
   if (WEBKIT_IS_GEOLOCATION_PERMISSION_REQUEST(request)) return PermissionKind::Geolocation;
   if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) return PermissionKind::Notification;
-  if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request))
-    return PermissionKind::ProtectedMedia;
+  if (WEBKIT_IS_MEDIA_KEY_SYSTEM_PERMISSION_REQUEST(request)) return PermissionKind::ProtectedMedia;
   return PermissionKind::Other;
 }
 
 // The trace names the top-level origin only: an address's path and query may carry tokens.
-std::string top_level_origin(const std::string& uri) {
+std::string topLevelOrigin(const std::string& uri) {
   const auto top = shell::Url::parse(uri);
   return top ? top.value().origin() : "another document";
 }
@@ -66,22 +61,17 @@ std::string top_level_origin(const std::string& uri) {
 // document still runs): after a top-level navigation the site that replaced the host page gets
 // no camera. Screen capture and pointer lock are refused. Everything else returns FALSE: the
 // engine's default applies.
-gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+gboolean onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
   shell::PermissionRequest facts;
-  facts.kind = kind_of(request);
+  facts.kind = kindOf(request);
   facts.topLevelUri = committedUri(view);
   const PermissionAnswer answer = shell::decidePermission(facts, shell::kDashboardOrigin);
-  g_debug("permission %s %s under %s", G_OBJECT_TYPE_NAME(request), answer_name(answer),
-          top_level_origin(committedUri(view)).c_str());
+  g_debug("permission %s %s under %s", G_OBJECT_TYPE_NAME(request), answerName(answer),
+          topLevelOrigin(committedUri(view)).c_str());
   switch (answer) {
-    case PermissionAnswer::Allow:
-      webkit_permission_request_allow(request);
-      return TRUE;
-    case PermissionAnswer::Deny:
-      webkit_permission_request_deny(request);
-      return TRUE;
-    case PermissionAnswer::EngineDefault:
-      break;
+    case PermissionAnswer::Allow: webkit_permission_request_allow(request); return TRUE;
+    case PermissionAnswer::Deny: webkit_permission_request_deny(request); return TRUE;
+    case PermissionAnswer::EngineDefault: break;
   }
   return FALSE;
 }
@@ -93,35 +83,34 @@ gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* req
 // the second line: returning TRUE stops the engine from making the window full screen. The
 // menu's Toggle Full Screen acts on the window directly and never comes here.
 // Third parties' cookies follow the committed document the same way (cookie_policy.hpp).
-void on_load_committed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+void onLoadCommitted(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   webkit_settings_set_enable_fullscreen(webkit_web_view_get_settings(view),
                                         shell::allowPageFullscreen(committedUri(view)));
   applyCookieAcceptance(view, committedUri(view));
 }
 
-gboolean on_enter_fullscreen(WebKitWebView* view, gpointer) {
+gboolean onEnterFullscreen(WebKitWebView* view, gpointer) {
   const bool allowed = shell::allowPageFullscreen(committedUri(view));
   g_debug("page full screen %s under %s", allowed ? "allowed" : "refused",
-          top_level_origin(committedUri(view)).c_str());
+          topLevelOrigin(committedUri(view)).c_str());
   return allowed ? FALSE : TRUE;
 }
 
-gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer) {
-  WebKitSecurityOrigin* origin = webkit_authentication_request_get_security_origin(request);
-  const char* scheme = origin ? webkit_security_origin_get_protocol(origin) : nullptr;
-  const char* host = origin ? webkit_security_origin_get_host(origin) : nullptr;
+gboolean onAuthenticate(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer) {
+  const SecurityOriginPtr origin(webkit_authentication_request_get_security_origin(request));
+  const char* scheme = origin ? webkit_security_origin_get_protocol(origin.get()) : nullptr;
+  const char* host = origin ? webkit_security_origin_get_host(origin.get()) : nullptr;
   shell::AuthenticationRequest facts;
   facts.scheme = scheme ? scheme : "";
   facts.host = host ? host : "";
-  facts.port = origin ? webkit_security_origin_get_port(origin) : 0;
+  facts.port = origin ? webkit_security_origin_get_port(origin.get()) : 0;
   facts.topLevelUri = committedUri(view);
   const auto answer = shell::decideAuthentication(facts, shell::kDashboardOrigin);
   g_debug("sign-in request from %s %s under %s", facts.host.empty() ? "no host" : host,
           answer == shell::AuthenticationAnswer::WithoutCredentials ? "answered without credentials"
-                                                                     : "left to the engine",
-          top_level_origin(committedUri(view)).c_str());
-  if (origin) webkit_security_origin_unref(origin);
+                                                                    : "left to the engine",
+          topLevelOrigin(committedUri(view)).c_str());
   if (answer == shell::AuthenticationAnswer::EngineDefault) return FALSE;
   // No credential: the load goes on and shows the server's own answer. (Cancelling would stop
   // the frame's load altogether, leaving it without even a load event.)
@@ -133,42 +122,44 @@ gboolean on_authenticate(WebKitWebView* view, WebKitAuthenticationRequest* reque
 
 // Returning no web view means nothing opens; the page that asked stays where it is. The
 // shell never creates a second web view (shell::decideNewWindow() is false).
-GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
-bool is_attachment(WebKitURIResponse* response) {
+bool isAttachment(WebKitURIResponse* response) {
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
   if (!headers) return false;
-  char* disposition = nullptr;
-  if (!soup_message_headers_get_content_disposition(headers, &disposition, nullptr)) return false;
-  const bool attachment = disposition && g_ascii_strcasecmp(disposition, "attachment") == 0;
-  g_free(disposition);
-  return attachment;
+  char* raw = nullptr;
+  if (!soup_message_headers_get_content_disposition(headers, &raw, nullptr)) return false;
+  const GCharPtr disposition(raw);
+  return disposition && g_ascii_strcasecmp(disposition.get(), "attachment") == 0;
 }
 
 // The address of the last navigation the user's own input asked for, so that a download or an
 // undisplayable response it leads to can be told from one a script started.
 constexpr const char* kUserNavigationKey = "mirvolt-user-navigation";
 
-std::string without_fragment(const char* uri) { return std::string(shell::withoutFragment(uri ? uri : "")); }
+std::string withoutFragment(const char* uri) {
+  return std::string(shell::withoutFragment(uri ? uri : ""));
+}
 
-void remember_user_navigation(WebKitWebView* view, WebKitNavigationAction* action) {
+void rememberUserNavigation(WebKitWebView* view, WebKitNavigationAction* action) {
   const bool gesture = webkit_navigation_action_is_user_gesture(action);
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  g_object_set_data_full(G_OBJECT(view), kUserNavigationKey,
-                         gesture ? g_strdup(without_fragment(webkit_uri_request_get_uri(request)).c_str())
-                                 : nullptr,
-                         g_free);
+  g_object_set_data_full(
+      G_OBJECT(view), kUserNavigationKey,
+      gesture ? g_strdup(withoutFragment(webkit_uri_request_get_uri(request)).c_str()) : nullptr,
+      g_free);
 }
 
 // Whether the user asked for this address by the last navigation; asked once, answered once.
-bool user_asked_for(WebKitWebView* view, const char* uri) {
-  const auto* asked = static_cast<const char*>(g_object_get_data(G_OBJECT(view), kUserNavigationKey));
-  if (!asked || without_fragment(uri) != asked) return false;
+bool userAskedFor(WebKitWebView* view, const char* uri) {
+  const auto* asked =
+      static_cast<const char*>(g_object_get_data(G_OBJECT(view), kUserNavigationKey));
+  if (!asked || withoutFragment(uri) != asked) return false;
   g_object_set_data(G_OBJECT(view), kUserNavigationKey, nullptr);
   return true;
 }
 
-void report_new_window(WebKitWebView* view, WebKitNavigationAction* action) {
+void reportNewWindow(WebKitWebView* view, WebKitNavigationAction* action) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
   shell::DroppedRequest dropped;
@@ -178,7 +169,7 @@ void report_new_window(WebKitWebView* view, WebKitNavigationAction* action) {
   reportDroppedRequest(view, dropped);
 }
 
-void report_download(WebKitWebView* view, const char* uri, const char* suggestedName) {
+void reportDownload(WebKitWebView* view, const char* uri, const char* suggestedName) {
   shell::DroppedRequest dropped;
   dropped.kind = shell::DroppedKind::Download;
   dropped.userGesture = true;
@@ -187,37 +178,37 @@ void report_download(WebKitWebView* view, const char* uri, const char* suggested
   reportDroppedRequest(view, dropped);
 }
 
-gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
-                          WebKitPolicyDecisionType type, gpointer) {
+gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                        WebKitPolicyDecisionType type, gpointer) {
   shell::NavigationAnswer answer = shell::NavigationAnswer::Allow;
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
       // WebKitGTK 4.1 does not say whether a navigation is in the top-level document or in a
       // frame; both are allowed alike.
-      remember_user_navigation(view, webkit_navigation_policy_decision_get_navigation_action(
-                                         WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+      rememberUserNavigation(view, webkit_navigation_policy_decision_get_navigation_action(
+                                       WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
       answer = shell::decideNavigation(shell::NavigationKind::TopLevel);
       break;
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
       answer = shell::decideNavigation(shell::NavigationKind::NewWindow);
       if (answer == shell::NavigationAnswer::Ignore)
-        report_new_window(view, webkit_navigation_policy_decision_get_navigation_action(
-                                    WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+        reportNewWindow(view, webkit_navigation_policy_decision_get_navigation_action(
+                                  WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
       break;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
-      auto* response_decision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
-      WebKitURIResponse* response = webkit_response_policy_decision_get_response(response_decision);
+      auto* responseDecision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      WebKitURIResponse* response = webkit_response_policy_decision_get_response(responseDecision);
       shell::ResponseFacts facts;
-      facts.canShowMimeType = webkit_response_policy_decision_is_mime_type_supported(response_decision);
-      facts.isAttachment = is_attachment(response);
+      facts.canShowMimeType =
+          webkit_response_policy_decision_is_mime_type_supported(responseDecision);
+      facts.isAttachment = isAttachment(response);
       answer = shell::decideResponse(facts);
       const char* uri = webkit_uri_response_get_uri(response);
-      if (answer == shell::NavigationAnswer::Ignore && user_asked_for(view, uri))
-        report_download(view, uri, webkit_uri_response_get_suggested_filename(response));
+      if (answer == shell::NavigationAnswer::Ignore && userAskedFor(view, uri))
+        reportDownload(view, uri, webkit_uri_response_get_suggested_filename(response));
       break;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
   if (answer == shell::NavigationAnswer::Ignore)
     webkit_policy_decision_ignore(decision);
@@ -228,32 +219,32 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
 
 // A download the engine starts anyway (a link with a download attribute, a blob) is cancelled
 // before it has a destination, so nothing is written and no dialog is shown.
-gboolean on_decide_destination(WebKitDownload* download, gchar*, gpointer) {
+gboolean onDecideDestination(WebKitDownload* download, gchar*, gpointer) {
   webkit_download_cancel(download);
   return TRUE;
 }
 
 // A download the user's click asked for is cancelled once the engine knows the file's name
 // (still before it has a destination), so the notice can name it.
-gboolean on_decide_destination_of_user_download(WebKitDownload* download, gchar* suggested, gpointer) {
+gboolean onDecideDestinationOfUserDownload(WebKitDownload* download, gchar* suggested, gpointer) {
   webkit_download_cancel(download);
   WebKitURIRequest* request = webkit_download_get_request(download);
   if (WebKitWebView* view = webkit_download_get_web_view(download))
-    report_download(view, webkit_uri_request_get_uri(request), suggested);
+    reportDownload(view, webkit_uri_request_get_uri(request), suggested);
   return TRUE;
 }
 
-void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) {
+void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
   switch (shell::decideDownload()) {
     case shell::DownloadAnswer::Cancel: {
       WebKitWebView* view = webkit_download_get_web_view(download);
       WebKitURIRequest* request = webkit_download_get_request(download);
-      if (view && user_asked_for(view, webkit_uri_request_get_uri(request))) {
+      if (view && userAskedFor(view, webkit_uri_request_get_uri(request))) {
         g_signal_connect(download, "decide-destination",
-                         G_CALLBACK(on_decide_destination_of_user_download), nullptr);
+                         G_CALLBACK(onDecideDestinationOfUserDownload), nullptr);
         break;
       }
-      g_signal_connect(download, "decide-destination", G_CALLBACK(on_decide_destination), nullptr);
+      g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), nullptr);
       webkit_download_cancel(download);
       break;
     }
@@ -262,13 +253,15 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer) 
 
 // --- script dialogs ------------------------------------------------------------------------
 
-gboolean on_script_dialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
+gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
   shell::DialogKind kind = shell::DialogKind::Alert;
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
     case WEBKIT_SCRIPT_DIALOG_ALERT: kind = shell::DialogKind::Alert; break;
     case WEBKIT_SCRIPT_DIALOG_CONFIRM: kind = shell::DialogKind::Confirm; break;
     case WEBKIT_SCRIPT_DIALOG_PROMPT: kind = shell::DialogKind::Prompt; break;
-    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM: kind = shell::DialogKind::BeforeUnloadConfirm; break;
+    case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
+      kind = shell::DialogKind::BeforeUnloadConfirm;
+      break;
   }
   const shell::DialogAnswer answer = shell::answerDialog(kind);
   if (!answer.handled) return FALSE;
@@ -294,7 +287,7 @@ struct DragState {
 };
 
 // A drop or a new motion means the leave GTK reported just before was no real leave.
-void cancel_pending_leave(DragState* state) {
+void cancelPendingLeave(DragState* state) {
   if (state->pendingLeave) {
     g_source_remove(state->pendingLeave);
     state->pendingLeave = 0;
@@ -307,49 +300,50 @@ void post(DragState* state, const shell::DragEvent& event) {
           event.y, event.paths.size());
 }
 
-GdkAtom uri_list_target() { return gdk_atom_intern_static_string("text/uri-list"); }
+GdkAtom uriListTarget() { return gdk_atom_intern_static_string("text/uri-list"); }
 
-void ask_for_paths(GtkWidget* widget, GdkDragContext* context, guint time) {
+void askForPaths(GtkWidget* widget, GdkDragContext* context, guint time) {
   GList* targets = gdk_drag_context_list_targets(context);
-  if (g_list_find(targets, uri_list_target()))
-    gtk_drag_get_data(widget, context, uri_list_target(), time);
+  if (g_list_find(targets, uriListTarget()))
+    gtk_drag_get_data(widget, context, uriListTarget(), time);
 }
 
-gboolean on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
-                        gpointer data) {
+gboolean onDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                      gpointer data) {
   auto* state = static_cast<DragState*>(data);
-  cancel_pending_leave(state);
+  cancelPendingLeave(state);
   const bool entering = !state->tracker.inDrag();
   post(state, state->tracker.motion(x, y));
-  if (entering) ask_for_paths(widget, context, time);
+  if (entering) askForPaths(widget, context, time);
   const GdkDragAction actions = gdk_drag_context_get_actions(context);
-  gdk_drag_status(context, (actions & GDK_ACTION_COPY) ? GDK_ACTION_COPY
-                                                       : gdk_drag_context_get_suggested_action(context),
+  gdk_drag_status(context,
+                  (actions & GDK_ACTION_COPY) ? GDK_ACTION_COPY
+                                              : gdk_drag_context_get_suggested_action(context),
                   time);
   return TRUE;
 }
 
-gboolean emit_leave(gpointer data) {
+gboolean emitLeave(gpointer data) {
   auto* state = static_cast<DragState*>(data);
   state->pendingLeave = 0;
   if (auto event = state->tracker.leave()) post(state, *event);
   return G_SOURCE_REMOVE;
 }
 
-void on_drag_leave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) {
+void onDragLeave(GtkWidget* widget, GdkDragContext*, guint, gpointer data) {
   auto* state = static_cast<DragState*>(data);
   g_signal_stop_emission_by_name(widget, "drag-leave");
-  if (!state->pendingLeave) state->pendingLeave = g_idle_add(emit_leave, state);
+  if (!state->pendingLeave) state->pendingLeave = g_idle_add(emitLeave, state);
 }
 
-gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
-                      gpointer data) {
+gboolean onDragDrop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
+                    gpointer data) {
   auto* state = static_cast<DragState*>(data);
-  cancel_pending_leave(state);
+  cancelPendingLeave(state);
   state->tracker.drop(x, y);
   GList* targets = gdk_drag_context_list_targets(context);
-  if (g_list_find(targets, uri_list_target())) {
-    gtk_drag_get_data(widget, context, uri_list_target(), time);
+  if (g_list_find(targets, uriListTarget())) {
+    gtk_drag_get_data(widget, context, uriListTarget(), time);
   } else {
     // No file list to wait for: the drop carries no paths.
     if (auto event = state->tracker.dataReceived("")) post(state, *event);
@@ -358,8 +352,8 @@ gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y
   return TRUE;
 }
 
-void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint,
-                           GtkSelectionData* selection, guint, guint time, gpointer data) {
+void onDragDataReceived(GtkWidget* widget, GdkDragContext* context, gint, gint,
+                        GtkSelectionData* selection, guint, guint time, gpointer data) {
   auto* state = static_cast<DragState*>(data);
   g_signal_stop_emission_by_name(widget, "drag-data-received");
   std::string list;
@@ -368,40 +362,25 @@ void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gin
     list.assign(reinterpret_cast<const char*>(bytes),
                 static_cast<std::size_t>(gtk_selection_data_get_length(selection)));
   }
-  const bool was_drop = state->tracker.dropPending();
+  const bool wasDrop = state->tracker.dropPending();
   if (auto event = state->tracker.dataReceived(list)) post(state, *event);
-  if (was_drop) gtk_drag_finish(context, TRUE, FALSE, time);
+  if (wasDrop) gtk_drag_finish(context, TRUE, FALSE, time);
 }
 
-void free_drag_state(gpointer data) {
+void freeDragState(gpointer data) {
   auto* state = static_cast<DragState*>(data);
-  cancel_pending_leave(state);
+  cancelPendingLeave(state);
   delete state;
 }
 
-void install_drag_handling(WebKitWebView* view) {
+void installDragHandling(WebKitWebView* view) {
   auto* state = new DragState{};
   state->widget = GTK_WIDGET(view);
-  g_object_set_data_full(G_OBJECT(view), "mirvolt-drag-state", state, free_drag_state);
-  g_signal_connect(view, "drag-motion", G_CALLBACK(on_drag_motion), state);
-  g_signal_connect(view, "drag-leave", G_CALLBACK(on_drag_leave), state);
-  g_signal_connect(view, "drag-drop", G_CALLBACK(on_drag_drop), state);
-  g_signal_connect(view, "drag-data-received", G_CALLBACK(on_drag_data_received), state);
-}
-
-bool enable_feature(WebKitSettings* settings, const char* identifier) {
-  WebKitFeatureList* features = webkit_settings_get_all_features();
-  bool found = false;
-  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
-    WebKitFeature* feature = webkit_feature_list_get(features, i);
-    if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0) {
-      webkit_settings_set_feature_enabled(settings, feature, TRUE);
-      found = true;
-      break;
-    }
-  }
-  webkit_feature_list_unref(features);
-  return found;
+  g_object_set_data_full(G_OBJECT(view), "mirvolt-drag-state", state, freeDragState);
+  g_signal_connect(view, "drag-motion", G_CALLBACK(onDragMotion), state);
+  g_signal_connect(view, "drag-leave", G_CALLBACK(onDragLeave), state);
+  g_signal_connect(view, "drag-drop", G_CALLBACK(onDragDrop), state);
+  g_signal_connect(view, "drag-data-received", G_CALLBACK(onDragDataReceived), state);
 }
 
 }  // namespace
@@ -416,7 +395,7 @@ void applyWebSettings(WebKitSettings* settings) {
   // No horizontal swipe for back and forward.
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   // Picture-in-picture playback is allowed; this engine has it as a feature flag only.
-  enable_feature(settings, "AllowsPictureInPictureMediaPlayback");
+  compat::allowPictureInPicture(settings);
 #ifdef MIRVOLT_TEST_HOOKS
   // Test builds only (see MIRVOLT_TEST_HOOKS): without a capture device the engine refuses
   // capture itself, before the permission handler above is asked.
@@ -427,24 +406,23 @@ void applyWebSettings(WebKitSettings* settings) {
 
 void installWebPolicies(WebKitWebView* webView, const shell::AppContext&) {
   trackCommittedUri(webView);
-  g_log_set_handler(G_LOG_DOMAIN, G_LOG_LEVEL_DEBUG, trace_to_stderr, nullptr);
-  g_signal_connect(webView, "permission-request", G_CALLBACK(on_permission_request), nullptr);
-  g_signal_connect(webView, "create", G_CALLBACK(on_create), nullptr);
-  g_signal_connect(webView, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
-  g_signal_connect(webView, "script-dialog", G_CALLBACK(on_script_dialog), nullptr);
+  g_signal_connect(webView, "permission-request", G_CALLBACK(onPermissionRequest), nullptr);
+  g_signal_connect(webView, "create", G_CALLBACK(onCreate), nullptr);
+  g_signal_connect(webView, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
+  g_signal_connect(webView, "script-dialog", G_CALLBACK(onScriptDialog), nullptr);
   // After trackCommittedUri's own handler, so the committed address is the new one.
-  g_signal_connect(webView, "load-changed", G_CALLBACK(on_load_committed), nullptr);
-  g_signal_connect(webView, "enter-fullscreen", G_CALLBACK(on_enter_fullscreen), nullptr);
-  g_signal_connect(webView, "authenticate", G_CALLBACK(on_authenticate), nullptr);
+  g_signal_connect(webView, "load-changed", G_CALLBACK(onLoadCommitted), nullptr);
+  g_signal_connect(webView, "enter-fullscreen", G_CALLBACK(onEnterFullscreen), nullptr);
+  g_signal_connect(webView, "authenticate", G_CALLBACK(onAuthenticate), nullptr);
   // "run-file-chooser" keeps the engine's default: a modal GTK file chooser for the window,
   // with several files when the input allows it.
-  install_drag_handling(webView);
+  installDragHandling(webView);
 
   // Downloads start on the web context; one handler there covers every view of it.
   WebKitWebContext* context = webkit_web_view_get_context(webView);
   if (!g_object_get_data(G_OBJECT(context), "mirvolt-downloads")) {
     g_object_set_data(G_OBJECT(context), "mirvolt-downloads", GINT_TO_POINTER(1));
-    g_signal_connect(context, "download-started", G_CALLBACK(on_download_started), nullptr);
+    g_signal_connect(context, "download-started", G_CALLBACK(onDownloadStarted), nullptr);
   }
 }
 

@@ -5,15 +5,17 @@
 
 #include <webkit2/webkit2.h>
 
+#include "platform/gtk/gobject_ptr.hpp"
 #include "shell/context.hpp"
 #include "shell/result.hpp"
 
 namespace mirvolt::gtk {
 
-/// A floating-reference-sunk web view (the caller owns one reference) in `webContext`, made
-/// from the window record, with the bridge, the policies and recovery installed. It loads
+/// A web view in `webContext` (its floating reference sunk, the one reference the caller's),
+/// made from the window record, with the bridge, the policies and recovery installed. It loads
 /// nothing yet.
-shell::Result<WebKitWebView*> createWebView(WebKitWebContext* webContext, const shell::WindowConfig& record,
-                                            const shell::AppContext& context);
+shell::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webContext,
+                                                       const shell::WindowConfig& record,
+                                                       const shell::AppContext& context);
 
 }  // namespace mirvolt::gtk

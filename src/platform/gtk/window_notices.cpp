@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/gtk/frame_watch.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/notice_bar.hpp"
 #include "shell/app_origin.hpp"
 #include "shell/dashboard_origin.hpp"
@@ -36,114 +37,114 @@ struct WindowNotices {
   bool networkAvailable = true;
 };
 
-void clear_source(guint& id) {
+void clearSource(guint& id) {
   if (id) g_source_remove(id);
   id = 0;
 }
 
 WindowNotices::~WindowNotices() {
-  clear_source(tryTimer);
-  clear_source(tickTimer);
+  clearSource(tryTimer);
+  clearSource(tickTimer);
   if (monitor && monitorHandler) g_signal_handler_disconnect(monitor, monitorHandler);
 }
 
-void show_failure(WindowNotices* n);
+void showFailure(WindowNotices* n);
 
-void start_try(WindowNotices* n) {
-  clear_source(n->tryTimer);
-  clear_source(n->tickTimer);
+void startTry(WindowNotices* n) {
+  clearSource(n->tryTimer);
+  clearSource(n->tickTimer);
   g_debug("loading the host page again");
-  show_failure(n);
+  showFailure(n);
   webkit_web_view_load_uri(n->view, std::string(shell::kAppRootUrl).c_str());
 }
 
-void on_try_again(WindowNotices* n) {
-  if (n->retry.onTryAgain()) start_try(n);
+void onTryAgain(WindowNotices* n) {
+  if (n->retry.onTryAgain()) startTry(n);
 }
 
-void show_failure(WindowNotices* n) {
+void showFailure(WindowNotices* n) {
   if (!n->cause) return;
   n->bar.show(shell::failureNotice(*n->cause, shell::kDashboardOrigin, n->retry),
-              [n] { on_try_again(n); });
+              [n] { onTryAgain(n); });
 }
 
-gboolean on_try_timer(gpointer data) {
+gboolean onTryTimer(gpointer data) {
   auto* n = static_cast<WindowNotices*>(data);
   n->tryTimer = 0;
-  if (n->retry.onTimer()) start_try(n);
+  if (n->retry.onTimer()) startTry(n);
   return G_SOURCE_REMOVE;
 }
 
-gboolean on_tick(gpointer data) {
+gboolean onTick(gpointer data) {
   auto* n = static_cast<WindowNotices*>(data);
   if (!n->retry.untilNextTry()) {
     n->tickTimer = 0;
     return G_SOURCE_REMOVE;
   }
-  show_failure(n);
+  showFailure(n);
   return G_SOURCE_CONTINUE;
 }
 
-void on_failed(WindowNotices* n, const shell::FrameCause& cause) {
+void onFailed(WindowNotices* n, const shell::FrameCause& cause) {
   const std::string text = shell::frameFailureText(cause, shell::kDashboardOrigin);
   if (n->written != cause) {
     g_printerr("%s\n", text.c_str());
     n->written = cause;
   }
   n->cause = cause;
-  clear_source(n->tryTimer);
-  clear_source(n->tickTimer);
+  clearSource(n->tryTimer);
+  clearSource(n->tickTimer);
   if (const auto delay = n->retry.onFailed(shell::retriesByItself(cause))) {
     // A little past the planned time, so the core finds it due.
-    n->tryTimer = g_timeout_add(static_cast<guint>(delay->count() * 1000 + 10), on_try_timer, n);
-    n->tickTimer = g_timeout_add_seconds(1, on_tick, n);
+    n->tryTimer = g_timeout_add(static_cast<guint>(delay->count() * 1000 + 10), onTryTimer, n);
+    n->tickTimer = g_timeout_add_seconds(1, onTick, n);
     g_debug("next try in %llds", static_cast<long long>(delay->count()));
   }
-  show_failure(n);
+  showFailure(n);
 }
 
-void end_failure(WindowNotices* n) {
+void endFailure(WindowNotices* n) {
   n->retry.onLoaded();
   n->written.reset();
-  clear_source(n->tryTimer);
-  clear_source(n->tickTimer);
+  clearSource(n->tryTimer);
+  clearSource(n->tickTimer);
   if (n->cause) {
     n->cause.reset();
     n->bar.hide();
   }
 }
 
-void on_frame_report(WindowNotices* n, const shell::FrameLoadReport& report) {
+void onFrameReport(WindowNotices* n, const shell::FrameLoadReport& report) {
   if (const auto cause = shell::diagnoseFrameLoad(report, shell::kAppOrigin)) {
-    on_failed(n, *cause);
+    onFailed(n, *cause);
   } else if (!report.networkError) {
     g_debug("dashboard frame document shown");
-    end_failure(n);
+    endFailure(n);
   }
 }
 
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   // Another document on top (a top-level navigation) has no dashboard frame: nothing to retry.
   if (event != WEBKIT_LOAD_COMMITTED) return;
   const char* uri = webkit_web_view_get_uri(view);
-  if (!uri || !shell::isAppLocalUrl(uri)) end_failure(static_cast<WindowNotices*>(data));
+  if (!uri || !shell::isAppLocalUrl(uri)) endFailure(static_cast<WindowNotices*>(data));
 }
 
-void on_network_changed(GNetworkMonitor*, gboolean available, gpointer data) {
+void onNetworkChanged(GNetworkMonitor*, gboolean available, gpointer data) {
   auto* n = static_cast<WindowNotices*>(data);
-  const bool came_back = available && !n->networkAvailable;
+  const bool cameBack = available && !n->networkAvailable;
   n->networkAvailable = available;
-  if (came_back && n->retry.onNetworkBack()) {
+  if (cameBack && n->retry.onNetworkBack()) {
     g_debug("the network is back");
-    start_try(n);
+    startTry(n);
   }
 }
 
-void open_in_browser(const std::string& url) {
-  GError* error = nullptr;
-  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) {
+void openInBrowser(const std::string& url) {
+  GError* raw = nullptr;
+  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &raw)) {
+    const GErrorPtr error(raw);
     g_printerr("Mirvolt could not open the address in the browser: %s\n", error->message);
-    g_error_free(error);
   }
 }
 
@@ -154,12 +155,12 @@ void installWindowNotices(GtkOverlay* overlay, WebKitWebView* view) {
   g_object_set_data_full(G_OBJECT(view), kNoticesKey, n,
                          [](gpointer p) { delete static_cast<WindowNotices*>(p); });
   watchFrameDocument(view, std::string(shell::kDashboardOrigin) + "/",
-                     [n](const shell::FrameLoadReport& report) { on_frame_report(n, report); });
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), n);
+                     [n](const shell::FrameLoadReport& report) { onFrameReport(n, report); });
+  g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), n);
   n->monitor = g_network_monitor_get_default();
   n->networkAvailable = g_network_monitor_get_network_available(n->monitor);
   n->monitorHandler =
-      g_signal_connect(n->monitor, "network-changed", G_CALLBACK(on_network_changed), n);
+      g_signal_connect(n->monitor, "network-changed", G_CALLBACK(onNetworkChanged), n);
 }
 
 void reportDroppedRequest(WebKitWebView* view, const shell::DroppedRequest& request) {
@@ -171,7 +172,7 @@ void reportDroppedRequest(WebKitWebView* view, const shell::DroppedRequest& requ
   n->bar.show(*notice, [n, url] {
     // Only the user's click on the notice hands the address on.
     n->bar.hide();
-    open_in_browser(url);
+    openInBrowser(url);
   });
 }
 

@@ -1,28 +1,18 @@
 #include "shell/bridge/console_line.hpp"
 
+#include "shell/text.hpp"
+
 namespace mirvolt::shell::bridge {
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-// The code point of a two- or three-byte UTF-8 sequence at text[i] when it is one a terminal
-// acts on rather than shows: a C1 control (U+0080..U+009F) or a bidirectional embedding,
-// override or isolate (U+202A..U+202E, U+2066..U+2069). Returns its length in bytes, or 0.
-std::size_t terminalControlAt(std::string_view text, std::size_t i, unsigned& codePoint) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
-  if (i + 1 < text.size() && byte(0) == 0xc2 && byte(1) >= 0x80 && byte(1) <= 0x9f) {
-    codePoint = byte(1);
-    return 2;
-  }
-  if (i + 2 < text.size() && byte(0) == 0xe2 && (byte(1) == 0x80 || byte(1) == 0x81) &&
-      (byte(2) & 0xc0) == 0x80) {
-    const unsigned cp = 0x2000 | ((byte(1) & 0x3f) << 6) | (byte(2) & 0x3f);
-    if ((cp >= 0x202a && cp <= 0x202e) || (cp >= 0x2066 && cp <= 0x2069)) {
-      codePoint = cp;
-      return 3;
-    }
-  }
-  return 0;
+// Whether a code point is one a terminal acts on rather than shows: a C1 control
+// (U+0080..U+009F) or a bidirectional embedding, override or isolate (U+202A..U+202E,
+// U+2066..U+2069).
+bool isTerminalControl(char32_t cp) {
+  return (cp >= 0x80 && cp <= 0x9f) || (cp >= 0x202a && cp <= 0x202e) ||
+         (cp >= 0x2066 && cp <= 0x2069);
 }
 
 void appendCodePoint(std::string& out, unsigned cp) {
@@ -33,11 +23,13 @@ void appendCodePoint(std::string& out, unsigned cp) {
 
 void appendEscaped(std::string& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned cp = 0;
-    if (const std::size_t length = terminalControlAt(text, i, cp)) {
-      appendCodePoint(out, cp);
-      i += length - 1;
-      continue;
+    if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      const CodePoint cp = decodeUtf8(text, i);
+      if (cp.wellFormed && isTerminalControl(cp.value)) {
+        appendCodePoint(out, static_cast<unsigned>(cp.value));
+        i += cp.length - 1;
+        continue;
+      }
     }
     const char ch = text[i];
     const auto c = static_cast<unsigned char>(ch);

@@ -4,6 +4,7 @@
 
 #include "shell/bridge/command.hpp"
 #include "shell/bridge/console_line.hpp"
+#include "shell/bridge/key.hpp"
 #include "shell/bridge/request.hpp"
 
 namespace mirvolt::shell::bridge {
@@ -22,7 +23,8 @@ std::variant<std::string, Reply> targetWindow(const Session& s, const Invoke& ca
 }
 
 Outcome windowCommand(const Session& s, const Invoke& call, std::string_view name) {
-  if (name != "set_theme" && name != "theme") return Reply{replyError(call.id, notFoundText(call.cmd))};
+  if (name != "set_theme" && name != "theme")
+    return Reply{replyError(call.id, notFoundText(call.cmd))};
   auto target = targetWindow(s, call);
   if (auto* reply = std::get_if<Reply>(&target)) return std::move(*reply);
   std::string label = std::get<std::string>(std::move(target));
@@ -31,9 +33,12 @@ Outcome windowCommand(const Session& s, const Invoke& call, std::string_view nam
   AppTheme theme = AppTheme::System;
   const auto value = call.args.find("value");
   if (value != call.args.end() && !value->is_null()) {
-    if (*value == "dark") theme = AppTheme::Dark;
-    else if (*value == "light") theme = AppTheme::Light;
-    else return Reply{replyError(call.id, "invalid args: value must be \"dark\", \"light\" or null")};
+    if (*value == "dark")
+      theme = AppTheme::Dark;
+    else if (*value == "light")
+      theme = AppTheme::Light;
+    else
+      return Reply{replyError(call.id, "invalid args: value must be \"dark\", \"light\" or null")};
   }
   return Perform{call.id, SetAppTheme{std::move(label), theme}};
 }
@@ -72,6 +77,10 @@ Outcome decide(const Session& session, Result<Request> parsed, std::string_view 
 
 }  // namespace
 
+Session singleWindowSession(const PermissionTable& table, std::string_view windowLabel) {
+  return Session{bridgeKey(), &table, windowLabel, windowLabel, {std::string(windowLabel)}};
+}
+
 Outcome dispatch(const Session& session, std::string_view message, std::string_view documentUrl) {
   return decide(session, parseRequest(message, session.key), documentUrl);
 }
@@ -89,21 +98,6 @@ std::string replyOk(std::uint64_t id, const nlohmann::json& value) {
 std::string replyError(std::uint64_t id, std::string_view error) {
   return nlohmann::json{{"id", id}, {"ok", false}, {"error", std::string(error)}}.dump(
       -1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-std::string_view effectiveTheme(std::optional<AppTheme> recorded, bool preferDark,
-                                std::string_view themeName) {
-  if (recorded == AppTheme::Dark) return "dark";
-  if (recorded == AppTheme::Light) return "light";
-  if (preferDark || themeName.ends_with("-dark") || themeName.ends_with(":dark")) return "dark";
-  return "light";
-}
-
-std::optional<std::string> lightVariantOf(std::string_view themeName) {
-  for (std::string_view suffix : {"-dark", ":dark"})
-    if (themeName.ends_with(suffix) && themeName.size() > suffix.size())
-      return std::string(themeName.substr(0, themeName.size() - suffix.size()));
-  return std::nullopt;
 }
 
 }  // namespace mirvolt::shell::bridge

@@ -25,6 +25,10 @@ struct Session {
   std::vector<std::string> windowLabels;  ///< every window the shell has
 };
 
+/// The session of the web view in the shell's one window, `windowLabel` (which must outlive
+/// it): the process's key and the context's permission table.
+Session singleWindowSession(const PermissionTable& table, std::string_view windowLabel);
+
 enum class AppTheme { Dark, Light, System };
 
 /// Set the whole application's appearance (System: give it back to the system) and record the
@@ -76,14 +80,5 @@ Outcome dispatchFromCheckedSender(const Session& session, std::string_view messa
 /// the call with V; {"id":N,"ok":false,"error":"text"} rejects it with the plain string.
 std::string replyOk(std::uint64_t id, const nlohmann::json& value);
 std::string replyError(std::uint64_t id, std::string_view error);
-
-/// The theme name ("dark"/"light") a window has: the recorded one, or else what the system
-/// settings give (a dark preference, or a theme name ending in "-dark" / ":dark").
-std::string_view effectiveTheme(std::optional<AppTheme> recorded, bool preferDark,
-                                std::string_view themeName);
-
-/// The light variant of a theme name when the name itself is a dark variant ("Adwaita-dark" ->
-/// "Adwaita"), else nothing: asking for light must also leave a dark theme.
-std::optional<std::string> lightVariantOf(std::string_view themeName);
 
 }  // namespace mirvolt::shell::bridge

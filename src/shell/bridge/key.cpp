@@ -41,8 +41,7 @@ std::string_view bridgeKey() {
 bool keysEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   unsigned char diff = 0;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
   // Keep the compiler from turning the loop into an early-exit comparison.
   volatile unsigned char sink = diff;
   return sink == 0;

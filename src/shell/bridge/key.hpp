@@ -22,7 +22,4 @@ std::string randomHex(std::size_t bytes);
 /// Compares two keys in time that depends only on their lengths.
 bool keysEqual(std::string_view a, std::string_view b);
 
-/// The script text with every occurrence of kKeyPlaceholder replaced by the key.
-std::string withKey(std::string_view script, std::string_view key);
-
 }  // namespace mirvolt::shell::bridge

@@ -31,9 +31,14 @@ std::string withRequestCap(std::string_view script) {
                     std::to_string(kMaxPageRequestBytes));
 }
 
+// The script text with every occurrence of the key's placeholder replaced by the key.
+std::string withKey(std::string_view script, std::string_view key) {
+  return replaceAll(script, kKeyPlaceholder, key);
+}
+
 // The relay with every value but the key filled in.
 std::string relayWithoutKey() {
-  return replaceAll(withRequestCap(scripts::k_bridge_relay), "__MIRVOLT_APP_ORIGIN__", kAppOrigin);
+  return replaceAll(withRequestCap(scripts::kBridgeRelay), "__MIRVOLT_APP_ORIGIN__", kAppOrigin);
 }
 
 }  // namespace
@@ -42,24 +47,22 @@ std::string mainWorldScript(std::string_view windowLabel) {
   // The label goes in as a JSON string literal, which is also a JavaScript one.
   const std::string literal = nlohmann::json(std::string(windowLabel))
                                   .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-  return replaceAll(withRequestCap(scripts::k_bridge), "__MIRVOLT_WINDOW_LABEL__", literal);
+  return replaceAll(withRequestCap(scripts::kBridge), "__MIRVOLT_WINDOW_LABEL__", literal);
 }
 
 std::string relayScript(std::string_view key) { return withKey(relayWithoutKey(), key); }
 
 std::string pageWorldRelayScript() { return withKey(relayWithoutKey(), ""); }
 
-std::string pageWorldAnswerScript(std::string_view tag, const std::optional<std::string>& replyText) {
+std::string pageWorldAnswerScript(std::string_view tag,
+                                  const std::optional<std::string>& replyText) {
   // ASCII-only literals: older engines take U+2028 and U+2029 in a string literal for line ends.
   const auto literal = [](std::string_view text) {
-    return nlohmann::json(std::string(text)).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+    return nlohmann::json(std::string(text))
+        .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
   };
   return "window.__mirvoltBridgeAnswer(" + literal(tag) + ", " +
          (replyText ? literal(*replyText) : std::string("null")) + ")";
-}
-
-std::string withKey(std::string_view script, std::string_view key) {
-  return replaceAll(script, kKeyPlaceholder, key);
 }
 
 }  // namespace mirvolt::shell::bridge

@@ -20,7 +20,8 @@ std::string pageWorldRelayScript();
 /// The function the native side calls in the top-level document to answer that relay's
 /// message `tag` with `replyText` (a reply text, or nothing for a dropped request), as a
 /// script: the arguments are JSON string literals with every character past ASCII escaped.
-std::string pageWorldAnswerScript(std::string_view tag, const std::optional<std::string>& replyText);
+std::string pageWorldAnswerScript(std::string_view tag,
+                                  const std::optional<std::string>& replyText);
 
 /// The name of the bridge's own script world, for the relay and the native message handler.
 inline constexpr std::string_view kScriptWorld = "mirvolt-bridge";

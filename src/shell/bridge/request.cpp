@@ -14,12 +14,16 @@ bool nestingWithin(std::string_view text, int limit) {
   bool inString = false, escaped = false;
   for (char c : text) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
       continue;
     }
-    if (c == '"') inString = true;
+    if (c == '"')
+      inString = true;
     else if (c == '[' || c == '{') {
       if (++depth > limit) return false;
     } else if (c == ']' || c == '}') {
@@ -71,8 +75,7 @@ Result<Request> parse(std::string_view text, std::optional<std::string_view> exp
     if (!cmd.is_string() || cmd.get_ref<const std::string&>().empty())
       return Error{"invocation command is not a non-empty string"};
     if (!doc["args"].is_object()) return Error{"invocation arguments are not an object"};
-    return Request{Invoke{id.get<std::uint64_t>(), cmd.get<std::string>(),
-                          std::move(doc["args"])}};
+    return Request{Invoke{id.get<std::uint64_t>(), cmd.get<std::string>(), std::move(doc["args"])}};
   }
   if (k == "console") {
     if (!hasExactly(doc, {"kind", "args"}, withKey)) return Error{"console fields are wrong"};
