@@ -10,7 +10,7 @@
 // For mirvolt-check's tests: storage (writes localStorage at start), scriptError (an uncaught
 // error after start).
 //
-// Keys: see the keydown listener below.
+// Keys: see the keydown listener below. Mouse buttons: see the listeners after it.
 //
 // Reports and commands: every message the page receives, each load, and the outcome of each
 // command are posted to /__control/report; commands arrive on the /__control/events stream.
@@ -165,6 +165,16 @@
     if (config.keys === 'cancel' && terminalKey) event.preventDefault();
     report('key', { key: event.key, ctrl: event.ctrlKey, alt: event.altKey, cancelled: event.defaultPrevented });
   });
+
+  // Mouse buttons: every press, release and click the page sees, and every move with a button
+  // held, with the element it was on (its id, or its tag name) and the button.
+  for (const type of ['mousedown', 'mouseup', 'click', 'mousemove']) {
+    addEventListener(type, (event) => {
+      if (type === 'mousemove' && event.buttons === 0) return;
+      const target = event.target instanceof Element ? event.target.closest('[id]') : null;
+      report('mouse', { type, target: target ? target.id : String(event.target && event.target.nodeName), button: event.button });
+    }, true);
+  }
 
   const params = new URLSearchParams(location.search);
   setTransparent(config.transparent || params.get('transparent') === '1');

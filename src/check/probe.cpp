@@ -43,6 +43,7 @@ using gtk::GObjectPtr;
 
 constexpr const char* kWorld = "mirvolt-check";
 constexpr const char* kHandler = "mirvoltCheckError";
+constexpr const char* kAppearanceHandler = "mirvoltCheckAppearance";
 constexpr std::string_view kLoadedLine = "Mirvolt dashboard loaded";
 constexpr std::string_view kThemeLinePrefix = "Theme updated from website:";
 constexpr std::size_t kKeptErrors = 100;
@@ -51,9 +52,9 @@ constexpr int kSnapshotTries = 30;
 constexpr guint kSnapshotIntervalMs = 100;
 // Share of the frame's pixels that must change between the appearances.
 constexpr double kChangedShare = 0.02;
-// How long the host page may take to report an appearance switch before the screenshot is
-// taken all the same, and how long the gathering may take in all after the load.
-constexpr guint kAppearanceWaitSeconds = 5;
+// How long the dashboard's document may take to report an appearance switch before the
+// screenshot is taken all the same, and how long the gathering may take in all after the load.
+constexpr guint kAppearanceWaitSeconds = 10;
 constexpr guint kGatherSeconds = 60;
 
 // Records the frame's uncaught errors and rejected promises. It runs in the check's own world,
@@ -74,21 +75,16 @@ constexpr const char* kErrorScript = R"JS((() => {
     try { reason = event.reason && event.reason.message ? event.reason.message : String(event.reason); } catch (e) {}
     post(`Unhandled promise rejection: ${reason}`);
   });
+  // The dashboard's own document says when it has drawn two frames under a new appearance, so
+  // that its screenshot shows its colours for that appearance, however slow the machine is.
+  if (window.parent !== window.top) return;
+  const scheme = matchMedia('(prefers-color-scheme: dark)');
+  scheme.addEventListener('change', () => requestAnimationFrame(() => requestAnimationFrame(() => {
+    try {
+      window.webkit.messageHandlers.mirvoltCheckAppearance.postMessage(scheme.matches ? 'dark' : 'light');
+    } catch (e) {}
+  })));
 })();)JS";
-
-// Waits in the host page until the media query reports the wanted appearance, then for two
-// frames to be drawn under it.
-constexpr const char* kAppearanceScript = R"JS(
-  const query = matchMedia('(prefers-color-scheme: dark)');
-  if (query.matches !== dark) {
-    await new Promise((resolve) => {
-      const changed = () => { if (query.matches === dark) { query.removeEventListener('change', changed); resolve(); } };
-      query.addEventListener('change', changed);
-    });
-  }
-  await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-  return query.matches;
-)JS";
 
 struct Snapshot {
   int width = 0, height = 0;
@@ -213,20 +209,21 @@ void takeSnapshot(Probe* p) {
                                WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, onSnapshot, p);
 }
 
-// The first of the page's report and the wait's end starts the screenshots of a switch.
+// The first of the dashboard document's report and the wait's end starts the screenshots of a
+// switch.
 void startSnapshots(Probe* p) {
   if (p->snapshotStarted) return;
   p->snapshotStarted = true;
   takeSnapshot(p);
 }
 
-void onAppearanceShown(GObject* source, GAsyncResult* result, gpointer data) {
-  GError* error = nullptr;
-  JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
-                                                                          result, &error);
-  if (value) g_object_unref(value);
-  g_clear_error(&error);
-  startSnapshots(static_cast<Probe*>(data));
+// The dashboard's document reports the appearance it has drawn.
+void onAppearanceReport(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* p = static_cast<Probe*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!p->dark || !jsc_value_is_string(value)) return;
+  GCharPtr text(jsc_value_to_string(value));
+  if (text && std::string_view(text.get()) == "dark") startSnapshots(p);
 }
 
 // The appearance goes through the same setting as Mirvolt's own choice of theme, which the
@@ -242,12 +239,6 @@ void switchAppearance(Probe* p, bool dark) {
       p);
   gtk::setAppearanceOverride(dark ? shell::appearance::Override::Dark
                                   : shell::appearance::Override::Light);
-  GVariantDict args;
-  g_variant_dict_init(&args, nullptr);
-  g_variant_dict_insert(&args, "dark", "b", dark);
-  webkit_web_view_call_async_javascript_function(p->view, kAppearanceScript, -1,
-                                                 g_variant_dict_end(&args), kWorld, nullptr,
-                                                 nullptr, onAppearanceShown, p);
 }
 
 // --- the stores ------------------------------------------------------------------------------
@@ -444,6 +435,11 @@ shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context,
   if (!webkit_user_content_manager_register_script_message_handler_in_world(content, kHandler,
                                                                             kWorld))
     return shell::Error{"the script error handler could not be registered"};
+  g_signal_connect(content, (std::string("script-message-received::") + kAppearanceHandler).c_str(),
+                   G_CALLBACK(onAppearanceReport), p);
+  if (!webkit_user_content_manager_register_script_message_handler_in_world(
+          content, kAppearanceHandler, kWorld))
+    return shell::Error{"the appearance report handler could not be registered"};
   // Patterns name no port: the host's documents on any port.
   const std::string pattern = "https://" + shell::Url::parse(origin + "/").value().host + "/*";
   const char* const allow[] = {pattern.c_str(), nullptr};

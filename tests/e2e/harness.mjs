@@ -46,6 +46,8 @@
 //                                       width, height}, {kind:'message', data, dataType, origin,
 //                                       fromParent}, {kind:'answered', theme, form}, {kind:'posted'},
 //                                       {kind:'theme'}, {kind:'resize', width, height},
+//                                       {kind:'key', key, ctrl, alt, cancelled}, {kind:'mouse',
+//                                       type: mousedown|mouseup|click|mousemove (a button held), target, button},
 //                                       {kind:'control-open'}, {kind:'eval-result', id,
 //                                       value|error}, {kind:'command-result', id, value|error}
 //     await d.waitFor(pred, {timeout})  first report (past or future) matching pred (function or an

@@ -126,6 +126,7 @@ shell::Result<void> createMainWindow(const shell::WindowConfig& record,
     [webView setAllowsBackForwardNavigationGestures:NO];
     [webView setAllowsMagnification:NO];
     [webView setAllowsLinkPreview:record.allowLinkPreview];
+    [webView setAcceptFirstMouse:record.acceptFirstMouse];
     if (record.userAgent) [webView setCustomUserAgent:toNSString(*record.userAgent)];
     [webView setAutoresizingMask:NSViewWidthSizable | NSViewHeightSizable];
     [window setContentView:webView];

@@ -89,13 +89,16 @@ void installBridge(WKUserContentController* controller, const shell::AppContext&
 @end
 
 /// The main window's web view. It takes every drag before web content sees it and turns it
-/// into the shell's own drag event; it never passes a first click of an inactive window on.
+/// into the shell's own drag event; it passes the click that activates an inactive window on
+/// only when the window record accepts first clicks.
 /// Its context menu is trimmed in context_menu.mm, its background in host_page_background.mm.
 @interface MirvoltWebView : WKWebView
 /// Where the shell's drag events go; the program registers no listener on it.
 - (mirvolt::shell::DragEventSink&)dragEvents;
 /// Back, forward, reload or home, as the view's key equivalents and context menu ask.
 - (void)performViewCommand:(mirvolt::shell::view::ViewCommand)command;
+/// The window record's acceptFirstMouse (NO until set).
+- (void)setAcceptFirstMouse:(BOOL)accept;
 @end
 
 @interface MirvoltWebView (HostPageBackground)

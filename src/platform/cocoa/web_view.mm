@@ -12,20 +12,29 @@
 #include <vector>
 
 #include "shell/app_origin.hpp"
+#include "shell/first_click.hpp"
 #include "shell/view_shortcuts.hpp"
 
 @implementation MirvoltWebView {
   mirvolt::shell::DragEventSink dragEvents_;
+  BOOL acceptFirstMouse_;
 }
 
 - (mirvolt::shell::DragEventSink&)dragEvents {
   return dragEvents_;
 }
 
-// A click into the inactive window activates it and is not passed on to the page.
+// AppKit asks only about the click that activates an inactive window; the window record's
+// acceptFirstMouse says whether the page gets it, by the same decision as on GTK.
 - (BOOL)acceptsFirstMouse:(NSEvent*)event {
   (void)event;
-  return NO;
+  namespace first_click = mirvolt::shell::first_click;
+  return first_click::pressVerdict(acceptFirstMouse_, {.windowActive = false}) ==
+         first_click::Verdict::Pass;
+}
+
+- (void)setAcceptFirstMouse:(BOOL)accept {
+  acceptFirstMouse_ = accept;
 }
 
 // The web view's own key equivalents (Command+[, Command+], Command+R, Command+Shift+H), by the

@@ -6,6 +6,7 @@
 
 #include "platform/gtk/cookie_policy.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
+#include "platform/gtk/first_click.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
 #include "platform/gtk/menu_bar.hpp"
@@ -94,6 +95,7 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKi
   gtk_window_set_skip_taskbar_hint(gwindow, record.skipTaskbar);
   if (record.center) gtk_window_set_position(gwindow, GTK_WIN_POS_CENTER);
   setWindowIcon(gwindow, context.defaultWindowIcon);
+  installFirstClickGuard(gwindow, view.get(), record.acceptFirstMouse);
 
   GtkWidget* viewWidget = GTK_WIDGET(view.get());
   // The minimum belongs to the web view, the area the page sees as its viewport; the menu bar
