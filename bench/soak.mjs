@@ -12,9 +12,12 @@
 //                                                https://dashboard.test:48443
 // Needs root (the harness's namespaces), like the end-to-end tests.
 import { launchMirvolt, startDashboard, startSession, BIN } from '../tests/e2e/harness.mjs';
-import {
-  EXPECTED_LINE, FRAME_LOAD, REFUSED, currentPage, evalOn, lineCounter, mb, soak, webViewRect, settled,
-} from '../tests/e2e/hardening.mjs';
+import { lineCounter } from '../tests/e2e/lib/console_lines.mjs';
+import { EXPECTED_LINE, FRAME_LOAD, REFUSED } from '../tests/e2e/lib/expected.mjs';
+import { currentPage, evalOn } from '../tests/e2e/lib/frame_loads.mjs';
+import { mb } from '../tests/e2e/lib/process_tree.mjs';
+import { settled, webViewRect } from '../tests/e2e/lib/screen.mjs';
+import { soak } from '../tests/e2e/lib/soak.mjs';
 
 function option(name, fallback) {
   const i = process.argv.indexOf(`--${name}`);

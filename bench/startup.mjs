@@ -25,13 +25,13 @@
 //
 // The table goes to stdout, progress lines to stderr.
 
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { launchMirvolt, startDashboard, startSession } from '../tests/e2e/harness.mjs';
+import { LineProcess, launchMirvolt, startDashboard, startSession } from '../tests/e2e/harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const REPO = path.resolve(here, '..');
@@ -126,74 +126,11 @@ function checkPrerequisites(opts) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Processes of the benchmark's own (the harness stops its own)
-
-const mine = new Set();
-process.on('exit', () => {
-  for (const p of mine) {
-    try {
-      process.kill(-p.pid, 'SIGKILL');
-    } catch {
-      // already gone
-    }
-  }
-});
+// Processes of the benchmark's own, supervised as the harness's are (stopped by their group id,
+// and killed when the benchmark goes away)
 
 /** A helper process in a group of its own; `lines` collects its stdout. */
-function startHelper(cmd, args, env) {
-  const child = spawn(cmd, args, { env, stdio: ['ignore', 'pipe', 'pipe'], detached: true });
-  const p = { pid: child.pid, child, lines: [], err: '', exit: null, waiters: new Set() };
-  mine.add(p);
-  const notify = () => {
-    for (const w of [...p.waiters]) w();
-  };
-  let partial = '';
-  child.stdout.setEncoding('utf8');
-  child.stdout.on('data', (chunk) => {
-    partial += chunk;
-    const parts = partial.split('\n');
-    partial = parts.pop();
-    p.lines.push(...parts);
-    notify();
-  });
-  child.stderr.setEncoding('utf8');
-  child.stderr.on('data', (c) => {
-    p.err += c;
-  });
-  p.exited = new Promise((resolve) => child.on('exit', (code, signal) => {
-    p.exit = { code, signal };
-    mine.delete(p);
-    notify();
-    resolve(p.exit);
-  }));
-  p.line = (test, timeout, what, from = 0) => new Promise((resolve, reject) => {
-    const timer = setTimeout(() => done(new Error(`timed out after ${timeout} ms waiting for ${what}`)), timeout);
-    const check = () => {
-      const found = p.lines.slice(from).find(test);
-      if (found !== undefined) done(null, found);
-      else if (p.exit) done(new Error(`${cmd} exited (${JSON.stringify(p.exit)}) before ${what}: ${p.err.trim()}`));
-    };
-    const done = (e, v) => {
-      clearTimeout(timer);
-      p.waiters.delete(check);
-      if (e) reject(e);
-      else resolve(v);
-    };
-    p.waiters.add(check);
-    check();
-  });
-  p.stop = async () => {
-    if (!p.exit) {
-      try {
-        process.kill(-p.pid, 'SIGKILL');
-      } catch {
-        // already gone
-      }
-      await p.exited;
-    }
-  };
-  return p;
-}
+const startHelper = (cmd, args, env) => new LineProcess(path.basename(cmd), cmd, args, { env });
 
 const nowMs = () => Number(process.hrtime.bigint()) / 1e6;
 const delay = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -324,7 +261,7 @@ async function runOnce(contender, d, paths) {
   let watch = null;
   try {
     watch = startHelper(paths.mapWatch, [], s.env);
-    await watch.line((l) => l === 'ready', 10000, 'map_watch ready');
+    await watch.waitForLine((l) => l === 'ready', { timeout: 10000, what: 'map_watch ready' });
     const args = contender.args(s);
     d.clear();
     const fromLine = d.proc.lines.length;
@@ -335,7 +272,7 @@ async function runOnce(contender, d, paths) {
     const exited = m.proc.exited.then((e) => {
       if (!stopping) throw new Error(`${contender.name} exited (${JSON.stringify(e)})\n${m.proc.tail()}`);
     });
-    const mapLine = watch.line((l) => l.startsWith('map '), 60000, `the ${contender.name} window`);
+    const mapLine = watch.waitForLine((l) => l.startsWith('map '), { timeout: 60000, what: `the ${contender.name} window` });
     const readyAt = d.proc.when(() => requestThemeAt(d, fromLine), { timeout: 60000, what: `request-theme from ${contender.name}` });
     // Whichever loses the races below may still reject later; that is no news.
     for (const p of [exited, mapLine, readyAt]) p.catch(() => {});
@@ -478,7 +415,7 @@ function report({ opts, contenders, results, serve, size, load }) {
 async function startHostServer(d, paths) {
   const host = startHelper('nsenter', [`--net=/proc/${d.pid}/ns/net`, '--', process.execPath,
     path.join(here, 'host_server.mjs'), '--root', paths.dist, '--port', String(HOST_PORT)], process.env);
-  await host.line((l) => l === 'ready', 10000, 'the host page server');
+  await host.waitForLine((l) => l === 'ready', { timeout: 10000, what: 'the host page server' });
   return host;
 }
 
@@ -598,7 +535,7 @@ async function runReal(contender, d, proxy, settleMs) {
     const exited = m.proc.exited.then((e) => {
       if (!stopping) throw new Error(`${contender.name} exited (${JSON.stringify(e)})\n${m.proc.tail()}`);
     });
-    const chart = proxy.line((l) => l.includes('"first-chart"'), 120000, `the first netdata chart in ${contender.name}`, from);
+    const chart = proxy.waitForLine((l) => l.includes('"first-chart"'), { timeout: 120000, what: `the first netdata chart in ${contender.name}`, from });
     for (const p of [exited, chart]) p.catch(() => {});
     const line = await Promise.race([chart, exited]);
     const chartMs = JSON.parse(line).at - spawned;
@@ -652,7 +589,7 @@ async function realWorkload(opts, paths) {
       { ...process.env, DO_NOT_TRACK: '1' });
     proxy = startHelper('nsenter', [`--net=/proc/${d.pid}/ns/net`, '--', process.execPath, path.join(here, 'tls_proxy.mjs'),
       '--cert-dir', path.dirname(d.caCert), '--port', '48443', '--upstream', String(NETDATA_PORT)], process.env);
-    await proxy.line((l) => l.includes('"ready"'), 60000, 'netdata behind the TLS proxy');
+    await proxy.waitForLine((l) => l.includes('"ready"'), { timeout: 60000, what: 'netdata behind the TLS proxy' });
     host = await startHostServer(d, paths);
     const contenders = makeContenders(opts, paths, d);
     const results = await inRounds(contenders, opts.realRounds, (c) => runReal(c, d, proxy, opts.settleSeconds * 1000), (r) =>

@@ -12,83 +12,38 @@
 // Environment: MIRVOLT_PORTAL_STUB, the stand-in (default build/ci/tests/e2e-tools/
 // mirvolt-portal-stub, which scripts/test builds).
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { REPO, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { LineProcess, REPO, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { FRAME_LOAD, HOST_BACKGROUND, REFUSED } from './lib/expected.mjs';
+import { delay } from './lib/process.mjs';
 
 const STUB = path.resolve(REPO, process.env.MIRVOLT_PORTAL_STUB || 'build/ci/tests/e2e-tools/mirvolt-portal-stub');
-const REFUSED = 'Could not update window theme: Command shell:window|set_theme not allowed by ACL';
-const BACKGROUND = { dark: '#1e1e1e', light: '#ffffff' };
-const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
 const DASHBOARD = { transparent: true, answer: 'none' };
-const delay = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /** The portal stand-in on the session's bus, in a process group of its own. */
 async function startPortal(s, args = []) {
   if (!fs.existsSync(STUB)) throw new Error(`no portal stand-in at ${STUB} (set MIRVOLT_PORTAL_STUB)`);
-  const child = spawn(STUB, args, { env: s.env, stdio: ['pipe', 'pipe', 'pipe'], detached: true });
-  const lines = [];
-  let err = '';
-  const waiters = new Set();
-  const notify = () => waiters.forEach((w) => w());
-  let partial = '';
-  child.stdout.setEncoding('utf8').on('data', (c) => {
-    const parts = (partial + c).split('\n');
-    partial = parts.pop();
-    lines.push(...parts);
-    notify();
-  });
-  child.stderr.setEncoding('utf8').on('data', (c) => {
-    err += c;
-  });
-  const exited = new Promise((resolve) => child.on('exit', (code, signal) => {
-    notify();
-    resolve({ code, signal });
-  }));
-  let done = false;
-  exited.then(() => {
-    done = true;
-    notify();
-  });
+  const proc = new LineProcess('the portal stand-in', STUB, args, { env: s.env, stdin: 'pipe' });
   const p = {
-    lines,
-    waitForLine(line, { from = 0, timeout = 10000 } = {}) {
-      return new Promise((resolve, reject) => {
-        const timer = setTimeout(() => finish(new Error(`timed out waiting for "${line}" from the portal stand-in: ${JSON.stringify(lines)} ${err}`)), timeout);
-        const check = () => {
-          if (lines.indexOf(line, from) !== -1) finish();
-          else if (done) finish(new Error(`the portal stand-in ended before "${line}": ${JSON.stringify(lines)} ${err}`));
-        };
-        function finish(e) {
-          clearTimeout(timer);
-          waiters.delete(check);
-          if (e) reject(e);
-          else resolve();
-        }
-        waiters.add(check);
-        check();
-      });
-    },
+    lines: proc.lines,
+    waitForLine: (line, { from = 0, timeout = 10000 } = {}) => proc.waitForLine(line, { from, timeout }),
     /** Sends one command ("set N", "unset") and waits until the signal is out. */
     async send(command, ack) {
-      const from = lines.length;
-      child.stdin.write(`${command}\n`);
+      const from = proc.lines.length;
+      proc.child.stdin.write(`${command}\n`);
       await p.waitForLine(ack, { from });
     },
-    async stop() {
-      if (done) return;
-      try {
-        process.kill(-child.pid, 'SIGTERM');
-      } catch {
-        return;
-      }
-      await exited;
-    },
+    stop: () => proc.stop(),
   };
-  await p.waitForLine('ready');
+  try {
+    await p.waitForLine('ready');
+  } catch (e) {
+    await proc.stop();
+    throw e;
+  }
   return p;
 }
 
@@ -109,7 +64,7 @@ function frameQuery(d, dark) {
 async function hostShows(s, m, theme, { timeout = 10000 } = {}) {
   const g = await m.geometry();
   const points = [[g.x + Math.round(g.width * 0.25), g.y + g.height - 30], [g.x + Math.round(g.width * 0.75), g.y + g.height - 30]];
-  const want = points.map(() => BACKGROUND[theme]);
+  const want = points.map(() => HOST_BACKGROUND[theme]);
   const end = Date.now() + timeout;
   let seen;
   for (;;) {

@@ -5,15 +5,10 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { DARK_QUERY, EXPECTED_LINE, FRAME_LOAD, LOADED, REFUSED } from './lib/expected.mjs';
 
-const REFUSED = 'Could not update window theme: Command shell:window|set_theme not allowed by ACL';
-const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
-const DARK_QUERY = 'matchMedia("(prefers-color-scheme: dark)").matches';
-
-// Every line the host page may write during these tests; anything else on standard output would
-// be a leak (a forged console line, a dashboard line, a diagnostic).
-const EXPECTED_LINE = /^(Mirvolt dashboard loaded|Theme updated from website: (dark|light)|Could not update window theme: Command shell:window\|set_theme not allowed by ACL)$/;
-
+// Nothing but the host page's lines on standard output: a forged console line, a dashboard line
+// or a diagnostic there would be a leak.
 function assertOnlyHostPageLines(m) {
   for (const line of m.stdoutLines()) assert.match(line, EXPECTED_LINE);
 }
@@ -119,7 +114,7 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
 
       // Still up, and the host page's bridge still answers as before.
       await websiteTheme(m, d, 'dark');
-      assert.equal(m.stdoutLines().filter((l) => l === 'Mirvolt dashboard loaded').length, 1);
+      assert.equal(m.stdoutLines().filter((l) => l === LOADED).length, 1);
       assert.equal(await d.eval(DARK_QUERY), false);
       assertOnlyHostPageLines(m);
     });
@@ -162,7 +157,7 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
         }, 0); true` });
       // A fresh load line and its refusal: the host page is back, and anything the leaving
       // document sent before it has been handled.
-      const loaded = await m.waitForLineIndex('Mirvolt dashboard loaded', { from, timeout: 20000 });
+      const loaded = await m.waitForLineIndex(LOADED, { from, timeout: 20000 });
       await m.waitForLineIndex(REFUSED, { from: loaded + 1, timeout: 20000 });
       assertOnlyHostPageLines(m);
     });

@@ -6,10 +6,12 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { withMirvolt } from './harness.mjs';
-import { FRAME_LOAD, LOADED, REFUSED, assertOnlyHostPageLines, currentPage, evalOn, lineCounter } from './hardening.mjs';
+import { assertOnlyHostPageLines, lineCounter } from './lib/console_lines.mjs';
+import { FRAME_LOAD, LOADED, REFUSED } from './lib/expected.mjs';
+import { currentPage, evalOn } from './lib/frame_loads.mjs';
+import { delay } from './lib/process.mjs';
 
 const STALL_MS = 10000;
-const delay = (ms) => new Promise((r) => setTimeout(r, ms));
 const DROPPED = /^mirvolt: (\d+) console lines? (was|were) dropped while standard output was not being read$/m;
 
 // Posts n theme-change messages to the host page from the dashboard frame.

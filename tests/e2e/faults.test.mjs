@@ -8,7 +8,9 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
-import { FRAME_LOAD, LOADED, REFUSED, assertOnlyHostPageLines, lineCounter, webViewRect, settled } from './hardening.mjs';
+import { assertOnlyHostPageLines, lineCounter } from './lib/console_lines.mjs';
+import { FRAME_LOAD, LOADED, REFUSED } from './lib/expected.mjs';
+import { settled, webViewRect } from './lib/screen.mjs';
 
 const SYSTEM_BUNDLE = '/etc/ssl/certs/ca-certificates.crt';
 

@@ -7,11 +7,10 @@
 // every mousedown, mouseup and click it sees, and every move with a button held, with the
 // element it was on.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
 import { describe, test } from 'node:test';
 
-import { FRAME_LOAD } from './hardening.mjs';
-import { withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { LineProcess, cleanup, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { FRAME_LOAD } from './lib/expected.mjs';
 
 const mouseOn = (target) => (r) => r.kind === 'mouse' && r.target === target;
 const mouseReports = (d) => d.reports().filter((r) => r.kind === 'mouse').map((r) => `${r.type} ${r.target}`);
@@ -50,14 +49,8 @@ const clickAt = (s, place) => s.xdotool('mousemove', '--sync', place.x, place.y,
 
 /** Another application's window, shown and made the active window. */
 async function otherWindow(t, s) {
-  const child = spawn('xmessage', ['-name', 'mirvolt-test-other', '-geometry', '+1560+960', 'Another application'], { env: s.env, stdio: 'ignore', detached: true });
-  t.after(() => {
-    try {
-      process.kill(-child.pid, 'SIGKILL');
-    } catch {
-      // already gone
-    }
-  });
+  const other = new LineProcess('xmessage', 'xmessage', ['-name', 'mirvolt-test-other', '-geometry', '+1560+960', 'Another application'], { env: s.env });
+  cleanup(t, other);
   const id = (await s.xdotool('search', '--sync', '--onlyvisible', '--classname', 'mirvolt-test-other')).split('\n')[0];
   await s.xdotool('windowactivate', '--sync', id);
   return id;

@@ -9,13 +9,13 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { artifactsDir, launchMirvolt, startDashboard, startSession } from './harness.mjs';
-import {
-  DARK_QUERY, FRAME_LOAD, LOADED, REFUSED, assertOnlyHostPageLines, currentPage, evalOn,
-  fileSnapshot, freshFrameLoad, lineCounter, mb, newFiles, processTree, pssBackTo, pssOf, settledPssKb, treeAnonPssKb, treePssKb,
-  webViewRect, settled,
-} from './hardening.mjs';
+import { assertOnlyHostPageLines, lineCounter } from './lib/console_lines.mjs';
+import { DARK_QUERY, FRAME_LOAD, LOADED, REFUSED, THEME_LINE } from './lib/expected.mjs';
+import { fileSnapshot, newFiles } from './lib/files.mjs';
+import { currentPage, evalOn, freshFrameLoad } from './lib/frame_loads.mjs';
+import { mb, processTree, pssBackTo, pssOf, settledPssKb, treeAnonPssKb, treePssKb } from './lib/process_tree.mjs';
+import { settled, webViewRect } from './lib/screen.mjs';
 
-const THEME_LINE = /^Theme updated from website: /;
 // Memory counts as come back when it is this close to where it was before the attack: the
 // engine keeps some of what a burst made (caches, its allocator's free pages, the JIT's code),
 // and gives the rest back within seconds. The drift over the whole suite is printed.

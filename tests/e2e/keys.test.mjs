@@ -8,8 +8,10 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { FRAME_LOAD, TRACE, evalOn, settled, themeRequestsTo } from './hardening.mjs';
 import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { FRAME_LOAD, HOST_BACKGROUND, TRACE } from './lib/expected.mjs';
+import { evalOn, themeRequestsTo } from './lib/frame_loads.mjs';
+import { settled } from './lib/screen.mjs';
 
 const isKey = (key) => (r) => r.kind === 'key' && r.key === key;
 const loadOf = (pred) => (r) => r.kind === 'load' && pred(r);
@@ -295,7 +297,6 @@ describe('the toolkit follows a dark desktop', { concurrency: TEST_CONCURRENCY }
     });
   }
 
-  const BACKGROUND_DARK = '#1e1e1e';
   test('with the session dark, the web area is never light, from the window\u2019s first frame on', async (t) => {
     // The dashboard is transparent and never answers, so the host page's own dark background is
     // all the web area may show once the page has painted; before that, the engine draws nothing
@@ -310,8 +311,8 @@ describe('the toolkit follows a dark desktop', { concurrency: TEST_CONCURRENCY }
       // background is on the screen (the toolkit's background shows until the page's first paint).
       const seen = [await s.pixel(...at)];
       const end = Date.now() + 20000;
-      while (seen.at(-1) !== BACKGROUND_DARK && Date.now() < end) seen.push(await s.pixel(...at));
-      assert.equal(seen.at(-1), BACKGROUND_DARK, `the host page never painted: ${seen.join(' ')}`);
+      while (seen.at(-1) !== HOST_BACKGROUND.dark && Date.now() < end) seen.push(await s.pixel(...at));
+      assert.equal(seen.at(-1), HOST_BACKGROUND.dark, `the host page never painted: ${seen.join(' ')}`);
       const light = seen.filter((p) => luminance(p) >= 128);
       assert.deepEqual(light, [], `web area pixels from the first frame on: ${seen.join(' ')}`);
     });

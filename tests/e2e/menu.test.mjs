@@ -7,10 +7,10 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { settled } from './hardening.mjs';
 import { launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { FRAME_LOAD } from './lib/expected.mjs';
+import { settled } from './lib/screen.mjs';
 
-const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
 const startupReports = (stderr) => stderr.split('\n').filter((l) => l.startsWith('mirvolt:'));
 
 async function press(s, win, keys) {

@@ -9,7 +9,9 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { cleanup, launchMirvolt, startDashboard, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
-import { FRAME_LOAD, TRACE, assertOnlyHostPageLines, greyRange, lineCounter, settled, webViewRect } from './hardening.mjs';
+import { assertOnlyHostPageLines, lineCounter } from './lib/console_lines.mjs';
+import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
+import { greyRange, settled, webViewRect } from './lib/screen.mjs';
 
 const SYSTEM_BUNDLE = '/etc/ssl/certs/ca-certificates.crt';
 const HOST = 'dashboard.test';

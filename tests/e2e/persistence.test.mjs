@@ -7,9 +7,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { FRAME_LOAD } from './lib/expected.mjs';
 import { startThirdParty } from './third_party.mjs';
-
-const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
 
 async function frameReady(d) {
   const load = await d.waitFor(FRAME_LOAD, { timeout: 20000 });

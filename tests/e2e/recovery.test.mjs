@@ -6,10 +6,11 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { launchMirvolt, withMirvolt, cleanup, TEST_CONCURRENCY } from './harness.mjs';
-import {
-  FRAME_LOAD, LOADED, REFUSED, TRACE, assertOnlyHostPageLines, engineProcesses, freshFrameLoad,
-  greyRange, lineCounter, waitGone, webViewRect, settled,
-} from './hardening.mjs';
+import { assertOnlyHostPageLines, lineCounter } from './lib/console_lines.mjs';
+import { FRAME_LOAD, LOADED, REFUSED, TRACE } from './lib/expected.mjs';
+import { freshFrameLoad } from './lib/frame_loads.mjs';
+import { engineProcesses, waitGone } from './lib/process_tree.mjs';
+import { greyRange, settled, webViewRect } from './lib/screen.mjs';
 
 function onlyOne(m, kind) {
   const found = engineProcesses(m.pid, kind);

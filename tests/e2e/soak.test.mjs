@@ -6,9 +6,12 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { withMirvolt } from './harness.mjs';
-import {
-  FRAME_LOAD, REFUSED, assertOnlyHostPageLines, currentPage, evalOn, lineCounter, mb, soak, webViewRect, settled,
-} from './hardening.mjs';
+import { assertOnlyHostPageLines, lineCounter } from './lib/console_lines.mjs';
+import { FRAME_LOAD, REFUSED } from './lib/expected.mjs';
+import { currentPage, evalOn } from './lib/frame_loads.mjs';
+import { mb } from './lib/process_tree.mjs';
+import { settled, webViewRect } from './lib/screen.mjs';
+import { soak } from './lib/soak.mjs';
 
 const RELOADS = 60;
 const MESSAGES = 10000;

@@ -11,17 +11,12 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { SCREEN, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { DARK_QUERY, EXPECTED_LINE, FRAME_LOAD, HOST_BACKGROUND, LOADED, REFUSED } from './lib/expected.mjs';
+import { delay } from './lib/process.mjs';
 
-const REFUSED = 'Could not update window theme: Command shell:window|set_theme not allowed by ACL';
-const LOADED = 'Mirvolt dashboard loaded';
 const HOST_ORIGIN = 'mirvolt://localhost';
-const BACKGROUND = { dark: '#1e1e1e', light: '#ffffff' };
 const BORDER = '#ffffff';
-const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
 const isRequestTheme = (r) => r.kind === 'message' && r.data && r.data.type === 'request-theme';
-
-// Every line the host page may write here; anything else on standard output is a fault.
-const EXPECTED_LINE = /^(Mirvolt dashboard loaded|Theme updated from website: (dark|light)|Could not update window theme: Command shell:window\|set_theme not allowed by ACL)$/;
 
 const count = (lines, line) => lines.filter((l) => l === line).length;
 
@@ -29,7 +24,6 @@ const count = (lines, line) => lines.filter((l) => l === line).length;
 function lineAt(m, line, { from = 0, timeout = 15000 } = {}) {
   return m.waitForLineIndex(line, { from, timeout });
 }
-const delay = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // ---------------------------------------------------------------------------------------------
 // The screen
@@ -70,7 +64,7 @@ async function screen(s, m, dir) {
       return out;
     },
     expected(theme) {
-      const bg = BACKGROUND[theme];
+      const bg = HOST_BACKGROUND[theme];
       return {
         inside: points.inside.map((p) => `${p.join(',')} ${bg}`),
         border: points.border.map((p) => `${p.join(',')} ${BORDER}`),
@@ -104,8 +98,6 @@ function tempDir(t) {
 
 // ---------------------------------------------------------------------------------------------
 // The native window's appearance, as the dashboard frame's colour-scheme query reports it
-
-const DARK_QUERY = 'matchMedia("(prefers-color-scheme: dark)").matches';
 
 /** Waits until the frame's colour-scheme query reports `theme`. */
 function frameSchemeBecomes(d, theme) {

@@ -1,9 +1,10 @@
 // A second https site beside the sample dashboard, for tests that need another third party:
 // tests/e2e/third_party_server.mjs started in the dashboard's network namespace, with the
 // dashboard's test certificate. Stopped by its process group id.
-import { spawn } from 'node:child_process';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+
+import { LineProcess } from './lib/process.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -15,33 +16,18 @@ export async function startThirdParty(d, port = 48444) {
   const [cmd, cmdArgs] = d.isolated
     ? ['nsenter', [`--net=/proc/${d.pid}/ns/net`, '--', process.execPath, ...args]]
     : [process.execPath, args];
-  const child = spawn(cmd, cmdArgs, { stdio: ['ignore', 'pipe', 'inherit'], detached: true });
-  const requests = [];
-  let buffered = '';
-  const ready = new Promise((resolve, reject) => {
-    child.on('exit', (code) => reject(new Error(`third-party server exited with ${code}`)));
-    child.stdout.setEncoding('utf8');
-    child.stdout.on('data', (chunk) => {
-      buffered += chunk;
-      const lines = buffered.split('\n');
-      buffered = lines.pop();
-      for (const line of lines) {
-        const ev = JSON.parse(line);
-        if (ev.event === 'ready') resolve();
-        else requests.push(ev);
-      }
-    });
-  });
-  await ready;
+  const proc = new LineProcess('the third-party server', cmd, cmdArgs);
+  // One JSON event a line: {"event":"ready"} first, then one for each request.
+  const events = () => proc.lines.map((line) => JSON.parse(line));
+  try {
+    await proc.when(() => events().some((ev) => ev.event === 'ready'), { timeout: 10000, what: 'the third-party server to listen' });
+  } catch (e) {
+    await proc.stop();
+    throw e;
+  }
   return {
     origin: `https://127.0.0.1:${port}`,
-    requests: () => [...requests],
-    stop() {
-      try {
-        process.kill(-child.pid, 'SIGTERM');
-      } catch {
-        // already gone
-      }
-    },
+    requests: () => events().filter((ev) => ev.event !== 'ready'),
+    stop: () => proc.stop(),
   };
 }

@@ -6,12 +6,12 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
-import { entriesBelow, evalOn } from './hardening.mjs';
+import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
+import { entriesBelow } from './lib/files.mjs';
+import { evalOn } from './lib/frame_loads.mjs';
 import { startThirdParty } from './third_party.mjs';
 
-const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
 const TOP_LOAD = (r) => r.kind === 'load' && !r.inFrame;
-const TRACE = { G_MESSAGES_DEBUG: 'mirvolt' };
 
 // Navigates the top level from the frame and waits until the new top-level dashboard page
 // takes commands.

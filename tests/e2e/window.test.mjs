@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { SCREEN, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { FRAME_LOAD } from './lib/expected.mjs';
 
-const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
 // The dashboard frame fills the web view less the host page's 1px border on each side.
 const BORDER = 2;
 const startupReports = (stderr) => stderr.split('\n').filter((l) => l.startsWith('mirvolt:'));

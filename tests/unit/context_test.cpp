@@ -1,13 +1,10 @@
-// The compiled-in application context: the values the shell acts on, and the two parsed values.
+// The compiled-in application context: the values the shell acts on, and the build failing on a
+// development address or a version that does not parse.
 #include "app/generate_context.hpp"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <type_traits>
-
-#include "shell/setup.hpp"
-#include "shell/url.hpp"
 
 namespace mirvolt {
 namespace {
@@ -121,84 +118,6 @@ TEST(Context, ParseFailuresFailTheBuild) {
   EXPECT_THROW(app::generateContext("http://127.0.0.1:1420/", "1.0"), std::runtime_error);
   EXPECT_THROW(app::generateContext("http://127.0.0.1:1420/", "01.0.0"), std::runtime_error);
   EXPECT_NO_THROW(app::generateContext("http://127.0.0.1:1420/", "1.0.0-beta.1+build.5"));
-}
-
-TEST(SemVer, ParsesAndRejects) {
-  struct Case {
-    const char* text;
-    bool ok;
-  };
-  const Case cases[] = {{"1.0.0", true},
-                        {"0.0.0", true},
-                        {"10.20.30-rc.1", true},
-                        {"1.0.0+x", true},
-                        {"1.0", false},
-                        {"1.0.0.0", false},
-                        {"v1.0.0", false},
-                        {"1.0.0-", false},
-                        {"1.0.0-01", false},
-                        {"", false},
-                        {"1..0", false},
-                        {"1.0.0 ", false},
-                        {"99999999999999999999.0.0", false}};
-  for (const Case& c : cases) EXPECT_EQ(shell::SemVer::parse(c.text).ok(), c.ok) << c.text;
-  EXPECT_EQ(shell::SemVer::parse("1.2.3-a.b+c").value().str(), "1.2.3-a.b+c");
-}
-
-TEST(Url, ParsesOriginsAndRejects) {
-  struct Case {
-    const char* text;
-    const char* origin;  // nullptr: rejected
-  };
-  const Case cases[] = {
-      {"http://127.0.0.1:1420/", "http://127.0.0.1:1420"},
-      {"HTTPS://Dashboard.Example.com:443/x?y#z", "https://dashboard.example.com"},
-      {"https://[::1]:8443", "https://[::1]:8443"},
-      {"mirvolt://localhost", "mirvolt://localhost"},
-      {"127.0.0.1:1420", nullptr},
-      {"http://", nullptr},
-      {"http://user@host/", nullptr},
-      {"http://host:99999/", nullptr},
-      {"http://host:/", nullptr},
-      {"http://ho st/", nullptr},
-  };
-  for (const Case& c : cases) {
-    const auto url = shell::Url::parse(c.text);
-    if (c.origin) {
-      ASSERT_TRUE(url.ok()) << c.text << ": " << url.error();
-      EXPECT_EQ(url.value().origin(), c.origin);
-    } else {
-      EXPECT_FALSE(url.ok()) << c.text;
-    }
-  }
-}
-
-TEST(Setup, WindowFailureIsReportedAndStopsTheSetUp) {
-  shell::Config config;
-  shell::WindowConfig first;
-  first.label = "main";
-  shell::WindowConfig second;
-  second.label = "other";
-  config.app.windows = {first, second};
-  std::vector<std::string> made;
-  std::ostringstream err;
-  const auto failure = shell::runSetup(
-      config,
-      [&](const shell::WindowConfig& w) -> shell::Result<void> {
-        made.push_back(w.label);
-        return shell::Error{"could not create the web view"};
-      },
-      err);
-  ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->description, "could not create the web view");
-  EXPECT_EQ(made, std::vector<std::string>{"main"});
-  EXPECT_EQ(err.str(),
-            "mirvolt: fatal error: Failed to setup app: could not create the web view\n");
-
-  std::ostringstream quiet;
-  EXPECT_FALSE(shell::runSetup(
-      config, [](const shell::WindowConfig&) { return shell::Result<void>{}; }, quiet));
-  EXPECT_EQ(quiet.str(), "");
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+// What the tests look for, written once: the host page's console lines, the dashboard frame's
+// load as the sample dashboard reports it, the colour-scheme query a page answers, and the
+// environment that turns on the program's own trace lines.
+
+/** The host page's line once it has framed the dashboard. */
+export const LOADED = 'Mirvolt dashboard loaded';
+/** The host page's line when its window-theme request is refused, as it always is. */
+export const REFUSED = 'Could not update window theme: Command shell:window|set_theme not allowed by ACL';
+/** The host page's line for a theme the dashboard reported, and any such line. */
+export const themeLine = (theme) => `Theme updated from website: ${theme}`;
+export const THEME_LINE = /^Theme updated from website: /;
+/** Every line the host page writes; anything else on standard output is a leak. */
+export const EXPECTED_LINE = /^(Mirvolt dashboard loaded|Theme updated from website: (dark|light)|Could not update window theme: Command shell:window\|set_theme not allowed by ACL)$/;
+/** The dashboard's report of a page loaded into the host page's frame. */
+export const FRAME_LOAD = (r) => r.kind === 'load' && r.inFrame && /#macos-frame$/.test(r.href);
+/** The host page's background colour in each theme. */
+export const HOST_BACKGROUND = { dark: '#1e1e1e', light: '#ffffff' };
+/** True in a page that sees a dark colour scheme. */
+export const DARK_QUERY = 'matchMedia("(prefers-color-scheme: dark)").matches';
+/** Launch environment for the program's trace lines on standard error. */
+export const TRACE = { G_MESSAGES_DEBUG: 'mirvolt' };
