@@ -105,11 +105,9 @@ std::string headerList(SoupMessageHeaders* headers, const char* name) {
   return value ? value : "";
 }
 
-// The response's part of the report, when a response arrived.
-void addResponse(shell::FrameLoadReport& report, WebKitURIResponse* response) {
-  if (!response) return;
-  report.status = static_cast<int>(webkit_uri_response_get_status_code(response));
-  SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+// The response's part of the report: its status and the headers that may refuse framing.
+void addResponse(shell::FrameLoadReport& report, guint status, SoupMessageHeaders* headers) {
+  report.status = static_cast<int>(status);
   report.xFrameOptions = headerList(headers, "X-Frame-Options");
   report.contentSecurityPolicy = headerList(headers, "Content-Security-Policy");
 }
@@ -133,12 +131,9 @@ void onProbeAnswer(GObject* source, GAsyncResult* result, gpointer data) {
   if (!gone && probe->generation == probe->watch->generation) {
     shell::FrameLoadReport report;
     report.networkError = NetworkError::Cancelled;
-    if (body) {
-      report.status = static_cast<int>(soup_message_get_status(probe->message));
-      SoupMessageHeaders* headers = soup_message_get_response_headers(probe->message);
-      report.xFrameOptions = headerList(headers, "X-Frame-Options");
-      report.contentSecurityPolicy = headerList(headers, "Content-Security-Policy");
-    }
+    if (body)
+      addResponse(report, soup_message_get_status(probe->message),
+                  soup_message_get_response_headers(probe->message));
     g_debug("frame document headers asked for: status %d", report.status);
     probe->watch->handler(report);
   }
@@ -159,7 +154,8 @@ void onResponse(WebKitWebResource* resource, GParamSpec*, gpointer data) {
   auto* watched = static_cast<Watched*>(data);
   if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
     watched->response = {};
-    addResponse(watched->response, response);
+    addResponse(watched->response, webkit_uri_response_get_status_code(response),
+                webkit_uri_response_get_http_headers(response));
   }
 }
 
