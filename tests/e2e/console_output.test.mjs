@@ -12,7 +12,10 @@ import { currentPage, evalOn } from './lib/frame_loads.mjs';
 import { delay } from './lib/process.mjs';
 
 const STALL_MS = 10000;
-const DROPPED = /^mirvolt: (\d+) console lines? (was|were) dropped while standard output was not being read$/m;
+const DROPPED = /^mirvolt: (\d+) console lines? (was|were) dropped while standard output was not being read$/gm;
+
+// Every line reported as dropped so far: the queue may fill and drain more than once.
+const droppedSoFar = (m) => [...m.stderr().matchAll(DROPPED)].reduce((sum, r) => sum + Number(r[1]), 0);
 
 // Posts n theme-change messages to the host page from the dashboard frame.
 function post(d, n) {
@@ -33,9 +36,13 @@ async function loopAnswers(s, d, m, width) {
 describe('standard output nobody reads', { concurrency: false }, () => {
   test('the window keeps answering, every line below the bound arrives afterwards, past it the loss is counted, and a close is handled', async (t) => {
     await withMirvolt(t, {}, async ({ s, d, m }) => {
-      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      const load = await d.waitFor(FRAME_LOAD, { timeout: 20000 });
       const lines = lineCounter(m);
-      await lines.waitCount(REFUSED, 1, { timeout: 20000 });
+      // Settled before counting: the host page's own request refused, and the dashboard's answer
+      // to the frame's first theme request (a theme line and its refusal) arrived; on a slow
+      // machine that answer can otherwise land among the counted lines.
+      await d.waitFor((r) => r.kind === 'answered' && r.page === load.page, { timeout: 20000 });
+      await lines.when(() => lines.themes() >= 1 && lines.count(REFUSED) >= 2, { timeout: 20000, what: 'the first theme line and both refusals' });
       const reader = m.proc.child.stdout;
 
       // Below the bound: 2,000 messages, some 250 kB of lines, more than a pipe holds.
@@ -50,7 +57,8 @@ describe('standard output nobody reads', { concurrency: false }, () => {
       reader.resume();
       await lines.waitCount(REFUSED, before.refused + 2000, { timeout: 60000 });
       const perMessage = (lines.total() - before.total) / 2000;
-      assert.doesNotMatch(m.stderr(), DROPPED);
+      assert.equal(perMessage, 2, 'a theme line and its refusal for each message');
+      assert.equal(droppedSoFar(m), 0);
       assertOnlyHostPageLines(lines);
 
       // Past the bound: 20,000 messages while nobody reads, some 2.4 MB of lines. How many of
@@ -66,7 +74,7 @@ describe('standard output nobody reads', { concurrency: false }, () => {
       await loopAnswers(s, d, m, 1100);
       await delay(Math.max(0, STALL_MS - (Date.now() - stalledAgain)));
       reader.resume();
-      const dropped = () => Number((m.stderr().match(DROPPED) || [0, 0])[1]);
+      const dropped = () => droppedSoFar(m);
       await lines.when(() => lines.total() - past.total + dropped() >= expected, { timeout: 120000, what: 'every line written or counted' });
       assert.equal(lines.total() - past.total + dropped(), expected);
       assertOnlyHostPageLines(lines);
