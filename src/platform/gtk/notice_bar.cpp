@@ -4,6 +4,7 @@
 #define G_LOG_DOMAIN "mirvolt"
 #include "platform/gtk/notice_bar.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -21,7 +22,7 @@ std::string windowRect(GtkWidget* widget) {
 
 }  // namespace
 
-NoticeBar::NoticeBar(GtkOverlay* overlay) {
+NoticeBar::NoticeBar(GtkOverlay* overlay) : overlay_(overlay) {
   box_ = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 12);
   gtk_style_context_add_class(gtk_widget_get_style_context(box_), "app-notification");
   gtk_widget_set_halign(box_, GTK_ALIGN_CENTER);
@@ -39,12 +40,18 @@ NoticeBar::NoticeBar(GtkOverlay* overlay) {
   g_signal_connect_after(box_, "draw", G_CALLBACK(onDraw), this);
   gtk_overlay_add_overlay(overlay, box_);
   g_object_ref(box_);  // kept until this object goes, whatever happens to the overlay first
+  g_object_add_weak_pointer(G_OBJECT(overlay_), reinterpret_cast<gpointer*>(&overlay_));
+  g_signal_connect(overlay_, "get-child-position", G_CALLBACK(onChildPosition), this);
 }
 
 NoticeBar::~NoticeBar() {
   cancelHideTimer();
   g_signal_handlers_disconnect_by_data(button_, this);
   g_signal_handlers_disconnect_by_data(box_, this);
+  if (overlay_) {
+    g_signal_handlers_disconnect_by_data(overlay_, this);
+    g_object_remove_weak_pointer(G_OBJECT(overlay_), reinterpret_cast<gpointer*>(&overlay_));
+  }
   g_object_unref(box_);
 }
 
@@ -96,6 +103,25 @@ gboolean NoticeBar::onDraw(GtkWidget*, cairo_t*, gpointer self) {
             gtk_label_get_text(GTK_LABEL(bar->label_)));
   }
   return FALSE;
+}
+
+// The overlay's own placement gives a wrapping label the height it needs at its narrowest, so
+// a one-line notice would sit in a box several lines tall. Placed here instead: as wide as its
+// text wants, within the web view, and as tall as that width needs, centred at the top.
+gboolean NoticeBar::onChildPosition(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* allocation,
+                                    gpointer self) {
+  if (child != static_cast<NoticeBar*>(self)->box_) return FALSE;
+  const int available = gtk_widget_get_allocated_width(GTK_WIDGET(overlay));
+  int minWidth = 0, naturalWidth = 0;
+  gtk_widget_get_preferred_width(child, &minWidth, &naturalWidth);
+  const int width = std::max(minWidth, std::min(naturalWidth, available));
+  int minHeight = 0, naturalHeight = 0;
+  gtk_widget_get_preferred_height_for_width(child, width, &minHeight, &naturalHeight);
+  allocation->x = std::max(0, (available - width) / 2);
+  allocation->y = 0;
+  allocation->width = width;
+  allocation->height = std::max(minHeight, naturalHeight);
+  return TRUE;
 }
 
 gboolean NoticeBar::onHideTimeout(gpointer self) {

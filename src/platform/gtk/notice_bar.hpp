@@ -27,9 +27,12 @@ class NoticeBar {
  private:
   static void onClicked(GtkButton*, gpointer self);
   static gboolean onDraw(GtkWidget*, cairo_t*, gpointer self);
+  static gboolean onChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
+                                  gpointer self);
   static gboolean onHideTimeout(gpointer self);
   void cancelHideTimer();
 
+  GtkOverlay* overlay_;  // cleared by GObject when the overlay goes first
   GtkWidget* box_;
   GtkWidget* label_;
   GtkWidget* button_;
