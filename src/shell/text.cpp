@@ -35,7 +35,7 @@ std::optional<std::string> decode(std::string_view text, bool strict) {
 }
 
 // Unicode's White_Space property.
-bool is_white_space(char32_t c) {
+bool isWhiteSpace(char32_t c) {
   return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
          c == 0x3000;
@@ -72,7 +72,7 @@ std::string_view trimWhiteSpace(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
     const CodePoint c = decodeUtf8(text, begin);
-    if (!is_white_space(c.value)) break;
+    if (!isWhiteSpace(c.value)) break;
     begin += c.length;
   }
   std::size_t end = text.size();
@@ -81,7 +81,7 @@ std::string_view trimWhiteSpace(std::string_view text) {
     std::size_t start = end - 1;
     while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0U) == 0x80U) --start;
     const CodePoint c = decodeUtf8(text, start);
-    if (start + c.length != end || !is_white_space(c.value)) break;
+    if (start + c.length != end || !isWhiteSpace(c.value)) break;
     end = start;
   }
   return text.substr(begin, end - begin);
