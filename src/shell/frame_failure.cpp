@@ -194,9 +194,14 @@ std::optional<FrameCause> diagnoseFrameLoad(const FrameLoadReport& report,
   return std::nullopt;
 }
 
+std::string frameHostName(std::string_view dashboardOrigin) {
+  const auto origin = Url::parse(std::string(dashboardOrigin) + "/");
+  return origin ? origin.value().host : std::string(dashboardOrigin);
+}
+
 std::string frameFailureText(const FrameCause& cause, std::string_view dashboardOrigin) {
   const auto origin = Url::parse(std::string(dashboardOrigin) + "/");
-  const std::string host = origin ? origin.value().host : std::string(dashboardOrigin);
+  const std::string host = frameHostName(dashboardOrigin);
   const std::uint16_t port = origin && origin.value().port ? *origin.value().port : 443;
   switch (cause.kind) {
     case FrameCauseKind::Network:

@@ -84,6 +84,10 @@ struct FrameCause {
 [[nodiscard]] std::optional<bool> frameAncestorsRefuse(std::string_view policy,
                                                        std::string_view embedderOrigin);
 
+/// The dashboard's host as the window's notices name it: the origin's host, or the origin as
+/// given when it does not parse.
+[[nodiscard]] std::string frameHostName(std::string_view dashboardOrigin);
+
 /// The line that names the dashboard's host and the cause, e.g. "Mirvolt cannot reach
 /// dash.example.com: nothing answers on port 9443." `dashboardOrigin` is the build's.
 [[nodiscard]] std::string frameFailureText(const FrameCause& cause,

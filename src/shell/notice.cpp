@@ -58,6 +58,12 @@ Notice failureNotice(const FrameCause& cause, std::string_view dashboardOrigin,
   return notice;
 }
 
+Notice waitingNotice(std::string_view dashboardOrigin) {
+  Notice notice;
+  notice.text = "Waiting for " + frameHostName(dashboardOrigin) + " to answer\u2026";
+  return notice;
+}
+
 std::optional<Notice> droppedRequestNotice(const DroppedRequest& request, bool failureNoticeShown) {
   if (!request.userGesture || failureNoticeShown) return std::nullopt;
   Notice notice;

@@ -1,7 +1,7 @@
 // The one notice the window shows over its web view, and when it shows which: the failure
-// notice while the dashboard's document cannot be shown, and a short notice when the user's own
-// click asked for something Mirvolt drops (a new window, a download). At most one at a time;
-// a failure notice is never replaced by a dropped-request notice.
+// notice while the dashboard's document cannot be shown, a waiting notice while it is slow to
+// answer, and a short notice when the user's own click asked for something Mirvolt drops (a new
+// window, a download). At most one at a time; a failure notice is never replaced by another.
 #pragma once
 
 #include <chrono>
@@ -37,6 +37,15 @@ struct Notice {
 /// Never an offer to ignore a certificate problem.
 [[nodiscard]] Notice failureNotice(const FrameCause& cause, std::string_view dashboardOrigin,
                                    const FrameRetry& retry);
+
+/// How long the dashboard's document may keep the window without an answer before the window
+/// says what it is waiting for: a slow dashboard should not look like a broken one.
+inline constexpr std::chrono::seconds kWaitingNoticeAfter{4};
+
+/// The notice while the dashboard's document has not answered: it names the host, offers
+/// nothing (the load is under way) and goes once the document answers or fails. Never shown
+/// over the failure notice, which already says that a try is under way.
+[[nodiscard]] Notice waitingNotice(std::string_view dashboardOrigin);
 
 /// A request of page content that Mirvolt drops.
 enum class DroppedKind { NewWindow, Download };

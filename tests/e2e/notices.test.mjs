@@ -11,6 +11,7 @@ import { describe, test } from 'node:test';
 import { cleanup, launchMirvolt, startDashboard, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
 import { assertOnlyHostPageLines, lineCounter } from './lib/console_lines.mjs';
 import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
+import { delay } from './lib/process.mjs';
 import { greyRange, settled, webViewRect } from './lib/screen.mjs';
 
 const SYSTEM_BUNDLE = '/etc/ssl/certs/ca-certificates.crt';
@@ -53,6 +54,9 @@ const waitForStderrLine = (m, text, timeout = 60000) =>
   m.proc.when(() => stderrLines(m).includes(text), { timeout, what: `the line "${text}" on standard error` });
 
 const TRY_TRACE = 'mirvolt: loading the host page again';
+// What the window says while the dashboard's document has not answered, after this long.
+const WAITING = `Waiting for ${HOST} to answer\u2026`;
+const WAIT_MS = 4000;
 
 async function closeWithStatusZero(m) {
   await m.closeByWindowManager();
@@ -107,6 +111,34 @@ describe('failure notice', { concurrency: TEST_CONCURRENCY }, () => {
       await d.waitFor(FRAME_LOAD, { timeout: 60000 });
       await m.proc.when(() => stderrLines(m).includes('mirvolt: notice hidden'), { timeout: 30000, what: 'the notice to go' });
       assert.equal(stderrLines(m).filter((l) => l === line).length, 1, 'the cause is written once, not once a try');
+      await closeWithStatusZero(m);
+    });
+  });
+
+  test('a dashboard slow to answer: the window says what it waits for until it answers, and not when it answers at once', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      await d.configure({ delay: 9000 });
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      const notice = await waitForNotice(m, (text) => text === WAITING, { timeout: 30000 });
+      assert.equal(notice.button, null, 'nothing to click while the load is under way');
+      await assertOnScreen(s, m, notice);
+      assert.deepEqual(d.reports().filter(FRAME_LOAD), [], 'shown before the dashboard answered');
+      await d.waitFor(FRAME_LOAD, { timeout: 40000 });
+      await waitForStderrLine(m, 'mirvolt: notice hidden', 20000);
+
+      // The host page again (Alt+Home), with a dashboard that answers at once: past the wait,
+      // no notice at all.
+      await d.configure({ delay: 0 });
+      d.clear();
+      const shownBefore = noticesShown(m).length;
+      await s.xdotool('windowactivate', '--sync', await m.waitForWindow());
+      await s.xdotool('key', '--clearmodifiers', 'alt+Home');
+      const again = await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      await d.waitFor((r) => r.kind === 'answered' && r.page === again.page, { timeout: 20000 });
+      await delay(WAIT_MS + 1500);
+      assert.deepEqual(noticesShown(m).slice(shownBefore), [], 'no notice for a dashboard that answered at once');
+      assert.ok(!stderrLines(m).some((l) => l.startsWith(REACH) || l.startsWith(FRAMING)), 'no failure is named');
       await closeWithStatusZero(m);
     });
   });

@@ -120,5 +120,13 @@ TEST(FailureNotice, OffersTryAgainButNotWhileATryIsInFlight) {
                     NoticeAction::TryAgain, "", std::nullopt}));
 }
 
+// The waiting notice names the host alone, whatever the port, and stays until the answer.
+TEST(WaitingNotice, NamesTheHostAndOffersNothing) {
+  EXPECT_EQ(waitingNotice("https://dash.example.com:9443"),
+            (Notice{"Waiting for dash.example.com to answer\u2026", NoticeAction::None, "",
+                    std::nullopt}));
+  EXPECT_EQ(waitingNotice("https://192.0.2.7").text, "Waiting for 192.0.2.7 to answer\u2026");
+}
+
 }  // namespace
 }  // namespace mirvolt::shell

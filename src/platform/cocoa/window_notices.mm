@@ -2,7 +2,9 @@
 // of the web view, outside the page; and the core's retry plan carried out with NSTimer. The
 // failure's line also goes to standard error, once per cause until the dashboard loads.
 // macOS reports the network's return through the Network framework only; this backend does
-// not watch it, so a planned try waits for its timer (or the user's click).
+// not watch it, so a planned try waits for its timer (or the user's click). A frame document
+// that has not answered a while after the host page committed shows the waiting notice until
+// it answers.
 #import "platform/cocoa/objc_parts.h"
 
 #include <cstdio>
@@ -39,6 +41,8 @@ using namespace mirvolt;
   NSTimer* _tryTimer;
   NSTimer* _tickTimer;
   NSTimer* _hideTimer;
+  NSTimer* _waitTimer;  // from the host page's commit until the frame document answers
+  BOOL _waitingShown;   // the waiting notice is the one on screen
 }
 
 - (instancetype)initWithWebView:(WKWebView*)webView {
@@ -74,6 +78,7 @@ using namespace mirvolt;
 - (void)dealloc {
   [self stopTimers];
   [_hideTimer invalidate];
+  [_waitTimer invalidate];
   [_label release];
   [_button release];
   [_banner removeFromSuperview];
@@ -143,7 +148,39 @@ using namespace mirvolt;
 }
 
 - (void)showFailure {
-  if (_cause) [self show:shell::failureNotice(*_cause, shell::kDashboardOrigin, _retry)];
+  if (!_cause) return;
+  _waitingShown = NO;
+  [self show:shell::failureNotice(*_cause, shell::kDashboardOrigin, _retry)];
+}
+
+// --- waiting for the dashboard's answer ------------------------------------------------------
+
+- (void)waitTimerFired:(NSTimer*)timer {
+  (void)timer;
+  _waitTimer = nil;
+  // A try after a failure is already named by the failure notice.
+  if (_cause) return;
+  [self show:shell::waitingNotice(shell::kDashboardOrigin)];
+  _waitingShown = YES;
+}
+
+- (void)stopWaiting {
+  [_waitTimer invalidate];
+  _waitTimer = nil;
+  if (_waitingShown) {
+    _waitingShown = NO;
+    [self hide];
+  }
+}
+
+- (void)startWaiting {
+  [self stopWaiting];
+  _waitTimer = [NSTimer
+      scheduledTimerWithTimeInterval:static_cast<double>(shell::kWaitingNoticeAfter.count())
+                              target:self
+                            selector:@selector(waitTimerFired:)
+                            userInfo:nil
+                             repeats:NO];
 }
 
 - (void)startTry {
@@ -181,6 +218,8 @@ using namespace mirvolt;
 }
 
 - (void)frameReport:(const shell::FrameLoadReport&)report {
+  // Every report comes with the document's answer, or its end without one.
+  [self stopWaiting];
   const auto cause = shell::diagnoseFrameLoad(report, shell::kAppOrigin);
   if (!cause) {
     if (!report.networkError) [self endFailure];
@@ -209,12 +248,19 @@ using namespace mirvolt;
 }
 
 - (void)topLevelCommitted:(const std::string&)address {
-  if (!shell::isAppLocalUrl(address)) [self endFailure];
+  if (shell::isAppLocalUrl(address)) {
+    [self startWaiting];
+  } else {
+    [self stopWaiting];
+    [self endFailure];
+  }
 }
 
 - (void)droppedRequest:(const shell::DroppedRequest&)request {
-  if (const auto notice = shell::droppedRequestNotice(request, _cause.has_value()))
+  if (const auto notice = shell::droppedRequestNotice(request, _cause.has_value())) {
+    _waitingShown = NO;
     [self show:*notice];
+  }
 }
 
 @end

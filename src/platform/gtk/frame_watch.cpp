@@ -28,14 +28,18 @@ namespace {
 using shell::NetworkError;
 
 struct Watch {
-  Watch(std::string address, FrameReportHandler h)
-      : frameAddress(std::move(address)), handler(std::move(h)), cancellable(g_cancellable_new()) {}
+  Watch(std::string address, FrameReportHandler h, FrameAnswerHandler a)
+      : frameAddress(std::move(address)),
+        handler(std::move(h)),
+        onAnswer(std::move(a)),
+        cancellable(g_cancellable_new()) {}
   ~Watch() { g_cancellable_cancel(cancellable.get()); }
   Watch(const Watch&) = delete;
   Watch& operator=(const Watch&) = delete;
 
   std::string frameAddress;
   FrameReportHandler handler;
+  FrameAnswerHandler onAnswer;
   unsigned generation = 0;  // host page loads so far
   bool awaitingDocument = false;
   GObjectPtr<SoupSession> session;       // for the header requests, made at the first
@@ -55,6 +59,7 @@ struct Watched {
   Watch* watch;
   unsigned generation;
   bool reported = false;
+  bool answered = false;
   // The response as it arrived: the engine drops it from the resource when it stops the load
   // itself (a frame that refuses to be framed), so it is kept here.
   shell::FrameLoadReport response;
@@ -112,8 +117,18 @@ void addResponse(shell::FrameLoadReport& report, guint status, SoupMessageHeader
   report.contentSecurityPolicy = headerList(headers, "Content-Security-Policy");
 }
 
+bool current(const Watched* watched) { return watched->generation == watched->watch->generation; }
+
+// The document has answered (or ended without an answer): said once, for the current load.
+void answer(Watched* watched) {
+  if (watched->answered || !current(watched)) return;
+  watched->answered = true;
+  if (watched->watch->onAnswer) watched->watch->onAnswer();
+}
+
 void deliver(Watched* watched, const shell::FrameLoadReport& report) {
-  if (watched->reported || watched->generation != watched->watch->generation) return;
+  answer(watched);
+  if (watched->reported || !current(watched)) return;
   watched->reported = true;
   watched->watch->handler(report);
 }
@@ -156,6 +171,7 @@ void onResponse(WebKitWebResource* resource, GParamSpec*, gpointer data) {
     watched->response = {};
     addResponse(watched->response, webkit_uri_response_get_status_code(response),
                 webkit_uri_response_get_http_headers(response));
+    answer(watched);
   }
 }
 
@@ -174,7 +190,8 @@ void onFailed(WebKitWebResource*, GError* error, gpointer data) {
           error->message);
   auto* watched = static_cast<Watched*>(data);
   if (report.networkError == NetworkError::Cancelled && report.status == 0 && !watched->reported &&
-      watched->generation == watched->watch->generation) {
+      current(watched)) {
+    answer(watched);
     askForHeaders(watched);
     return;
   }
@@ -195,7 +212,7 @@ void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitUR
   if (!watch->awaitingDocument) return;
   if (withoutFragment(webkit_uri_request_get_uri(request)) != watch->frameAddress) return;
   watch->awaitingDocument = false;
-  auto* watched = new Watched{watch, watch->generation, false, {}};
+  auto* watched = new Watched{watch, watch->generation, false, false, {}};
   g_object_set_data_full(G_OBJECT(resource), "mirvolt-frame-document", watched,
                          [](gpointer p) { delete static_cast<Watched*>(p); });
   g_signal_connect(resource, "notify::response", G_CALLBACK(onResponse), watched);
@@ -216,8 +233,10 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
 
 }  // namespace
 
-void watchFrameDocument(WebKitWebView* view, std::string frameAddress, FrameReportHandler handler) {
-  auto* watch = new Watch(withoutFragment(frameAddress.c_str()), std::move(handler));
+void watchFrameDocument(WebKitWebView* view, std::string frameAddress, FrameReportHandler handler,
+                        FrameAnswerHandler onAnswer) {
+  auto* watch =
+      new Watch(withoutFragment(frameAddress.c_str()), std::move(handler), std::move(onAnswer));
   g_object_set_data_full(G_OBJECT(view), "mirvolt-frame-watch", watch,
                          [](gpointer p) { delete static_cast<Watch*>(p); });
   g_signal_connect(view, "resource-load-started", G_CALLBACK(onResourceLoadStarted), watch);

@@ -15,8 +15,13 @@ namespace mirvolt::gtk {
 /// has finished (its response in the report) or failed (the error, or the certificate problems).
 using FrameReportHandler = std::function<void(const shell::FrameLoadReport&)>;
 
+/// Called once the dashboard frame's document of a host page load has its response (its
+/// headers, before the body), or has ended without one.
+using FrameAnswerHandler = std::function<void()>;
+
 /// Starts watching; call once, before the first load. `frameAddress` is the frame's address
-/// (the dashboard's root); the handler lives as long as the view.
-void watchFrameDocument(WebKitWebView* view, std::string frameAddress, FrameReportHandler handler);
+/// (the dashboard's root); the handlers live as long as the view.
+void watchFrameDocument(WebKitWebView* view, std::string frameAddress, FrameReportHandler handler,
+                        FrameAnswerHandler onAnswer = {});
 
 }  // namespace mirvolt::gtk

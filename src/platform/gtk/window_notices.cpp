@@ -2,7 +2,9 @@
 // failure notice and writes its line to standard error (once per cause, until the dashboard
 // loads); a planned try is a GLib timer that loads the host page again, a second timer counts
 // the notice's seconds down, and GNetworkMonitor's report that the network is back starts a
-// planned try at once. Traced with g_debug in the "mirvolt" log domain.
+// planned try at once. A frame document that has not answered a while after the host page
+// committed shows the waiting notice until it answers. Traced with g_debug in the "mirvolt"
+// log domain.
 #define G_LOG_DOMAIN "mirvolt"
 #include "platform/gtk/window_notices.hpp"
 
@@ -32,6 +34,8 @@ struct WindowNotices {
   std::optional<shell::FrameCause> written;  // the cause last written to standard error
   guint tryTimer = 0;
   guint tickTimer = 0;
+  guint waitTimer = 0;        // from the host page's commit until the frame document answers
+  bool waitingShown = false;  // the waiting notice is the one on screen
   GNetworkMonitor* monitor = nullptr;
   gulong monitorHandler = 0;
   bool networkAvailable = true;
@@ -45,6 +49,7 @@ void clearSource(guint& id) {
 WindowNotices::~WindowNotices() {
   clearSource(tryTimer);
   clearSource(tickTimer);
+  clearSource(waitTimer);
   if (monitor && monitorHandler) g_signal_handler_disconnect(monitor, monitorHandler);
 }
 
@@ -64,6 +69,7 @@ void onTryAgain(WindowNotices* n) {
 
 void showFailure(WindowNotices* n) {
   if (!n->cause) return;
+  n->waitingShown = false;
   n->bar.show(shell::failureNotice(*n->cause, shell::kDashboardOrigin, n->retry),
               [n] { onTryAgain(n); });
 }
@@ -114,6 +120,32 @@ void endFailure(WindowNotices* n) {
   }
 }
 
+gboolean onWaitTimer(gpointer data) {
+  auto* n = static_cast<WindowNotices*>(data);
+  n->waitTimer = 0;
+  // A try after a failure is already named by the failure notice.
+  if (!n->cause) {
+    g_debug("waiting for the dashboard's answer");
+    n->bar.show(shell::waitingNotice(shell::kDashboardOrigin), nullptr);
+    n->waitingShown = true;
+  }
+  return G_SOURCE_REMOVE;
+}
+
+void stopWaiting(WindowNotices* n) {
+  clearSource(n->waitTimer);
+  if (n->waitingShown) {
+    n->waitingShown = false;
+    n->bar.hide();
+  }
+}
+
+void startWaiting(WindowNotices* n) {
+  stopWaiting(n);
+  n->waitTimer =
+      g_timeout_add_seconds(static_cast<guint>(shell::kWaitingNoticeAfter.count()), onWaitTimer, n);
+}
+
 void onFrameReport(WindowNotices* n, const shell::FrameLoadReport& report) {
   if (const auto cause = shell::diagnoseFrameLoad(report, shell::kAppOrigin)) {
     onFailed(n, *cause);
@@ -126,8 +158,14 @@ void onFrameReport(WindowNotices* n, const shell::FrameLoadReport& report) {
 void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   // Another document on top (a top-level navigation) has no dashboard frame: nothing to retry.
   if (event != WEBKIT_LOAD_COMMITTED) return;
+  auto* n = static_cast<WindowNotices*>(data);
   const char* uri = webkit_web_view_get_uri(view);
-  if (!uri || !shell::isAppLocalUrl(uri)) endFailure(static_cast<WindowNotices*>(data));
+  if (uri && shell::isAppLocalUrl(uri)) {
+    startWaiting(n);
+  } else {
+    stopWaiting(n);
+    endFailure(n);
+  }
 }
 
 void onNetworkChanged(GNetworkMonitor*, gboolean available, gpointer data) {
@@ -154,8 +192,10 @@ void installWindowNotices(GtkOverlay* overlay, WebKitWebView* view) {
   auto* n = new WindowNotices(overlay, view);
   g_object_set_data_full(G_OBJECT(view), kNoticesKey, n,
                          [](gpointer p) { delete static_cast<WindowNotices*>(p); });
-  watchFrameDocument(view, std::string(shell::kDashboardOrigin) + "/",
-                     [n](const shell::FrameLoadReport& report) { onFrameReport(n, report); });
+  watchFrameDocument(
+      view, std::string(shell::kDashboardOrigin) + "/",
+      [n](const shell::FrameLoadReport& report) { onFrameReport(n, report); },
+      [n] { stopWaiting(n); });
   g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), n);
   n->monitor = g_network_monitor_get_default();
   n->networkAvailable = g_network_monitor_get_network_available(n->monitor);
@@ -169,6 +209,7 @@ void reportDroppedRequest(WebKitWebView* view, const shell::DroppedRequest& requ
   const auto notice = shell::droppedRequestNotice(request, n->cause.has_value());
   if (!notice) return;
   const std::string url = notice->actionUrl;
+  n->waitingShown = false;
   n->bar.show(*notice, [n, url] {
     // Only the user's click on the notice hands the address on.
     n->bar.hide();
