@@ -109,7 +109,19 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
       })`);
       assert.equal(nested, true);
       const nestedLoad = await d.waitFor((r) => FRAME_LOAD(r) && !framePages.has(r.page), { timeout: 20000 });
-      await d.waitFor((r) => r.kind === 'message' && r.page === nestedLoad.page && r.data?.type === 'request-theme', { timeout: 20000 });
+      const asked = (page) => (r) => r.kind === 'message' && r.page === page && r.data?.type === 'request-theme';
+      try {
+        await d.waitFor(asked(nestedLoad.page), { timeout: 10000 });
+      } catch {
+        // The nested host page's module script can run after its frame has loaded (the
+        // dashboard's page is cached by now), and then it asks nothing of that load: the
+        // nested dashboard loads again, with the script's listener in place.
+        const known = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
+        d.command({ do: 'eval', code: '(parent !== top && setTimeout(() => location.reload(), 0), true)' });
+        const again = await d.waitFor((r) => FRAME_LOAD(r) && !known.has(r.page), { timeout: 20000 });
+        await d.waitFor(asked(again.page), { timeout: 20000 });
+        t.diagnostic('the nested host page asked after its frame loaded again');
+      }
       t.diagnostic('a host page framed in the dashboard loaded and framed the dashboard in turn');
 
       // Still up, and the host page's bridge still answers as before.
