@@ -81,15 +81,24 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
       // view is going to.
       const top = await navigateTop(d, 'leaving');
       const known = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
-      const outcome = await evalOn(d, top.page, `(() => {
+      const permissionLines = () => m.stderr().split('\n').filter((l) => /^mirvolt: permission /.test(l));
+      const linesBefore = permissionLines().length;
+      const id = d.command({ do: 'eval', code: `(() => {
         location.href = 'mirvolt://localhost/';
         return navigator.mediaDevices.getUserMedia({ video: true })
           .then((s) => { s.getTracks().forEach((t) => t.stop()); return 'granted'; }, (e) => e.name);
-      })()`);
-      assert.equal(outcome, 'NotAllowedError');
-
-      // The host page is back, and its frame gets the devices again.
+      })()` });
+      // The host page is back. The leaving page's answer comes back unless the page went first
+      // (on a slow machine the navigation can win); when it came, it is a refusal, and either
+      // way the shell granted nothing while the dashboard's document was the one asking.
       const back = await d.waitFor((r) => FRAME_LOAD(r) && !known.has(r.page), { timeout: 20000 });
+      const outcome = d.reports().find((r) => r.kind === 'eval-result' && r.id === id && r.page === top.page);
+      if (outcome) assert.equal(outcome.value, 'NotAllowedError');
+      const granted = permissionLines().slice(linesBefore).filter((l) => / allowed /.test(l));
+      assert.deepEqual(granted, [], 'nothing granted to the leaving dashboard');
+      t.diagnostic(outcome ? 'the leaving page reported its refusal' : 'the leaving page went before its answer came back');
+
+      // Its frame gets the devices again.
       assert.deepEqual(await evalOn(d, back.page, CAPTURE), ['granted', 'granted']);
     });
   });
