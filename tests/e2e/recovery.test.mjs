@@ -82,7 +82,9 @@ describe('recovery', { concurrency: TEST_CONCURRENCY }, () => {
       const corner = await settled(() => greyRange(s, { x: view.x + 4, y: view.y + 4, width: 300, height: 80 }),
         (c) => c.min === 255 && c.max === 255);
       assert.deepEqual(corner, { min: 255, max: 255 }, 'the top left corner is plain white');
-      const band = await greyRange(s, { x: view.x + 100, y: view.y + Math.round(view.height / 2) - 20, width: view.width - 200, height: 40 });
+      // Its load has finished; the text is painted a moment later (later still on a loaded machine).
+      const band = await settled(() => greyRange(s, { x: view.x + 100, y: view.y + Math.round(view.height / 2) - 20, width: view.width - 200, height: 40 }),
+        (b) => b.min < 100 && b.max === 255);
       assert.ok(band.min < 100 && band.max === 255, `a dark line of text across the middle: ${JSON.stringify(band)}`);
       assert.equal(lines.count(LOADED), loads, 'no host page any more');
       assert.equal(d.reports().filter(FRAME_LOAD).length, framePagesBefore, 'no dashboard load');
