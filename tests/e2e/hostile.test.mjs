@@ -78,7 +78,9 @@ async function aftermath(t, name, started, { themesBefore, themes, lastTheme, fi
   assert.equal(await evalOn(d, page, DARK_QUERY), false, 'the window\u2019s appearance is the system\u2019s');
   const right = treePssKb(m.pid);
   const limit = lastAnon + MEMORY_SLACK(lastAnon);
-  const { kb: anon, ms } = await pssBackTo(m.pid, limit, { measure: treeAnonPssKb });
+  // The engine hands memory back on its own timers, later on a loaded machine; a leak never
+  // comes back, however long the wait (which ends as soon as the figure is under the limit).
+  const { kb: anon, ms } = await pssBackTo(m.pid, limit, { measure: treeAnonPssKb, timeout: 120000 });
   const pss = treePssKb(m.pid);
   const line = `${name}: ok in ${((Date.now() - started) / 1000).toFixed(1)} s; ${figures}${figures ? '; ' : ''}`
     + `PSS ${mb(right)} right after, ${mb(pss)} ${(ms / 1000).toFixed(1)} s later (before ${mb(lastPss)}, suite start ${mb(baselinePss)}); `
