@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "app/generate_context.hpp"
-#include "shell/asset_resolver.hpp"
+#include "core/assets/asset_resolver.hpp"
 
 namespace {
 
-using mirvolt::shell::AppContext;
+using mirvolt::core::AppContext;
 
 const AppContext& context() {
   static const AppContext c = mirvolt::app::generateContext();
@@ -65,8 +65,8 @@ void BM_Request(benchmark::State& state) {
   const auto policy = csp();
   const std::size_t size = decoded(f).size();
   for (auto _ : state) {
-    mirvolt::shell::AssetResponse r =
-        mirvolt::shell::resolveAssetRequest(f.url, context().assets, policy);
+    mirvolt::core::AssetResponse r =
+        mirvolt::core::resolveAssetRequest(f.url, context().assets, policy);
     if (r.status != 200 || r.body.size() != size) state.SkipWithError("wrong response");
     benchmark::DoNotOptimize(r.body.data());
   }

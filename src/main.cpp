@@ -7,16 +7,16 @@
 
 #include "app/generate_context.hpp"
 #include "app/startup.hpp"
-#include "shell/backend.hpp"
-#include "shell/fatal_error.hpp"
-#include "shell/startup_trace.hpp"
+#include "core/program/backend.hpp"
+#include "core/program/fatal_error.hpp"
+#include "core/program/startup_trace.hpp"
 
 int main() {
   using namespace mirvolt;
   // An exception that escapes a callback ends the program with one report and status 101.
-  shell::installFatalErrorHandler();
-  shell::trace::mark("main");
-  shell::warmUp();
+  core::installFatalErrorHandler();
+  core::trace::mark("main");
+  core::warmUp();
   // The real steps: a pthread with the context thread's stack and name, the generated context,
   // the backend CMake linked.
   const app::StartupSteps steps{
@@ -24,11 +24,11 @@ int main() {
       .buildContext =
           [] {
             auto context = app::generateContext();
-            shell::trace::mark("context-built");
+            core::trace::mark("context-built");
             return context;
           },
-      .runShell = [](shell::AppBuilder builder,
-                     shell::AppContext context) { return shell::run(builder, std::move(context)); },
+      .runShell = [](core::AppBuilder builder,
+                     core::AppContext context) { return core::run(builder, std::move(context)); },
   };
   const int status = app::start(steps, std::cerr);
   std::cerr.flush();

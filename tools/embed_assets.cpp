@@ -88,13 +88,13 @@ int main(int argc, char** argv) try {
     keys.push_back(key);
     if (endsWith(key, ".js") || endsWith(key, ".mjs")) hashes.push_back(sha256Source(content));
   }
-  out << "const shell::AssetEntry kEntries[] = {\n";
+  out << "const core::AssetEntry kEntries[] = {\n";
   for (std::size_t i = 0; i < keys.size(); ++i)
     out << "  {\"" << keys[i] << "\", {kAsset" << i << ", sizeof kAsset" << i << "}},\n";
-  out << "};\nconst shell::CspHash kCommonHashes[] = {\n";
-  for (const auto& h : hashes) out << "  {shell::CspHashKind::Script, \"" << h << "\"},\n";
+  out << "};\nconst core::CspHash kCommonHashes[] = {\n";
+  for (const auto& h : hashes) out << "  {core::CspHashKind::Script, \"" << h << "\"},\n";
   out << "};\n}  // namespace\n\n"
-      << "shell::AssetTable assetTable() { return shell::AssetTable(kEntries, kCommonHashes, {}); "
+      << "core::AssetTable assetTable() { return core::AssetTable(kEntries, kCommonHashes, {}); "
          "}\n"
       << "}  // namespace mirvolt::app::generated\n";
 

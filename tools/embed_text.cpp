@@ -1,5 +1,5 @@
 // mirvolt-embed-text OUT.cpp NAMESPACE NAME=FILE...
-// Embeds text files (the shell's page-side scripts) as std::string_view constants.
+// Embeds text files (the core's page-side scripts) as std::string_view constants.
 #include <cstdint>
 #include <fstream>
 #include <iostream>

@@ -1,6 +1,6 @@
 // mirvolt-icon-pixels IN.png OUT.cpp
 // Decodes the window icon's PNG into raw 8-bit RGBA pixels and writes them as a C++ array with
-// shell::Icon generated::windowIcon(). Fails unless the image is exactly 32 by 32.
+// core::Icon generated::windowIcon(). Fails unless the image is exactly 32 by 32.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <fstream>
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
       << "#include \"app/generated.hpp\"\n\nnamespace mirvolt::app::generated {\n"
       << "static const std::uint8_t kPixels[" << rgba.size() << "] = {\n";
   writeByteArray(out, rgba.data(), rgba.size());
-  out << "};\nshell::Icon windowIcon() { return shell::Icon{kPixels, " << width << ", " << height
+  out << "};\ncore::Icon windowIcon() { return core::Icon{kPixels, " << width << ", " << height
       << "}; }\n}\n";
   std::ofstream file(argv[2], std::ios::binary);
   file << out.str();

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/generated.hpp"
-#include "shell/scripts.hpp"
+#include "core/page_scripts/scripts.hpp"
 
 namespace mirvolt::app {
 namespace {
@@ -23,8 +23,8 @@ constexpr std::string_view kBundleIcons[] = {
     "icons/icon.icns", "icons/icon.ico",
 };
 
-shell::WindowConfig mainWindow() {
-  shell::WindowConfig w;
+core::WindowConfig mainWindow() {
+  core::WindowConfig w;
   w.label = "main";
   w.create = true;
   w.url = "index.html";
@@ -42,10 +42,10 @@ shell::WindowConfig mainWindow() {
 
 }  // namespace
 
-shell::AppContext generateContext() { return generateContext(kDevUrl, kVersion); }
+core::AppContext generateContext() { return generateContext(kDevUrl, kVersion); }
 
-shell::AppContext generateContext(std::string_view devUrl, std::string_view version) {
-  shell::Config config;
+core::AppContext generateContext(std::string_view devUrl, std::string_view version) {
+  core::Config config;
   config.productName = kProductName;
   config.version = version;
   config.identifier = kIdentifier;
@@ -56,7 +56,7 @@ shell::AppContext generateContext(std::string_view devUrl, std::string_view vers
   // window after it. Two builds with the same identifier are therefore one application.
   config.app.enableGtkAppId = true;
 
-  auto dev = shell::Url::parse(devUrl);
+  auto dev = core::Url::parse(devUrl);
   if (!dev) throw std::runtime_error("invalid development server address: " + dev.error());
   config.build.devUrl = std::move(dev).value();
   config.build.frontendDist = "../dist";
@@ -64,26 +64,26 @@ shell::AppContext generateContext(std::string_view devUrl, std::string_view vers
   config.bundle.targets = "all";
   config.bundle.icons.assign(std::begin(kBundleIcons), std::end(kBundleIcons));
 
-  shell::AssetTable assets = generated::assetTable();
+  core::AssetTable assets = generated::assetTable();
 
-  auto semver = shell::SemVer::parse(version);
+  auto semver = core::SemVer::parse(version);
   if (!semver) throw std::runtime_error(semver.error());
-  shell::PackageFacts package{std::string(kProductName), std::move(semver).value(), kAuthors,
-                              kDescription, kPackageName};
+  core::PackageFacts package{std::string(kProductName), std::move(semver).value(), kAuthors,
+                             kDescription, kPackageName};
 
   // The shell's manifests as it defines them, and an empty table: Mirvolt defines no
   // capability, so nothing is granted to any window, web view or origin.
-  shell::PermissionData permissions{shell::coreManifests(), shell::PermissionTable{}};
+  core::PermissionData permissions{core::coreManifests(), core::PermissionTable{}};
 
-  return shell::AppContext{
+  return core::AppContext{
       .config = std::move(config),
       .assets = assets,
       .defaultWindowIcon = generated::windowIcon(),
       .appIcon = std::nullopt,
       .package = std::move(package),
-      .pattern = shell::ContentPattern::Plain,
+      .pattern = core::ContentPattern::Plain,
       .permissions = std::move(permissions),
-      .globalApiScripts = {shell::scripts::kGlobalApi},
+      .globalApiScripts = {core::scripts::kGlobalApi},
   };
 }
 

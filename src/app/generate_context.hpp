@@ -1,15 +1,15 @@
 // Builds Mirvolt's application context from the compiled-in configuration.
 #pragma once
 
-#include "shell/context.hpp"
+#include "core/program/context.hpp"
 
 namespace mirvolt::app {
 
 /// The one producer of the application context. Throws std::runtime_error when one of its two
 /// parsed values (the development-server address, the version text) does not parse.
-shell::AppContext generateContext();
+core::AppContext generateContext();
 
 /// The same, with the two parsed texts given, so that their failure can be tested.
-shell::AppContext generateContext(std::string_view devUrl, std::string_view version);
+core::AppContext generateContext(std::string_view devUrl, std::string_view version);
 
 }  // namespace mirvolt::app

@@ -2,15 +2,15 @@
 // the page files of web/, compressed, and the window icon's pixels.
 #pragma once
 
-#include "shell/asset_table.hpp"
-#include "shell/context.hpp"
+#include "core/assets/asset_table.hpp"
+#include "core/program/context.hpp"
 
 namespace mirvolt::app::generated {
 
 /// The asset table over the compressed page files, in table order.
-shell::AssetTable assetTable();
+core::AssetTable assetTable();
 
 /// icons/32x32.png as 32 by 32 RGBA pixels.
-shell::Icon windowIcon();
+core::Icon windowIcon();
 
 }  // namespace mirvolt::app::generated

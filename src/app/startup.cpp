@@ -8,12 +8,12 @@
 #include <optional>
 #include <utility>
 
-#include "shell/fatal_error.hpp"
+#include "core/program/fatal_error.hpp"
 
 namespace mirvolt::app {
 namespace {
 
-constexpr int kFailureStatus = shell::kFatalErrorStatus;
+constexpr int kFailureStatus = core::kFatalErrorStatus;
 
 void fatal(std::ostream& err, std::string_view text) {
   err << "mirvolt: fatal error: " << text << '\n';
@@ -44,32 +44,32 @@ void* threadMain(void* arg) {
 
 }  // namespace
 
-shell::Result<void> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body) {
+core::Result<void> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body) {
   pthread_attr_t attr;
-  if (const int rc = pthread_attr_init(&attr); rc != 0) return shell::Error{std::strerror(rc)};
+  if (const int rc = pthread_attr_init(&attr); rc != 0) return core::Error{std::strerror(rc)};
   struct AttrGuard {
     pthread_attr_t* attr;
     ~AttrGuard() { pthread_attr_destroy(attr); }
   } attrGuard{&attr};
   if (const int rc = pthread_attr_setstacksize(&attr, wanted.stackBytes); rc != 0)
-    return shell::Error{std::strerror(rc)};
+    return core::Error{std::strerror(rc)};
 
   ThreadStart start{std::string(wanted.name.substr(0, 15)), &body};
   pthread_t thread;
   if (const int rc = pthread_create(&thread, &attr, &threadMain, &start); rc != 0)
-    return shell::Error{std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")"};
+    return core::Error{std::string(std::strerror(rc)) + " (os error " + std::to_string(rc) + ")"};
   pthread_join(thread, nullptr);
   return {};
 }
 
 int start(const StartupSteps& steps, std::ostream& err) {
-  shell::AppBuilder builder = shell::AppBuilder::defaults();
+  core::AppBuilder builder = core::AppBuilder::defaults();
 
   // The worker's one result is the context; it shares nothing else with this thread, and this
   // thread waits for it before touching either.
-  std::optional<shell::AppContext> context;
+  std::optional<core::AppContext> context;
   bool threadFailed = false;
-  const shell::Result<void> threadRan = steps.runOnThread(kContextThread, [&] {
+  const core::Result<void> threadRan = steps.runOnThread(kContextThread, [&] {
     try {
       context.emplace(steps.buildContext());
     } catch (const std::exception& e) {
@@ -90,10 +90,10 @@ int start(const StartupSteps& steps, std::ostream& err) {
     return kFailureStatus;
   }
 
-  const shell::RunError error = steps.runShell(builder, std::move(*context));
-  if (const auto* build = std::get_if<shell::BuildFailed>(&error))
+  const core::RunError error = steps.runShell(builder, std::move(*context));
+  if (const auto* build = std::get_if<core::BuildFailed>(&error))
     fatal(err, "running the application failed: " + build->description);
-  else if (const auto* loop = std::get_if<shell::LoopFailed>(&error))
+  else if (const auto* loop = std::get_if<core::LoopFailed>(&error))
     fatal(err, loop->description);
   // SetupFailed: the shell has written its own report.
   return kFailureStatus;

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/backend.hpp"
-#include "shell/context.hpp"
-#include "shell/result.hpp"
+#include "core/program/backend.hpp"
+#include "core/program/context.hpp"
+#include "core/result.hpp"
 
 namespace mirvolt::app {
 
@@ -27,12 +27,12 @@ inline constexpr ThreadSpec kContextThread{"gen-app-context", 8u * 1024u * 1024u
 struct StartupSteps {
   /// Runs body on a new thread made as described and waits for it to end. Fails with the
   /// system's reason when the thread cannot be created.
-  std::function<shell::Result<void>(const ThreadSpec&, const std::function<void()>& body)>
+  std::function<core::Result<void>(const ThreadSpec&, const std::function<void()>& body)>
       runOnThread;
   /// Builds the application context; throws on failure.
-  std::function<shell::AppContext()> buildContext;
+  std::function<core::AppContext()> buildContext;
   /// Runs the shell; returns only on failure.
-  std::function<shell::RunError(shell::AppBuilder, shell::AppContext)> runShell;
+  std::function<core::RunError(core::AppBuilder, core::AppContext)> runShell;
 };
 
 /// Start-up in its fixed order. Returns the process's exit status: 101 after any failure, with
@@ -40,6 +40,6 @@ struct StartupSteps {
 int start(const StartupSteps& steps, std::ostream& err);
 
 /// Runs body on a pthread with the given stack size and name, and joins it.
-shell::Result<void> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body);
+core::Result<void> runOnPthread(const ThreadSpec& wanted, const std::function<void()>& body);
 
 }  // namespace mirvolt::app

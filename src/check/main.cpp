@@ -22,12 +22,12 @@
 #include "app/generate_context.hpp"
 #include "check/own_display.hpp"
 #include "check/probe.hpp"
+#include "check/rules/dashboard_check.hpp"
 #include "platform/gtk/console_writer.hpp"
-#include "shell/dashboard_check.hpp"
 
 namespace {
 
-namespace sc = mirvolt::shell::check;
+namespace sc = mirvolt::core::check;
 
 constexpr int kCannotRun = 2;
 
@@ -100,7 +100,7 @@ int runChecks(const sc::RunChecks& run) {
 
   int status = kCannotRun;
   try {
-    const mirvolt::shell::AppContext context = mirvolt::app::generateContext();
+    const mirvolt::core::AppContext context = mirvolt::app::generateContext();
     mirvolt::check::ProbeOptions options{run.origin, run.loadSeconds, folder, say};
     const auto seen = mirvolt::check::probeDashboard(context, options, console[0]);
     if (!seen) {

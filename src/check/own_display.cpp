@@ -18,14 +18,14 @@ const std::string kMissing =
 
 }  // namespace
 
-shell::Result<OwnDisplay> OwnDisplay::start() {
+core::Result<OwnDisplay> OwnDisplay::start() {
   int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) return shell::Error{kMissing};
+  if (pipe2(fds, O_CLOEXEC) != 0) return core::Error{kMissing};
   const pid_t pid = fork();
   if (pid < 0) {
     close(fds[0]);
     close(fds[1]);
-    return shell::Error{kMissing};
+    return core::Error{kMissing};
   }
   if (pid == 0) {
     // Xvfb writes the display number it chose to -displayfd, then serves.
@@ -56,7 +56,7 @@ shell::Result<OwnDisplay> OwnDisplay::start() {
   display.pid_ = pid;
   if (number.empty()) {
     display.stop();
-    return shell::Error{kMissing};
+    return core::Error{kMissing};
   }
   display.name_ = ":" + number;
   return display;

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/result.hpp"
+#include "core/result.hpp"
 
 namespace mirvolt::check {
 
@@ -14,7 +14,7 @@ class OwnDisplay {
  public:
   /// Starts Xvfb (1920x1080, 24 bits, no TCP) and waits for it to name its display; fails with
   /// the line to print when Xvfb is missing or does not start.
-  static shell::Result<OwnDisplay> start();
+  static core::Result<OwnDisplay> start();
 
   [[nodiscard]] const std::string& name() const { return name_; }  ///< ":N"
   /// Stops the server; safe to call twice.

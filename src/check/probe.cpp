@@ -22,6 +22,10 @@
 #include <utility>
 #include <vector>
 
+#include "check/rules/host_page_origin.hpp"
+#include "core/dashboard_origin.hpp"
+#include "core/text/app_origin.hpp"
+#include "core/text/url.hpp"
 #include "platform/gtk/app_scheme.hpp"
 #include "platform/gtk/cookie_policy.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
@@ -29,15 +33,11 @@
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/web_context.hpp"
 #include "platform/gtk/web_view.hpp"
-#include "shell/app_origin.hpp"
-#include "shell/dashboard_origin.hpp"
-#include "shell/host_page_origin.hpp"
-#include "shell/url.hpp"
 
 namespace mirvolt::check {
 namespace {
 
-namespace sc = shell::check;
+namespace sc = core::check;
 using gtk::GCharPtr;
 using gtk::GObjectPtr;
 
@@ -93,7 +93,7 @@ struct Snapshot {
 };
 
 struct Probe {
-  const shell::AppContext* context = nullptr;
+  const core::AppContext* context = nullptr;
   ProbeOptions options;
   GMainLoop* loop = nullptr;
   WebKitWebContext* webContext = nullptr;
@@ -237,8 +237,8 @@ void switchAppearance(Probe* p, bool dark) {
         return G_SOURCE_REMOVE;
       },
       p);
-  gtk::setAppearanceOverride(dark ? shell::appearance::Override::Dark
-                                  : shell::appearance::Override::Light);
+  gtk::setAppearanceOverride(dark ? core::appearance::Override::Dark
+                                  : core::appearance::Override::Light);
 }
 
 // --- the stores ------------------------------------------------------------------------------
@@ -271,7 +271,7 @@ void onCookies(GObject* source, GAsyncResult* result, gpointer data) {
   g_clear_error(&error);
   // Every cookie the dashboard's host would be sent, whatever its path; not those of third
   // parties the dashboard embeds.
-  const std::string host = shell::Url::parse(p->options.origin + "/").value().host;
+  const std::string host = core::Url::parse(p->options.origin + "/").value().host;
   for (GList* l = cookies; l; l = l->next) {
     auto* cookie = static_cast<SoupCookie*>(l->data);
     if (!soup_cookie_domain_matches(cookie, host.c_str())) continue;
@@ -318,7 +318,7 @@ void endLoad(Probe* p) {
     *timer = 0;
   }
   const bool shown =
-      p->seen.documentSettled && !shell::diagnoseFrameLoad(p->seen.document, shell::kAppOrigin);
+      p->seen.documentSettled && !core::diagnoseFrameLoad(p->seen.document, core::kAppOrigin);
   if (!shown) {
     finish(p);
     return;
@@ -342,7 +342,7 @@ void endLoad(Probe* p) {
 void maybeEndLoad(Probe* p) {
   if (!p->seen.documentSettled) return;
   // A document that fails is not waited for; a shown one is, until the frame's load event.
-  if (p->frameLoaded || shell::diagnoseFrameLoad(p->seen.document, shell::kAppOrigin)) endLoad(p);
+  if (p->frameLoaded || core::diagnoseFrameLoad(p->seen.document, core::kAppOrigin)) endLoad(p);
 }
 
 void onConsoleLine(Probe* p, std::string_view line) {
@@ -408,8 +408,8 @@ gboolean onProgress(gpointer data) {
 
 }  // namespace
 
-shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context,
-                                               const ProbeOptions& options, int consoleFd) {
+core::Result<sc::Observations> probeDashboard(const core::AppContext& context,
+                                              const ProbeOptions& options, int consoleFd) {
   auto* p = new Probe{};  // lives until the process ends: engine callbacks may still name it
   p->context = &context;
   p->options = options;
@@ -420,11 +420,11 @@ shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context,
   p->webContext =
       gtk::createWebContext({options.dataFolder + "/data", options.dataFolder + "/cache"},
                             [&context, origin](std::string_view url) {
-                              return shell::withDashboardOrigin(gtk::appAssetAnswer(context, url),
-                                                                shell::kDashboardOrigin, origin);
+                              return core::withDashboardOrigin(gtk::appAssetAnswer(context, url),
+                                                               core::kDashboardOrigin, origin);
                             });
   auto made = gtk::createWebView(p->webContext, context.mainWindow(), context);
-  if (!made) return shell::Error{"the web view could not be made: " + made.error()};
+  if (!made) return core::Error{"the web view could not be made: " + made.error()};
   p->view = std::move(made).value().release();
   g_signal_add_emission_hook(g_signal_lookup("permission-request", WEBKIT_TYPE_WEB_VIEW), 0,
                              onPermissionEmission, p, nullptr);
@@ -434,14 +434,14 @@ shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context,
                    G_CALLBACK(onScriptError), p);
   if (!webkit_user_content_manager_register_script_message_handler_in_world(content, kHandler,
                                                                             kWorld))
-    return shell::Error{"the script error handler could not be registered"};
+    return core::Error{"the script error handler could not be registered"};
   g_signal_connect(content, (std::string("script-message-received::") + kAppearanceHandler).c_str(),
                    G_CALLBACK(onAppearanceReport), p);
   if (!webkit_user_content_manager_register_script_message_handler_in_world(
           content, kAppearanceHandler, kWorld))
-    return shell::Error{"the appearance report handler could not be registered"};
+    return core::Error{"the appearance report handler could not be registered"};
   // Patterns name no port: the host's documents on any port.
-  const std::string pattern = "https://" + shell::Url::parse(origin + "/").value().host + "/*";
+  const std::string pattern = "https://" + core::Url::parse(origin + "/").value().host + "/*";
   const char* const allow[] = {pattern.c_str(), nullptr};
   WebKitUserScript* errors = webkit_user_script_new_for_world(
       kErrorScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
@@ -449,7 +449,7 @@ shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context,
   webkit_user_content_manager_add_script(content, errors);
   webkit_user_script_unref(errors);
 
-  gtk::watchFrameDocument(p->view, origin + "/", [p](const shell::FrameLoadReport& report) {
+  gtk::watchFrameDocument(p->view, origin + "/", [p](const core::FrameLoadReport& report) {
     p->seen.documentSettled = true;
     p->seen.document = report;
     maybeEndLoad(p);
@@ -461,8 +461,8 @@ shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context,
   g_io_add_watch(console, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR), onConsole, p);
 
   // The window the page is shown in, at the main window's size, in the light appearance first.
-  gtk::setAppearanceOverride(shell::appearance::Override::Light);
-  const shell::WindowConfig& record = context.mainWindow();
+  gtk::setAppearanceOverride(core::appearance::Override::Light);
+  const core::WindowConfig& record = context.mainWindow();
   p->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(p->window), "mirvolt-check");
   gtk_window_set_default_size(GTK_WINDOW(p->window), static_cast<int>(record.width),
@@ -486,7 +486,7 @@ shell::Result<sc::Observations> probeDashboard(const shell::AppContext& context,
       p);
   // As in the window: the third-party cookie rules, for this origin, before the first load.
   gtk::installCookieRules(content, options.dataFolder + "/content-filters", origin, [p] {
-    webkit_web_view_load_uri(p->view, std::string(shell::kAppRootUrl).c_str());
+    webkit_web_view_load_uri(p->view, std::string(core::kAppRootUrl).c_str());
   });
   g_main_loop_run(p->loop);
 

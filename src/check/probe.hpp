@@ -6,9 +6,9 @@
 #include <functional>
 #include <string>
 
-#include "shell/context.hpp"
-#include "shell/dashboard_check.hpp"
-#include "shell/result.hpp"
+#include "check/rules/dashboard_check.hpp"
+#include "core/program/context.hpp"
+#include "core/result.hpp"
 
 namespace mirvolt::check {
 
@@ -23,8 +23,7 @@ struct ProbeOptions {
 /// Runs the load on the GTK main loop (GTK must be initialised) and returns what was seen, or
 /// why nothing could be loaded. The host page's console lines are read from `consoleFd`, the
 /// read end of what the page writes to as its standard output.
-shell::Result<shell::check::Observations> probeDashboard(const shell::AppContext& context,
-                                                         const ProbeOptions& options,
-                                                         int consoleFd);
+core::Result<core::check::Observations> probeDashboard(const core::AppContext& context,
+                                                       const ProbeOptions& options, int consoleFd);
 
 }  // namespace mirvolt::check

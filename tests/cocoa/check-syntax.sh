@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Compile check of the Apple build on Linux. Every source file that goes into Mirvolt.app (the
-# core src/shell, the application layer src/app, src/main.cpp and every src/platform/cocoa/*.mm)
+# core src/core, the application layer src/app, src/main.cpp and every src/platform/cocoa/*.mm)
 # is compiled with clang -fsyntax-only for two macOS targets, x86_64-apple-macos10.13 (the
 # bundle's minimum system) and arm64-apple-macos11 (the first arm64 one), so that __APPLE__
 # and the deployment version are what a Mac's compiler sees and availability is checked: a
@@ -58,9 +58,9 @@ host_headers=(-nostdinc++ -isystem "/usr/include/c++/$gcc_major"
 # The generated header the build makes from the dashboard origin, made here the same way.
 gen=$(mktemp -d)
 trap 'rm -rf "$gen"' EXIT
-mkdir -p "$gen/shell"
-sed "s|@MIRVOLT_DASHBOARD_ORIGIN@|$origin|" "$root/src/shell/dashboard_origin.hpp.in" \
-  >"$gen/shell/dashboard_origin.hpp"
+mkdir -p "$gen/core"
+sed "s|@MIRVOLT_DASHBOARD_ORIGIN@|$origin|" "$root/src/core/dashboard_origin.hpp.in" \
+  >"$gen/core/dashboard_origin.hpp"
 
 # GNUstep's own preprocessor settings (gnustep-config --objc-flags), without its warning and
 # code-generation options, which do not matter to a syntax check.
@@ -70,7 +70,7 @@ warnings=(-Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast 
           -Woverloaded-virtual -Wimplicit-fallthrough
           -Wunguarded-availability -Wunguarded-availability-new -Werror)
 
-mapfile -t cxx_files < <(cd "$root" && find src/shell src/app -name '*.cpp' | sort; echo src/main.cpp)
+mapfile -t cxx_files < <(cd "$root" && find src/core src/app -name '*.cpp' | sort; echo src/main.cpp)
 mapfile -t objcxx_files < <(cd "$root" && find src/platform/cocoa -name '*.mm' | sort)
 [ "${#objcxx_files[@]}" -gt 0 ] || { echo "check-syntax: no .mm files under src/platform/cocoa" >&2; exit 1; }
 

@@ -10,34 +10,34 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/bridge/dispatch.hpp"
-#include "shell/bridge/request.hpp"
+#include "core/bridge/dispatch.hpp"
+#include "core/bridge/request.hpp"
 
 namespace {
 
 constexpr std::string_view kKey =
     "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 
-const mirvolt::shell::PermissionTable& grantingTable() {
-  static const mirvolt::shell::PermissionTable table = [] {
-    mirvolt::shell::PermissionTable t;
-    const mirvolt::shell::AccessEntry entry{mirvolt::shell::AppLocalOnly{}, {"main"}, {}, {}};
+const mirvolt::core::PermissionTable& grantingTable() {
+  static const mirvolt::core::PermissionTable table = [] {
+    mirvolt::core::PermissionTable t;
+    const mirvolt::core::AccessEntry entry{mirvolt::core::AppLocalOnly{}, {"main"}, {}, {}};
     t.allowedCommands["shell:window|set_theme"] = {entry};
     t.allowedCommands["shell:window|theme"] = {entry};
     t.deniedCommands["shell:window|theme"] = {
-        {mirvolt::shell::RemotePattern{"*://*evil*"}, {"*"}, {"*"}, {}}};
+        {mirvolt::core::RemotePattern{"*://*evil*"}, {"*"}, {"*"}, {}}};
     return t;
   }();
   return table;
 }
 
-void check(const mirvolt::shell::bridge::Outcome& outcome) {
+void check(const mirvolt::core::bridge::Outcome& outcome) {
   // Every answer must be valid JSON with the fields the relay reads.
-  if (const auto* reply = std::get_if<mirvolt::shell::bridge::Reply>(&outcome)) {
+  if (const auto* reply = std::get_if<mirvolt::core::bridge::Reply>(&outcome)) {
     const auto doc = nlohmann::json::parse(reply->json);
     if (!doc.contains("id") || !doc.contains("ok")) __builtin_trap();
   }
-  if (const auto* line = std::get_if<mirvolt::shell::bridge::WriteLine>(&outcome)) {
+  if (const auto* line = std::get_if<mirvolt::core::bridge::WriteLine>(&outcome)) {
     for (char c : line->line)
       if (c == '\n' || c == '\r') __builtin_trap();
   }
@@ -49,14 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::uint8_t mode = data[0];
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
-  static const mirvolt::shell::PermissionTable empty;
-  const mirvolt::shell::PermissionTable& table = (mode & 1) ? grantingTable() : empty;
-  const mirvolt::shell::bridge::Session session{kKey, &table, "main", "main", {"main"}};
+  static const mirvolt::core::PermissionTable empty;
+  const mirvolt::core::PermissionTable& table = (mode & 1) ? grantingTable() : empty;
+  const mirvolt::core::bridge::Session session{kKey, &table, "main", "main", {"main"}};
   const std::string_view url =
       (mode & 2) ? "https://dashboard.test:48443/" : "mirvolt://localhost/";
 
   if ((mode & 4) == 0) {
-    check(mirvolt::shell::bridge::dispatch(session, rest, url));
+    check(mirvolt::core::bridge::dispatch(session, rest, url));
     return 0;
   }
   // Bytes as the command and a JSON args text inside a request with the right key.
@@ -74,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               ",\"args\":";
   message += args;
   message += "}";
-  check(mirvolt::shell::bridge::dispatch(session, message, url));
+  check(mirvolt::core::bridge::dispatch(session, message, url));
   return 0;
 }

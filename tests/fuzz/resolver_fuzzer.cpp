@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "app/generated.hpp"
-#include "shell/asset_resolver.hpp"
-#include "shell/media_type.hpp"
+#include "core/assets/asset_resolver.hpp"
+#include "core/assets/media_type.hpp"
 
 namespace {
 
@@ -53,7 +53,7 @@ bool isUtf8(std::string_view s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const shell::AssetTable table = app::generated::assetTable();
+  static const core::AssetTable table = app::generated::assetTable();
   const std::string_view input(reinterpret_cast<const char*>(data), size);
 
   // As a request URL, and as a path on the app-local origin.
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        {std::string_view(), std::string_view("mirvolt://localhost/")}) {
     std::string url(prefix);
     url.append(input);
-    const shell::AssetResponse r = shell::resolveAssetRequest(url, table);
+    const core::AssetResponse r = core::resolveAssetRequest(url, table);
     // The generated table holds the host page, so every request is answered.
     check(r.status == 200);
     check(r.headers.size() == 2);
@@ -69,21 +69,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           r.headers[0].value == "mirvolt://localhost");
     check(r.headers[1].name == "Content-Type" && !r.headers[1].value.empty());
     check(!r.body.empty());
-    check(isUtf8(shell::requestPagePath(url)));
+    check(isUtf8(core::requestPagePath(url)));
   }
   // With a policy configured, HTML pages carry it and bodies stay as they are.
-  const shell::AssetResponse withPolicy =
-      shell::resolveAssetRequest(input, table, "default-src 'self'");
+  const core::AssetResponse withPolicy =
+      core::resolveAssetRequest(input, table, "default-src 'self'");
   check(withPolicy.status == 200 && !withPolicy.body.empty());
 
   // As stored bytes: decoding either fails or yields a buffer, and sniffing copes with either.
-  const shell::AssetEntry entry{"/index.html", {data, size}};
-  const shell::AssetTable stored({&entry, 1}, {}, {});
+  const core::AssetEntry entry{"/index.html", {data, size}};
+  const core::AssetTable stored({&entry, 1}, {}, {});
   if (const auto content = stored.lookup("/index.html")) {
-    (void)shell::sniffMediaType(*content);
+    (void)core::sniffMediaType(*content);
   }
-  const shell::AssetResponse r = shell::resolveAssetRequest("mirvolt://localhost/x.svg", stored);
+  const core::AssetResponse r = core::resolveAssetRequest("mirvolt://localhost/x.svg", stored);
   check(r.status == 200 || r.status == 500);
-  (void)shell::sniffMediaType({data, size});
+  (void)core::sniffMediaType({data, size});
   return 0;
 }

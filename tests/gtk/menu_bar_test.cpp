@@ -87,7 +87,7 @@ class MenuBarTest : public ::testing::Test {
   void SetUp() override {
     app_ = gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-    const shell::Icon& icon = context_.defaultWindowIcon;
+    const core::Icon& icon = context_.defaultWindowIcon;
     GdkPixbuf* pixbuf = gdk_pixbuf_new_from_data(
         icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
         static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr);
@@ -128,7 +128,7 @@ class MenuBarTest : public ::testing::Test {
     return out;
   }
 
-  shell::AppContext context_ = app::generateContext();
+  core::AppContext context_ = app::generateContext();
   GtkApplication* app_ = nullptr;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;

@@ -1,13 +1,13 @@
 // The appearance decision: the desktop's colour-scheme preference, a set-theme override and the
 // session's GTK theme give what the toolkit's settings hold.
-#include "shell/appearance.hpp"
+#include "core/appearance/appearance.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace mirvolt::shell::appearance {
+namespace mirvolt::core::appearance {
 namespace {
 
 TEST(ColorSchemeFromPortal, MapsTheDefinedValuesAndTreatsTheRestAsNoPreference) {
@@ -92,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 }  // namespace
-}  // namespace mirvolt::shell::appearance
+}  // namespace mirvolt::core::appearance
 
-namespace mirvolt::shell::appearance {
+namespace mirvolt::core::appearance {
 namespace {
 
 // A window's theme query: its recorded choice wins; without one, the toolkit's settings decide.
@@ -151,4 +151,4 @@ TEST(HostPageBackground, FollowsTheSchemeThePagesStartIn) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell::appearance
+}  // namespace mirvolt::core::appearance

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/asset_table.hpp"
+#include "core/assets/asset_table.hpp"
 
 namespace mirvolt::test {
 
@@ -51,24 +51,24 @@ class FixtureTable {
     entries_.push_back({keys_.back(), streams_.back()});
     return *this;
   }
-  FixtureTable& commonHash(shell::CspHash hash) {
+  FixtureTable& commonHash(core::CspHash hash) {
     common_.push_back(hash);
     return *this;
   }
-  FixtureTable& pageHashes(std::string_view key, std::vector<shell::CspHash> hashes) {
+  FixtureTable& pageHashes(std::string_view key, std::vector<core::CspHash> hashes) {
     pageLists_.push_back(std::move(hashes));
     pages_.push_back({key, pageLists_.back()});
     return *this;
   }
-  [[nodiscard]] shell::AssetTable table() const { return {entries_, common_, pages_}; }
+  [[nodiscard]] core::AssetTable table() const { return {entries_, common_, pages_}; }
 
  private:
   std::list<std::string> keys_;
   std::list<std::vector<std::uint8_t>> streams_;
-  std::vector<shell::AssetEntry> entries_;
-  std::vector<shell::CspHash> common_;
-  std::list<std::vector<shell::CspHash>> pageLists_;
-  std::vector<shell::PageHashes> pages_;
+  std::vector<core::AssetEntry> entries_;
+  std::vector<core::CspHash> common_;
+  std::list<std::vector<core::CspHash>> pageLists_;
+  std::vector<core::PageHashes> pages_;
 };
 
 }  // namespace mirvolt::test

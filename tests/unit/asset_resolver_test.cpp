@@ -1,7 +1,7 @@
 // Requests on the app-local origin: which URL yields which file, with which status, headers and
 // media type. The first table runs against the generated table of this build; the others
 // against small fixture tables that show one rule each.
-#include "shell/asset_resolver.hpp"
+#include "core/assets/asset_resolver.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 
 #include "app/generated.hpp"
 #include "asset_fixture.hpp"
-#include "shell/media_type.hpp"
+#include "core/assets/media_type.hpp"
 
 namespace mirvolt {
 namespace {
 
-using shell::AssetResponse;
-using shell::HttpHeader;
+using core::AssetResponse;
+using core::HttpHeader;
 using test::bytes;
 
 constexpr std::string_view kHostPage = "/index.html";
@@ -87,12 +87,12 @@ TEST(RequestPagePath, StepsFromUrlToPagePath) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.url)));
-    EXPECT_EQ(shell::requestPagePath(c.url), c.path);
+    EXPECT_EQ(core::requestPagePath(c.url), c.path);
   }
 }
 
 TEST(ResolveAssetRequest, RequestsAgainstTheGeneratedTable) {
-  const shell::AssetTable table = app::generated::assetTable();
+  const core::AssetTable table = app::generated::assetTable();
   const std::vector<std::uint8_t> page = test::distFile(kHostPage);
   const std::vector<std::uint8_t> script = test::distFile(kScript);
   struct Case {
@@ -130,7 +130,7 @@ TEST(ResolveAssetRequest, RequestsAgainstTheGeneratedTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.url)));
-    const AssetResponse r = shell::resolveAssetRequest(c.url, table);
+    const AssetResponse r = core::resolveAssetRequest(c.url, table);
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.headers, okHeaders(c.type));
     EXPECT_TRUE(r.body == (c.served == kHostPage ? page : script));
@@ -159,7 +159,7 @@ TEST(ResolveAssetRequest, CandidatesAndMediaTypesInAFixtureTable) {
       .add("/feed", "<?xml version=\"1.0\"?><feed/>")
       .add("/sub/index.html", "<P>sub")
       .add("/sub.html", "<b>sub.html wins over sub/index.html");
-  const shell::AssetTable table = fixture.table();
+  const core::AssetTable table = fixture.table();
   struct Case {
     std::string_view path;
     std::string_view body;
@@ -191,7 +191,7 @@ TEST(ResolveAssetRequest, CandidatesAndMediaTypesInAFixtureTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path));
     const AssetResponse r =
-        shell::resolveAssetRequest("mirvolt://localhost" + std::string(c.path), table);
+        core::resolveAssetRequest("mirvolt://localhost" + std::string(c.path), table);
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.headers, okHeaders(c.type));
     EXPECT_EQ(text(r.body), c.body);
@@ -207,7 +207,7 @@ TEST(ResolveAssetRequest, WithoutAUsableHostPageUnknownPathsFail) {
   corrupt.addStored("/index.html", bytes("not a brotli stream")).add("/app.js", "console.log(1)");
 
   for (const test::FixtureTable* fixture : {&missing, &corrupt}) {
-    const shell::AssetTable table = fixture->table();
+    const core::AssetTable table = fixture->table();
     struct Case {
       std::string_view url;
       std::string_view body;
@@ -221,12 +221,12 @@ TEST(ResolveAssetRequest, WithoutAUsableHostPageUnknownPathsFail) {
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.url));
-      const AssetResponse r = shell::resolveAssetRequest(c.url, table);
+      const AssetResponse r = core::resolveAssetRequest(c.url, table);
       EXPECT_EQ(r.status, 500);
       EXPECT_EQ(r.headers, failed);
       EXPECT_EQ(text(r.body), c.body);
     }
-    const AssetResponse script = shell::resolveAssetRequest("mirvolt://localhost/app.js", table);
+    const AssetResponse script = core::resolveAssetRequest("mirvolt://localhost/app.js", table);
     EXPECT_EQ(script.status, 200);
     EXPECT_EQ(script.headers, okHeaders("text/javascript"));
   }
@@ -238,10 +238,10 @@ TEST(ResolveAssetRequest, ACorruptEntryCountsAsAbsentAndTheNextCandidateAnswers)
       .addStored("/page", bytes("corrupt"))
       .add("/page.html", "<p>page.html")
       .addStored("/broken.js", bytes("corrupt"));
-  const shell::AssetTable table = fixture.table();
-  EXPECT_EQ(text(shell::resolveAssetRequest("mirvolt://localhost/page", table).body),
+  const core::AssetTable table = fixture.table();
+  EXPECT_EQ(text(core::resolveAssetRequest("mirvolt://localhost/page", table).body),
             "<p>page.html");
-  const AssetResponse r = shell::resolveAssetRequest("mirvolt://localhost/broken.js", table);
+  const AssetResponse r = core::resolveAssetRequest("mirvolt://localhost/broken.js", table);
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.headers, okHeaders("text/html"));
   EXPECT_EQ(text(r.body), "<html>host");
@@ -253,9 +253,9 @@ TEST(ResolveAssetRequest, AConfiguredPolicyGoesOnHtmlPagesOnly) {
       .add("/assets/index.html", "<p>dir")
       .add("/app.js", "console.log(1)")
       .add("/page.htm", "<p>htm")
-      .commonHash({shell::CspHashKind::Script, "'sha256-S'"})
-      .pageHashes("/index.html", {{shell::CspHashKind::Style, "'sha256-T'"}});
-  const shell::AssetTable table = fixture.table();
+      .commonHash({core::CspHashKind::Script, "'sha256-S'"})
+      .pageHashes("/index.html", {{core::CspHashKind::Style, "'sha256-T'"}});
+  const core::AssetTable table = fixture.table();
   const std::string_view policy = "default-src 'self'; img-src *";
 
   struct Case {
@@ -273,20 +273,20 @@ TEST(ResolveAssetRequest, AConfiguredPolicyGoesOnHtmlPagesOnly) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.url));
-    const AssetResponse r = shell::resolveAssetRequest(c.url, table, policy);
+    const AssetResponse r = core::resolveAssetRequest(c.url, table, policy);
     ASSERT_EQ(r.headers.size(), c.csp ? 3u : 2u);
     if (c.csp) {
       EXPECT_EQ(r.headers[2], (HttpHeader{"Content-Security-Policy", std::string(*c.csp)}));
     }
   }
   // The body goes out as stored: no nonce, no rewritten markup.
-  EXPECT_EQ(text(shell::resolveAssetRequest("mirvolt://localhost/", table, policy).body),
+  EXPECT_EQ(text(core::resolveAssetRequest("mirvolt://localhost/", table, policy).body),
             "<html>host");
 }
 
 TEST(AddCspHashes, HashesJoinTheirDirective) {
-  const std::vector<shell::CspHash> hashes = {{shell::CspHashKind::Script, "'sha256-S'"},
-                                              {shell::CspHashKind::Style, "'sha256-T'"}};
+  const std::vector<core::CspHash> hashes = {{core::CspHashKind::Script, "'sha256-S'"},
+                                             {core::CspHashKind::Style, "'sha256-T'"}};
   struct Case {
     std::string_view policy;
     std::string_view result;
@@ -303,7 +303,7 @@ TEST(AddCspHashes, HashesJoinTheirDirective) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.policy));
-    EXPECT_EQ(shell::addCspHashes(c.policy, hashes), c.result);
+    EXPECT_EQ(core::addCspHashes(c.policy, hashes), c.result);
   }
 }
 
@@ -376,12 +376,12 @@ TEST(MediaType, SniffedSignatures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.content)));
     const std::vector<std::uint8_t> content(c.content.begin(), c.content.end());
-    EXPECT_EQ(shell::sniffMediaType(content), c.type);
+    EXPECT_EQ(core::sniffMediaType(content), c.type);
   }
   // Only the first bytes are looked at: a binary byte beyond them does not change plain text.
-  std::vector<std::uint8_t> longText(shell::kSniffLength, 'a');
+  std::vector<std::uint8_t> longText(core::kSniffLength, 'a');
   longText.push_back(0);
-  EXPECT_EQ(shell::sniffMediaType(longText), "text/plain");
+  EXPECT_EQ(core::sniffMediaType(longText), "text/plain");
 }
 
 TEST(MediaType, ExtensionTable) {
@@ -420,7 +420,7 @@ TEST(MediaType, ExtensionTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.path));
-    EXPECT_EQ(shell::mediaTypeForExtension(c.path), c.type);
+    EXPECT_EQ(core::mediaTypeForExtension(c.path), c.type);
   }
 }
 

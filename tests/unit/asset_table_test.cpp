@@ -1,6 +1,6 @@
 // The asset table: the generated table of this build against the page files it was made from,
 // and lookups of damaged or unusual streams in small fixture tables.
-#include "shell/asset_table.hpp"
+#include "core/assets/asset_table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 namespace mirvolt {
 namespace {
 
-using shell::CspHash;
-using shell::CspHashKind;
+using core::CspHash;
+using core::CspHashKind;
 using test::brotli;
 using test::bytes;
 
@@ -94,14 +94,14 @@ TEST(AssetTableHelpers, Sha256AndBase64MatchKnownVectors) {
 }
 
 TEST(GeneratedAssetTable, HoldsTheHostPageThenItsScript) {
-  const shell::AssetTable table = app::generated::assetTable();
+  const core::AssetTable table = app::generated::assetTable();
   ASSERT_EQ(table.entries().size(), 2u);
   EXPECT_EQ(table.entries()[0].key, kHostPage);
   EXPECT_EQ(table.entries()[1].key, kScript);
 }
 
 TEST(GeneratedAssetTable, LookupDecodesEachEntryToTheBuiltFileExactly) {
-  const shell::AssetTable table = app::generated::assetTable();
+  const core::AssetTable table = app::generated::assetTable();
   for (const std::string_view key : {kHostPage, kScript}) {
     SCOPED_TRACE(key);
     const auto content = table.lookup(key);
@@ -115,7 +115,7 @@ TEST(GeneratedAssetTable, LookupDecodesEachEntryToTheBuiltFileExactly) {
 }
 
 TEST(GeneratedAssetTable, EachLookupReturnsAFreshBuffer) {
-  const shell::AssetTable table = app::generated::assetTable();
+  const core::AssetTable table = app::generated::assetTable();
   auto first = table.lookup(kHostPage);
   ASSERT_TRUE(first && !first->empty());
   const std::vector<std::uint8_t> original = *first;
@@ -127,7 +127,7 @@ TEST(GeneratedAssetTable, EachLookupReturnsAFreshBuffer) {
 }
 
 TEST(GeneratedAssetTable, TheOneHashCoversTheScriptAndAppliesToEveryPage) {
-  const shell::AssetTable table = app::generated::assetTable();
+  const core::AssetTable table = app::generated::assetTable();
   const std::string expected = "'sha256-" + base64(sha256(test::distFile(kScript))) + "'";
   ASSERT_EQ(expected.size(), 53u);
   const std::vector<CspHash> one = {{CspHashKind::Script, expected}};
@@ -142,7 +142,7 @@ TEST(GeneratedAssetTable, TheOneHashCoversTheScriptAndAppliesToEveryPage) {
 TEST(AssetTable, KeysAreComparedWholeAndCaseSensitively) {
   test::FixtureTable fixture;
   fixture.add("/index.html", "page");
-  const shell::AssetTable table = fixture.table();
+  const core::AssetTable table = fixture.table();
   EXPECT_TRUE(table.lookup("/index.html").has_value());
   for (const std::string_view key :
        {std::string_view("/INDEX.html"), std::string_view("/index.htm"),
@@ -194,7 +194,7 @@ TEST(AssetTable, DecodesEmptyAndLargeContentExactly) {
   }
   test::FixtureTable fixture;
   fixture.addStored("/empty", brotli({})).addStored("/large", brotli(large, 9));
-  const shell::AssetTable table = fixture.table();
+  const core::AssetTable table = fixture.table();
   const auto empty = table.lookup("/empty");
   ASSERT_TRUE(empty.has_value());
   EXPECT_TRUE(empty->empty());
@@ -217,7 +217,7 @@ TEST(AssetTable, PageHashesAreTheCommonListThenThePagesOwn) {
   const CspHash own{CspHashKind::Style, "'sha256-own'"};
   test::FixtureTable fixture;
   fixture.add("/index.html", "page").commonHash(common).pageHashes("/docs.html", {own});
-  const shell::AssetTable table = fixture.table();
+  const core::AssetTable table = fixture.table();
   EXPECT_EQ(table.pageHashes("/docs.html"), (std::vector<CspHash>{common, own}));
   EXPECT_EQ(table.pageHashes("/index.html"), (std::vector<CspHash>{common}));
   EXPECT_EQ(table.pageHashes("/DOCS.html"), (std::vector<CspHash>{common}));

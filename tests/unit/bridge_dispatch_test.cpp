@@ -5,23 +5,23 @@
 #include <set>
 
 #include "bridge_test_util.hpp"
-#include "shell/bridge/console_line.hpp"
-#include "shell/bridge/key.hpp"
-#include "shell/bridge/page_scripts.hpp"
-#include "shell/bridge/request.hpp"
-#include "shell/bridge/window_themes.hpp"
-#include "shell/scripts.hpp"
+#include "core/bridge/key.hpp"
+#include "core/bridge/request.hpp"
+#include "core/bridge/window_themes.hpp"
+#include "core/console/console_line.hpp"
+#include "core/page_scripts/page_scripts.hpp"
+#include "core/page_scripts/scripts.hpp"
 
 namespace mirvolt {
 namespace {
 
+using core::bridge::AppTheme;
+using core::bridge::dispatch;
+using core::bridge::Outcome;
+using core::bridge::Perform;
+using core::bridge::QueryTheme;
+using core::bridge::SetAppTheme;
 using nlohmann::json;
-using shell::bridge::AppTheme;
-using shell::bridge::dispatch;
-using shell::bridge::Outcome;
-using shell::bridge::Perform;
-using shell::bridge::QueryTheme;
-using shell::bridge::SetAppTheme;
 using testing::consoleText;
 using testing::invokeText;
 using testing::kTestKey;
@@ -29,9 +29,9 @@ using testing::rejection;
 
 constexpr std::string_view kHostPage = "mirvolt://localhost/index.html";
 
-shell::PermissionTable grantingThemeCommands() {
-  shell::PermissionTable table;
-  const shell::AccessEntry entry{shell::AppLocalOnly{}, {"main"}, {}, std::nullopt};
+core::PermissionTable grantingThemeCommands() {
+  core::PermissionTable table;
+  const core::AccessEntry entry{core::AppLocalOnly{}, {"main"}, {}, std::nullopt};
   table.allowedCommands["shell:window|set_theme"] = {entry};
   table.allowedCommands["shell:window|theme"] = {entry};
   table.allowedCommands["shell:window|nosuch"] = {entry};
@@ -39,12 +39,12 @@ shell::PermissionTable grantingThemeCommands() {
 }
 
 TEST(BridgeGranted, ThemeCommandsBecomeActionsForTheBackend) {
-  const shell::PermissionTable table = grantingThemeCommands();
-  const shell::bridge::Session session{kTestKey, &table, "main", "main", {"main", "second"}};
+  const core::PermissionTable table = grantingThemeCommands();
+  const core::bridge::Session session{kTestKey, &table, "main", "main", {"main", "second"}};
   struct Row {
     std::string_view cmd;
     json args;
-    std::optional<shell::bridge::Action> action;
+    std::optional<core::bridge::Action> action;
     std::string error;
   };
   const Row rows[] = {
@@ -107,9 +107,9 @@ TEST(BridgeGranted, ThemeCommandsBecomeActionsForTheBackend) {
 }
 
 TEST(BridgeGranted, TheSameGrantDoesNotReachOtherOriginsOrWindows) {
-  const shell::PermissionTable table = grantingThemeCommands();
-  const shell::bridge::Session mainView{kTestKey, &table, "main", "main", {"main"}};
-  const shell::bridge::Session otherView{kTestKey, &table, "other", "other", {"main", "other"}};
+  const core::PermissionTable table = grantingThemeCommands();
+  const core::bridge::Session mainView{kTestKey, &table, "main", "main", {"main"}};
+  const core::bridge::Session otherView{kTestKey, &table, "other", "other", {"main", "other"}};
   const std::string call =
       invokeText("shell:window|set_theme", {{"label", "main"}, {"value", "dark"}});
   EXPECT_EQ(rejection(dispatch(mainView, call, "https://dashboard.test:48443/")),
@@ -122,11 +122,11 @@ TEST(BridgeGranted, TheSameGrantDoesNotReachOtherOriginsOrWindows) {
 // Granted theme calls through the core's window themes, with the backend's two operations as
 // stand-ins: what each call posts to the loop and answers, step by step.
 TEST(BridgeGranted, WindowThemesRecordPerWindowAndPostEveryChange) {
-  using shell::appearance::Override;
+  using core::appearance::Override;
   std::vector<Override> posted;
   bool systemDark = false;
-  shell::bridge::WindowThemes themes([&](Override o) { posted.push_back(o); },
-                                     [&] { return systemDark; });
+  core::bridge::WindowThemes themes([&](Override o) { posted.push_back(o); },
+                                    [&] { return systemDark; });
   const auto set = [](std::string label, AppTheme theme) {
     return Perform{1, SetAppTheme{std::move(label), theme}};
   };
@@ -159,16 +159,16 @@ TEST(BridgeGranted, WindowThemesRecordPerWindowAndPostEveryChange) {
 }
 
 TEST(BridgeGranted, ReplyTexts) {
-  EXPECT_EQ(json::parse(shell::bridge::replyOk(3, "dark")),
+  EXPECT_EQ(json::parse(core::bridge::replyOk(3, "dark")),
             (json{{"id", 3}, {"ok", true}, {"value", "dark"}}));
-  EXPECT_EQ(json::parse(shell::bridge::replyOk(3, nullptr)),
+  EXPECT_EQ(json::parse(core::bridge::replyOk(3, nullptr)),
             (json{{"id", 3}, {"ok", true}, {"value", nullptr}}));
-  EXPECT_EQ(json::parse(shell::bridge::replyError(4, "no")),
+  EXPECT_EQ(json::parse(core::bridge::replyError(4, "no")),
             (json{{"id", 4}, {"ok", false}, {"error", "no"}}));
 }
 
 TEST(BridgeConsole, LinesAreJoinedAndEscapedIntoOneLine) {
-  using shell::bridge::formatConsoleLine;
+  using core::bridge::formatConsoleLine;
   const std::pair<std::vector<std::string>, std::string_view> rows[] = {
       {{"Could not update window theme:", "Command shell:window|set_theme not allowed by ACL"},
        "Could not update window theme: Command shell:window|set_theme not allowed by ACL"},
@@ -199,23 +199,23 @@ TEST(BridgeConsole, LinesAreJoinedAndEscapedIntoOneLine) {
 }
 
 TEST(BridgeConsole, WrittenOnlyForTheAppLocalDocumentWithTheKey) {
-  const shell::PermissionTable empty;
-  const shell::bridge::Session session{kTestKey, &empty, "main", "main", {"main"}};
+  const core::PermissionTable empty;
+  const core::bridge::Session session{kTestKey, &empty, "main", "main", {"main"}};
   const auto line = dispatch(session, consoleText({"Mirvolt dashboard loaded"}), kHostPage);
-  ASSERT_TRUE(std::holds_alternative<shell::bridge::WriteLine>(line));
-  EXPECT_EQ(std::get<shell::bridge::WriteLine>(line).line, "Mirvolt dashboard loaded");
+  ASSERT_TRUE(std::holds_alternative<core::bridge::WriteLine>(line));
+  EXPECT_EQ(std::get<core::bridge::WriteLine>(line).line, "Mirvolt dashboard loaded");
   for (std::string_view url : {"https://dashboard.test:48443/", "about:blank", ""})
     EXPECT_TRUE(
-        std::holds_alternative<shell::bridge::Drop>(dispatch(session, consoleText({"x"}), url)));
-  EXPECT_TRUE(std::holds_alternative<shell::bridge::Drop>(
+        std::holds_alternative<core::bridge::Drop>(dispatch(session, consoleText({"x"}), url)));
+  EXPECT_TRUE(std::holds_alternative<core::bridge::Drop>(
       dispatch(session, consoleText({"x"}, std::string(64, 'a')), kHostPage)));
 }
 
 // Without script worlds (WKWebView before macOS 11) the relay carries no key and the backend
 // vouches for the sender frame; what the page sends is still judged in full.
 TEST(BridgeCheckedSender, UnkeyedRequestsAreDecidedAsKeyedOnes) {
-  const shell::PermissionTable empty;
-  const shell::bridge::Session session{kTestKey, &empty, "main", "main", {"main"}};
+  const core::PermissionTable empty;
+  const core::bridge::Session session{kTestKey, &empty, "main", "main", {"main"}};
   const auto unkeyed = [](std::string text) {
     json doc = json::parse(text);
     doc.erase("key");
@@ -249,61 +249,61 @@ TEST(BridgeCheckedSender, UnkeyedRequestsAreDecidedAsKeyedOnes) {
   };
   for (const Row& row : rows) {
     const Outcome outcome =
-        shell::bridge::dispatchFromCheckedSender(session, row.message, row.document);
+        core::bridge::dispatchFromCheckedSender(session, row.message, row.document);
     std::string got = "drop";
-    if (const auto* line = std::get_if<shell::bridge::WriteLine>(&outcome))
+    if (const auto* line = std::get_if<core::bridge::WriteLine>(&outcome))
       got = "line:" + line->line;
-    else if (std::holds_alternative<shell::bridge::Reply>(outcome))
+    else if (std::holds_alternative<core::bridge::Reply>(outcome))
       got = "refused:" + rejection(outcome);
-    else if (!std::holds_alternative<shell::bridge::Drop>(outcome))
+    else if (!std::holds_alternative<core::bridge::Drop>(outcome))
       got = "other";
     EXPECT_EQ(got, row.outcome) << row.name;
   }
 }
 
 TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
-  const std::string_view key = shell::bridge::bridgeKey();
+  const std::string_view key = core::bridge::bridgeKey();
   EXPECT_EQ(key.size(), 64u);
   EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string_view::npos);
-  EXPECT_EQ(shell::bridge::bridgeKey().data(), key.data()) << "made once per process";
+  EXPECT_EQ(core::bridge::bridgeKey().data(), key.data()) << "made once per process";
   std::set<std::string> draws;
-  for (int i = 0; i < 8; ++i) draws.insert(shell::bridge::randomHex(16));
+  for (int i = 0; i < 8; ++i) draws.insert(core::bridge::randomHex(16));
   EXPECT_EQ(draws.size(), 8u);
 
-  EXPECT_TRUE(shell::bridge::keysEqual(key, std::string(key)));
-  EXPECT_FALSE(shell::bridge::keysEqual(key, key.substr(1)));
-  EXPECT_FALSE(shell::bridge::keysEqual("", "a"));
+  EXPECT_TRUE(core::bridge::keysEqual(key, std::string(key)));
+  EXPECT_FALSE(core::bridge::keysEqual(key, key.substr(1)));
+  EXPECT_FALSE(core::bridge::keysEqual("", "a"));
 
-  const std::string relay = shell::bridge::relayScript(key);
+  const std::string relay = core::bridge::relayScript(key);
   EXPECT_NE(relay.find(key), std::string::npos);
-  EXPECT_EQ(relay.find(shell::bridge::kKeyPlaceholder), std::string::npos);
+  EXPECT_EQ(relay.find(core::bridge::kKeyPlaceholder), std::string::npos);
   EXPECT_NE(relay.find("origin !== 'mirvolt://localhost'"), std::string::npos);
-  const std::string main = shell::bridge::mainWorldScript("main");
+  const std::string main = core::bridge::mainWorldScript("main");
   EXPECT_EQ(main.find(key), std::string::npos) << "the key never enters the main world";
   EXPECT_EQ(main.find("__MIRVOLT_WINDOW_LABEL__"), std::string::npos);
   // Both sides of the page measure requests against the one cap the native side derives.
-  const std::string cap = std::to_string(shell::bridge::kMaxPageRequestBytes);
+  const std::string cap = std::to_string(core::bridge::kMaxPageRequestBytes);
   for (const std::string* script : {&main, &relay}) {
     EXPECT_EQ(script->find("__MIRVOLT_MAX_PAGE_REQUEST_BYTES__"), std::string::npos);
     EXPECT_NE(script->find(" = " + cap + ";"), std::string::npos);
   }
   EXPECT_NE(main.find("const windowLabel = \"main\";"), std::string::npos);
-  EXPECT_NE(shell::bridge::mainWorldScript("a\"b\xe2\x80\xa8")
+  EXPECT_NE(core::bridge::mainWorldScript("a\"b\xe2\x80\xa8")
                 .find("const windowLabel = \"a\\\"b\\u2028\";"),
             std::string::npos);
-  EXPECT_EQ(std::string(shell::scripts::kGlobalApi).find(key), std::string::npos);
+  EXPECT_EQ(std::string(core::scripts::kGlobalApi).find(key), std::string::npos);
 
   // The page world, where there is no world of the bridge's own, never gets the key.
-  const std::string pageWorldRelay = shell::bridge::pageWorldRelayScript();
+  const std::string pageWorldRelay = core::bridge::pageWorldRelayScript();
   EXPECT_EQ(pageWorldRelay.find(key), std::string::npos);
-  EXPECT_EQ(pageWorldRelay.find(shell::bridge::kKeyPlaceholder), std::string::npos);
+  EXPECT_EQ(pageWorldRelay.find(core::bridge::kKeyPlaceholder), std::string::npos);
   EXPECT_NE(pageWorldRelay.find("const KEY = '';"), std::string::npos);
 }
 
 // The call that answers the page-world relay: both arguments as ASCII-only string literals,
 // so that no reply text can end the literal or, in older engines, the line.
 TEST(BridgePageWorldAnswer, ArgumentsAreSafeLiterals) {
-  using shell::bridge::pageWorldAnswerScript;
+  using core::bridge::pageWorldAnswerScript;
   const std::pair<std::string, std::string_view> rows[] = {
       {pageWorldAnswerScript("t:1", std::string(R"({"id":1,"ok":true,"value":null})")),
        R"(window.__mirvoltBridgeAnswer("t:1", "{\"id\":1,\"ok\":true,\"value\":null}"))"},

@@ -6,14 +6,14 @@
 
 #include "app/generate_context.hpp"
 #include "bridge_test_util.hpp"
-#include "shell/bridge/command.hpp"
-#include "shell/permissions.hpp"
+#include "core/bridge/command.hpp"
+#include "core/bridge/permissions.hpp"
 
 namespace mirvolt {
 namespace {
 
-using shell::bridge::dispatch;
-using shell::bridge::Session;
+using core::bridge::dispatch;
+using core::bridge::Session;
 using testing::invokeText;
 using testing::kTestKey;
 using testing::rejection;
@@ -29,7 +29,7 @@ struct GateCase {
 };
 
 TEST(BridgeGate, MirvoltTableRefusesEveryGroupCommandAndFindsNoApplicationCommand) {
-  const shell::AppContext ctx = app::generateContext();
+  const core::AppContext ctx = app::generateContext();
   const Session session{kTestKey, &ctx.permissions.table, "main", "main", {"main"}};
   const auto refused = [](std::string_view cmd) {
     return "Command " + std::string(cmd) + " not allowed by ACL";
@@ -65,22 +65,22 @@ TEST(BridgeGate, MirvoltTableRefusesEveryGroupCommandAndFindsNoApplicationComman
       {kHostPage, "window|set_theme", dark, "Command window|set_theme not found"},
       {kHostPage, " shell:window|theme", main, "Command  shell:window|theme not found"},
       // The internal channel-data fetch is never refused by the gate; no channel exists.
-      {kHostPage, shell::bridge::kChannelFetchCommand, {{"id", 1}}, "channel not found"},
-      {kDashboard, shell::bridge::kChannelFetchCommand, {{"id", 1}}, "channel not found"},
+      {kHostPage, core::bridge::kChannelFetchCommand, {{"id", 1}}, "channel not found"},
+      {kDashboard, core::bridge::kChannelFetchCommand, {{"id", 1}}, "channel not found"},
   };
   for (const GateCase& c : cases) {
     SCOPED_TRACE(std::string(c.cmd) + " from " + std::string(c.documentUrl));
     const nlohmann::json args = c.args.is_null() ? nlohmann::json::object() : c.args;
     const auto outcome = dispatch(session, invokeText(c.cmd, args, 41), c.documentUrl);
-    ASSERT_TRUE(std::holds_alternative<shell::bridge::Reply>(outcome));
+    ASSERT_TRUE(std::holds_alternative<core::bridge::Reply>(outcome));
     EXPECT_EQ(rejection(outcome), c.expected);
-    EXPECT_EQ(nlohmann::json::parse(std::get<shell::bridge::Reply>(outcome).json).at("id"), 41);
+    EXPECT_EQ(nlohmann::json::parse(std::get<core::bridge::Reply>(outcome).json).at("id"), 41);
   }
 }
 
 TEST(BridgeGate, MirvoltPermissionTableIsEmpty) {
-  const shell::AppContext ctx = app::generateContext();
-  const shell::PermissionTable& t = ctx.permissions.table;
+  const core::AppContext ctx = app::generateContext();
+  const core::PermissionTable& t = ctx.permissions.table;
   EXPECT_TRUE(t.allowedCommands.empty());
   EXPECT_TRUE(t.deniedCommands.empty());
   EXPECT_TRUE(t.commandScopes.empty());
@@ -89,7 +89,7 @@ TEST(BridgeGate, MirvoltPermissionTableIsEmpty) {
 }
 
 TEST(BridgeGate, ManifestsOfTheNineGroupsAndTheUmbrella) {
-  const auto manifests = shell::coreManifests();
+  const auto manifests = core::coreManifests();
   std::vector<std::string> groups;
   for (const auto& m : manifests) groups.push_back(m.group);
   EXPECT_EQ(groups, (std::vector<std::string>{"app", "event", "image", "menu", "path", "resources",
@@ -125,23 +125,23 @@ TEST(BridgeGate, ManifestsOfTheNineGroupsAndTheUmbrella) {
 // The gate's matching, on a table built here: origin rules, window and web-view labels, and
 // denials that win over grants.
 TEST(BridgeGate, EntriesAdmitByOriginAndLabelAndDenialsWin) {
-  shell::PermissionTable table;
-  const shell::AccessEntry appMain{shell::AppLocalOnly{}, {"main"}, {}, std::nullopt};
-  const shell::AccessEntry remoteAny{
-      shell::RemotePattern{"https://*.example.com/*"}, {"*"}, {}, std::nullopt};
-  const shell::AccessEntry webviewOnly{shell::AppLocalOnly{}, {}, {"side"}, std::string("s1")};
+  core::PermissionTable table;
+  const core::AccessEntry appMain{core::AppLocalOnly{}, {"main"}, {}, std::nullopt};
+  const core::AccessEntry remoteAny{
+      core::RemotePattern{"https://*.example.com/*"}, {"*"}, {}, std::nullopt};
+  const core::AccessEntry webviewOnly{core::AppLocalOnly{}, {}, {"side"}, std::string("s1")};
   table.allowedCommands["shell:window|theme"] = {appMain, remoteAny, webviewOnly};
   table.allowedCommands["shell:window|title"] = {appMain};
-  table.deniedCommands["shell:window|title"] = {{shell::AppLocalOnly{}, {"ma*"}, {}, std::nullopt}};
+  table.deniedCommands["shell:window|title"] = {{core::AppLocalOnly{}, {"ma*"}, {}, std::nullopt}};
 
-  const shell::RequestOrigin app = shell::AppLocalOrigin{};
-  const shell::RequestOrigin dash = shell::RemoteOrigin{"https://dash.example.com/page"};
-  const shell::RequestOrigin other = shell::RemoteOrigin{"https://example.org/"};
-  const shell::RequestOrigin lookalike = shell::RemoteOrigin{"https://dash.example.com.evil/x"};
+  const core::RequestOrigin app = core::AppLocalOrigin{};
+  const core::RequestOrigin dash = core::RemoteOrigin{"https://dash.example.com/page"};
+  const core::RequestOrigin other = core::RemoteOrigin{"https://example.org/"};
+  const core::RequestOrigin lookalike = core::RemoteOrigin{"https://dash.example.com.evil/x"};
   struct Row {
     std::string_view cmd, window, webview;
-    const shell::RequestOrigin& origin;
-    std::vector<shell::AccessEntry> expected;
+    const core::RequestOrigin& origin;
+    std::vector<core::AccessEntry> expected;
   };
   const Row rows[] = {
       {"shell:window|theme", "main", "main", app, {appMain}},
@@ -155,7 +155,7 @@ TEST(BridgeGate, EntriesAdmitByOriginAndLabelAndDenialsWin) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.cmd) + " " + std::string(r.window) + "/" + std::string(r.webview));
-    EXPECT_EQ(shell::allowingEntries(table, {r.cmd, r.window, r.webview, r.origin}), r.expected);
+    EXPECT_EQ(core::allowingEntries(table, {r.cmd, r.window, r.webview, r.origin}), r.expected);
   }
 }
 
@@ -177,27 +177,27 @@ TEST(BridgeGate, PatternsAndOriginClasses) {
       {"", "a", false},
   };
   for (const Row& r : rows)
-    EXPECT_EQ(shell::matchesPattern(r.pattern, r.text), r.match) << r.pattern << " ~ " << r.text;
+    EXPECT_EQ(core::matchesPattern(r.pattern, r.text), r.match) << r.pattern << " ~ " << r.text;
   // A long hostile pattern stays fast (linear backtracking).
-  EXPECT_FALSE(shell::matchesPattern(std::string(200, '*') + "b", std::string(100000, 'a')));
+  EXPECT_FALSE(core::matchesPattern(std::string(200, '*') + "b", std::string(100000, 'a')));
 
-  EXPECT_EQ(shell::classifyOrigin("mirvolt://localhost/"),
-            shell::RequestOrigin{shell::AppLocalOrigin{}});
-  EXPECT_EQ(shell::classifyOrigin("mirvolt://localhost"),
-            shell::RequestOrigin{shell::AppLocalOrigin{}});
-  EXPECT_EQ(shell::classifyOrigin("mirvolt://localhost:1/"),
-            shell::RequestOrigin{shell::RemoteOrigin{"mirvolt://localhost:1/"}});
-  EXPECT_EQ(shell::classifyOrigin("https://localhost/"),
-            shell::RequestOrigin{shell::RemoteOrigin{"https://localhost/"}});
+  EXPECT_EQ(core::classifyOrigin("mirvolt://localhost/"),
+            core::RequestOrigin{core::AppLocalOrigin{}});
+  EXPECT_EQ(core::classifyOrigin("mirvolt://localhost"),
+            core::RequestOrigin{core::AppLocalOrigin{}});
+  EXPECT_EQ(core::classifyOrigin("mirvolt://localhost:1/"),
+            core::RequestOrigin{core::RemoteOrigin{"mirvolt://localhost:1/"}});
+  EXPECT_EQ(core::classifyOrigin("https://localhost/"),
+            core::RequestOrigin{core::RemoteOrigin{"https://localhost/"}});
 }
 
 TEST(BridgeGate, CommandStringsTakenApart) {
-  using shell::bridge::parseCommandName;
+  using core::bridge::parseCommandName;
   const auto n = parseCommandName("shell:window|set_theme");
   EXPECT_TRUE(n.marked);
   EXPECT_EQ(n.group, "window");
   EXPECT_EQ(n.name, "set_theme");
-  EXPECT_EQ(shell::bridge::groupCommand("window", "set_theme"), "shell:window|set_theme");
+  EXPECT_EQ(core::bridge::groupCommand("window", "set_theme"), "shell:window|set_theme");
   EXPECT_FALSE(parseCommandName("window|set_theme").marked);
   const auto noBar = parseCommandName("shell:window");
   EXPECT_TRUE(noBar.marked);

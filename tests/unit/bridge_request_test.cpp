@@ -4,13 +4,13 @@
 
 #include "app/generate_context.hpp"
 #include "bridge_test_util.hpp"
-#include "shell/bridge/request.hpp"
+#include "core/bridge/request.hpp"
 
 namespace mirvolt {
 namespace {
 
+using core::bridge::parseRequest;
 using nlohmann::json;
-using shell::bridge::parseRequest;
 using testing::consoleText;
 using testing::invokeText;
 using testing::kTestKey;
@@ -37,7 +37,7 @@ std::string nested(int depth, std::string_view before = "") {
 TEST(BridgeRequest, MalformedFormsAndWrongKeysAreRejected) {
   const std::string key(kTestKey);
   std::string big = invokeText("shell:window|theme", {{"pad", std::string(1024 * 1024, 'a')}});
-  std::string tooDeep = nested(shell::bridge::kMaxDepth - 1);  // two more levels around it
+  std::string tooDeep = nested(core::bridge::kMaxDepth - 1);  // two more levels around it
   const std::pair<std::string_view, std::string> cases[] = {
       {"empty", ""},
       {"not JSON", "hello"},
@@ -82,43 +82,43 @@ TEST(BridgeRequest, MalformedFormsAndWrongKeysAreRejected) {
       {"nested too deeply", tooDeep},
       // An escaped quote does not end its string, so the brackets after it are counted.
       {"nested too deeply after an escaped quote",
-       nested(shell::bridge::kMaxDepth - 1, R"("s":"\"",)")},
+       nested(core::bridge::kMaxDepth - 1, R"("s":"\"",)")},
       {"invalid UTF-8", "{\"kind\":\"console\",\"key\":\"" + key + "\",\"args\":[\"\xff\"]}"},
       {"lone surrogate", "{\"kind\":\"console\",\"key\":\"" + key + "\",\"args\":[\"\\ud800\"]}"},
   };
-  const shell::AppContext ctx = app::generateContext();
-  const shell::bridge::Session session{kTestKey, &ctx.permissions.table, "main", "main", {"main"}};
+  const core::AppContext ctx = app::generateContext();
+  const core::bridge::Session session{kTestKey, &ctx.permissions.table, "main", "main", {"main"}};
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(parseRequest(text, kTestKey).ok());
-    EXPECT_TRUE(std::holds_alternative<shell::bridge::Drop>(
-        shell::bridge::dispatch(session, text, "mirvolt://localhost/")));
+    EXPECT_TRUE(std::holds_alternative<core::bridge::Drop>(
+        core::bridge::dispatch(session, text, "mirvolt://localhost/")));
   }
 }
 
 TEST(BridgeRequest, WellFormedRequestsParse) {
   auto call = parseRequest(invokeText("shell:window|set_theme", {{"value", "dark"}}, 9), kTestKey);
   ASSERT_TRUE(call.ok()) << call.error();
-  const auto& invoke = std::get<shell::bridge::Invoke>(call.value());
+  const auto& invoke = std::get<core::bridge::Invoke>(call.value());
   EXPECT_EQ(invoke.id, 9u);
   EXPECT_EQ(invoke.cmd, "shell:window|set_theme");
   EXPECT_EQ(invoke.args, (json{{"value", "dark"}}));
 
   auto line = parseRequest(consoleText({"a", "b"}), kTestKey);
   ASSERT_TRUE(line.ok()) << line.error();
-  EXPECT_EQ(std::get<shell::bridge::ConsoleLine>(line.value()).args,
+  EXPECT_EQ(std::get<core::bridge::ConsoleLine>(line.value()).args,
             (std::vector<std::string>{"a", "b"}));
 
   // The largest id and nesting at the limit are still fine, and so is a text just under the cap.
-  EXPECT_TRUE(parseRequest(withField("id", shell::bridge::kMaxRequestId), kTestKey).ok());
-  EXPECT_TRUE(parseRequest(nested(shell::bridge::kMaxDepth - 2), kTestKey).ok());
+  EXPECT_TRUE(parseRequest(withField("id", core::bridge::kMaxRequestId), kTestKey).ok());
+  EXPECT_TRUE(parseRequest(nested(core::bridge::kMaxDepth - 2), kTestKey).ok());
   // Brackets inside strings do not count as nesting.
   EXPECT_TRUE(parseRequest(invokeText("x", {{"s", std::string(500, '[')}}), kTestKey).ok());
   EXPECT_TRUE(parseRequest(invokeText("x", {{"s", "\"" + std::string(100, '[')}}), kTestKey).ok());
   const std::string shell = invokeText("x", {{"pad", ""}});
   const std::string atCap =
-      invokeText("x", {{"pad", std::string(shell::bridge::kMaxRequestBytes - shell.size(), 'a')}});
-  ASSERT_EQ(atCap.size(), shell::bridge::kMaxRequestBytes);
+      invokeText("x", {{"pad", std::string(core::bridge::kMaxRequestBytes - shell.size(), 'a')}});
+  ASSERT_EQ(atCap.size(), core::bridge::kMaxRequestBytes);
   EXPECT_TRUE(parseRequest(atCap, kTestKey).ok());
 }
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "shell/bridge/dispatch.hpp"
+#include "core/bridge/dispatch.hpp"
 
 namespace mirvolt::testing {
 
@@ -22,8 +22,8 @@ inline std::string consoleText(std::vector<std::string> args, std::string_view k
 }
 
 /// The error text of a Reply outcome that rejects, or "" when the outcome is anything else.
-inline std::string rejection(const shell::bridge::Outcome& outcome) {
-  const auto* reply = std::get_if<shell::bridge::Reply>(&outcome);
+inline std::string rejection(const core::bridge::Outcome& outcome) {
+  const auto* reply = std::get_if<core::bridge::Reply>(&outcome);
   if (!reply) return "";
   const auto doc = nlohmann::json::parse(reply->json);
   if (doc.at("ok") != false) return "";

@@ -1,5 +1,5 @@
 // Console lines written to a real pipe whose reader stops, comes back or leaves.
-#include "shell/console_output.hpp"
+#include "core/console/console_output.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 using Next = ConsoleOutput::Next;
@@ -100,4 +100,4 @@ TEST(ConsoleOutput, AReaderThatHasLeftIsHarmlessAndNotReported) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

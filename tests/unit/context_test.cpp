@@ -10,7 +10,7 @@ namespace mirvolt {
 namespace {
 
 TEST(Context, TopLevelValuesAndPackageFacts) {
-  const shell::AppContext ctx = app::generateContext();
+  const core::AppContext ctx = app::generateContext();
   EXPECT_EQ(ctx.config.productName, "Mirvolt");
   EXPECT_EQ(ctx.config.version, "1.0.0");
   EXPECT_EQ(ctx.config.identifier, "co.mirvolt.app");
@@ -18,27 +18,27 @@ TEST(Context, TopLevelValuesAndPackageFacts) {
   EXPECT_TRUE(ctx.config.plugins.empty());
 
   EXPECT_EQ(ctx.package.name, "Mirvolt");
-  EXPECT_EQ(ctx.package.version, (shell::SemVer{1, 0, 0, "", ""}));
+  EXPECT_EQ(ctx.package.version, (core::SemVer{1, 0, 0, "", ""}));
   EXPECT_EQ(ctx.package.authors, "Mirvolt Team");
   EXPECT_EQ(ctx.package.description, "Mirvolt macOS Web Frame App");
   EXPECT_EQ(ctx.package.packageName, "mirvolt");
-  EXPECT_EQ(ctx.pattern, shell::ContentPattern::Plain);
+  EXPECT_EQ(ctx.pattern, core::ContentPattern::Plain);
   EXPECT_FALSE(ctx.appIcon.has_value());
   ASSERT_EQ(ctx.globalApiScripts.size(), 1u);
   EXPECT_FALSE(ctx.globalApiScripts.front().empty());
 }
 
 TEST(Context, WindowIconIsThe32PixelRgbaImage) {
-  const shell::AppContext ctx = app::generateContext();
+  const core::AppContext ctx = app::generateContext();
   EXPECT_EQ(ctx.defaultWindowIcon.width, 32u);
   EXPECT_EQ(ctx.defaultWindowIcon.height, 32u);
   EXPECT_EQ(ctx.defaultWindowIcon.rgba.size(), 4096u);
 }
 
 TEST(Context, MainWindowRecord) {
-  const shell::AppContext ctx = app::generateContext();
+  const core::AppContext ctx = app::generateContext();
   ASSERT_EQ(ctx.config.app.windows.size(), 1u);
-  const shell::WindowConfig& w = ctx.mainWindow();
+  const core::WindowConfig& w = ctx.mainWindow();
   EXPECT_EQ(w.label, "main");
   EXPECT_TRUE(w.create);
   EXPECT_EQ(w.url, "index.html");
@@ -56,7 +56,7 @@ TEST(Context, MainWindowRecord) {
   EXPECT_FALSE(w.transparent || w.hiddenTitle || w.alwaysOnTop || w.alwaysOnBottom ||
                w.visibleOnAllWorkspaces || w.contentProtected || w.skipTaskbar ||
                w.acceptFirstMouse);
-  EXPECT_EQ(w.titleBarStyle, shell::TitleBarStyle::Visible);
+  EXPECT_EQ(w.titleBarStyle, core::TitleBarStyle::Visible);
   EXPECT_FALSE(w.theme.has_value()) << "the window follows the system appearance";
   EXPECT_FALSE(w.backgroundColor || w.windowEffects || w.trafficLightPosition ||
                w.tabbingIdentifier || w.parent || w.windowClassname);
@@ -72,7 +72,7 @@ TEST(Context, MainWindowRecord) {
 }
 
 TEST(Context, ApplicationBuildAndBundleSections) {
-  const shell::AppContext ctx = app::generateContext();
+  const core::AppContext ctx = app::generateContext();
   const auto& sec = ctx.config.app.security;
   EXPECT_FALSE(sec.csp || sec.devCsp);
   EXPECT_FALSE(sec.freezePrototype || sec.dangerousDisableAssetCspModification ||
@@ -105,10 +105,10 @@ TEST(Context, ApplicationBuildAndBundleSections) {
 }
 
 TEST(Context, MovesBetweenThreadsWhole) {
-  static_assert(std::is_nothrow_move_constructible_v<shell::AppContext>);
-  shell::AppContext a = app::generateContext();
+  static_assert(std::is_nothrow_move_constructible_v<core::AppContext>);
+  core::AppContext a = app::generateContext();
   const auto* firstEntry = a.assets.entries().data();
-  shell::AppContext b = std::move(a);
+  core::AppContext b = std::move(a);
   // The asset entries are static data: referred to, never copied.
   EXPECT_EQ(b.assets.entries().data(), firstEntry);
 }

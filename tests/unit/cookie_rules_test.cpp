@@ -1,5 +1,5 @@
 // Which site keeps cookies: the rule list that holds back third parties, and the accept policy.
-#include "shell/cookie_rules.hpp"
+#include "core/web_view/cookie_rules.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 TEST(CookieRules, BlockEveryThirdPartyThenExemptTheDashboardsOriginOnly) {
@@ -59,4 +59,4 @@ TEST(CookieRules, AcceptAlwaysOnlyUnderTheHostPage) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

@@ -1,6 +1,6 @@
 // mirvolt-check's decisions: the origin it takes, the host page it serves for that origin,
 // each check's verdict and advice from what the engine observed, and the report's forms.
-#include "shell/dashboard_check.hpp"
+#include "check/rules/dashboard_check.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/generate_context.hpp"
-#include "shell/asset_resolver.hpp"
-#include "shell/dashboard_origin.hpp"
-#include "shell/dashboard_origin_rule.hpp"
-#include "shell/host_page_origin.hpp"
+#include "check/rules/dashboard_origin_rule.hpp"
+#include "check/rules/host_page_origin.hpp"
+#include "core/assets/asset_resolver.hpp"
+#include "core/dashboard_origin.hpp"
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 using check::CheckId;
@@ -385,4 +385,4 @@ TEST(CheckArguments, Table) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

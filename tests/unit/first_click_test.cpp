@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/first_click.hpp"
+#include "core/web_view/first_click.hpp"
 
-namespace mirvolt::shell::first_click {
+namespace mirvolt::core::first_click {
 namespace {
 
 TEST(FirstClick, ServerClockOrderAcrossTheWrap) {
@@ -138,4 +138,4 @@ TEST(FirstClick, GuardSequences) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell::first_click
+}  // namespace mirvolt::core::first_click

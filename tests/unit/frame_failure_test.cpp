@@ -1,13 +1,13 @@
 // The cause of a frame document that cannot be shown, decided from what the engine reported,
 // and the line that names it.
-#include "shell/frame_failure.hpp"
+#include "core/notices/frame_failure.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 constexpr std::string_view kHostPage = "mirvolt://localhost";
@@ -144,4 +144,4 @@ TEST(FrameFailureText, DefaultPortAndLongHeaders) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

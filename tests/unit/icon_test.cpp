@@ -5,9 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/context.hpp"
+#include "core/program/context.hpp"
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 TEST(Icon, PixelsMustFillTheStatedSizeExactly) {
@@ -28,4 +28,4 @@ TEST(Icon, PixelsMustFillTheStatedSizeExactly) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

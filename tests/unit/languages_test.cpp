@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/languages.hpp"
+#include "core/text/languages.hpp"
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 TEST(Languages, LocaleNamesAsTags) {
@@ -59,4 +59,4 @@ TEST(Languages, PreferredListFromTheLocaleNames) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

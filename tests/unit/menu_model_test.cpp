@@ -1,6 +1,6 @@
 // The default application menu as data: its table, the application-name texts, the desktop
 // forms of mnemonics and shortcuts, the building order and the About record.
-#include "shell/menu_model.hpp"
+#include "core/menus/menu_model.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "app/generate_context.hpp"
 
-namespace mirvolt::shell::menu {
+namespace mirvolt::core::menu {
 namespace {
 
 using K = ItemKind;
@@ -313,4 +313,4 @@ TEST(MenuModel, AboutRecordTakesCopyrightAndPublisherWhenTheBundleSetsThem) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell::menu
+}  // namespace mirvolt::core::menu

@@ -1,13 +1,13 @@
 // Which notice the window shows: the failure notice with its button, and the short notice for a
 // request of the user's own that Mirvolt drops.
-#include "shell/notice.hpp"
+#include "core/notices/notice.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 using namespace std::chrono_literals;
@@ -129,4 +129,4 @@ TEST(WaitingNotice, NamesTheHostAndOffersNothing) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

@@ -1,12 +1,12 @@
 // Console lines waiting for a standard output that nobody reads.
-#include "shell/output_queue.hpp"
+#include "core/console/output_queue.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 // Writes what waits in pieces of at most `chunk` bytes, as a pipe that takes little at a time.
@@ -86,4 +86,4 @@ TEST(OutputQueue, DroppedReportNamesTheCount) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

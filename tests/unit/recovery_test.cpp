@@ -1,6 +1,6 @@
 // Restarts of the host page after its web content process ended: three within a sliding minute,
 // then the stopped line once, then nothing.
-#include "shell/recovery.hpp"
+#include "core/notices/recovery.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 using namespace std::chrono_literals;
@@ -124,4 +124,4 @@ TEST(Recovery, StoppedPageSaysWhatHappenedAndHowToRestartWithoutScript) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

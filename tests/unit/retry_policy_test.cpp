@@ -1,6 +1,6 @@
 // Tries again after a failed frame document: growing delays for causes that may pass, only on
 // request for the others, at once when the network comes back, never two tries at once.
-#include "shell/retry_policy.hpp"
+#include "core/notices/retry_policy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/notice.hpp"
+#include "core/notices/notice.hpp"
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 using namespace std::chrono_literals;
@@ -102,4 +102,4 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

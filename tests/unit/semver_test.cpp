@@ -1,7 +1,7 @@
 // Version texts as the package facts carry them: what parses and what is refused.
 #include <gtest/gtest.h>
 
-#include "shell/semver.hpp"
+#include "core/program/semver.hpp"
 
 namespace mirvolt {
 namespace {
@@ -24,8 +24,8 @@ TEST(SemVer, ParsesAndRejects) {
                         {"1..0", false},
                         {"1.0.0 ", false},
                         {"99999999999999999999.0.0", false}};
-  for (const Case& c : cases) EXPECT_EQ(shell::SemVer::parse(c.text).ok(), c.ok) << c.text;
-  EXPECT_EQ(shell::SemVer::parse("1.2.3-a.b+c").value().str(), "1.2.3-a.b+c");
+  for (const Case& c : cases) EXPECT_EQ(core::SemVer::parse(c.text).ok(), c.ok) << c.text;
+  EXPECT_EQ(core::SemVer::parse("1.2.3-a.b+c").value().str(), "1.2.3-a.b+c");
 }
 
 }  // namespace

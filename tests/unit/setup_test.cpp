@@ -6,25 +6,25 @@
 #include <string>
 #include <vector>
 
-#include "shell/setup.hpp"
+#include "core/program/setup.hpp"
 
 namespace mirvolt {
 namespace {
 
 TEST(Setup, WindowFailureIsReportedAndStopsTheSetUp) {
-  shell::Config config;
-  shell::WindowConfig first;
+  core::Config config;
+  core::WindowConfig first;
   first.label = "main";
-  shell::WindowConfig second;
+  core::WindowConfig second;
   second.label = "other";
   config.app.windows = {first, second};
   std::vector<std::string> made;
   std::ostringstream err;
-  const auto failure = shell::runSetup(
+  const auto failure = core::runSetup(
       config,
-      [&](const shell::WindowConfig& w) -> shell::Result<void> {
+      [&](const core::WindowConfig& w) -> core::Result<void> {
         made.push_back(w.label);
-        return shell::Error{"could not create the web view"};
+        return core::Error{"could not create the web view"};
       },
       err);
   ASSERT_TRUE(failure.has_value());
@@ -34,8 +34,8 @@ TEST(Setup, WindowFailureIsReportedAndStopsTheSetUp) {
             "mirvolt: fatal error: Failed to setup app: could not create the web view\n");
 
   std::ostringstream quiet;
-  EXPECT_FALSE(shell::runSetup(
-      config, [](const shell::WindowConfig&) { return shell::Result<void>{}; }, quiet));
+  EXPECT_FALSE(core::runSetup(
+      config, [](const core::WindowConfig&) { return core::Result<void>{}; }, quiet));
   EXPECT_EQ(quiet.str(), "");
 }
 

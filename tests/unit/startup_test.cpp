@@ -9,21 +9,21 @@
 #include <stdexcept>
 
 #include "app/generate_context.hpp"
-#include "shell/fatal_error.hpp"
+#include "core/program/fatal_error.hpp"
 
 namespace mirvolt::app {
 namespace {
 
-using shell::AppContext;
-using shell::RunError;
+using core::AppContext;
+using core::RunError;
 
 // Runs body inline, as a thread that was created would.
-shell::Result<void> inlineThread(const ThreadSpec&, const std::function<void()>& body) {
+core::Result<void> inlineThread(const ThreadSpec&, const std::function<void()>& body) {
   body();
   return {};
 }
 
-StartupSteps stepsWith(std::function<RunError(shell::AppBuilder, AppContext)> run) {
+StartupSteps stepsWith(std::function<RunError(core::AppBuilder, AppContext)> run) {
   return StartupSteps{.runOnThread = inlineThread,
                       .buildContext = [] { return generateContext(); },
                       .runShell = std::move(run)};
@@ -52,9 +52,9 @@ TEST(Startup, ContextThreadHasItsNameAndAnEightMebibyteStack) {
 }
 
 TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
-  StartupSteps steps = stepsWith([](shell::AppBuilder, AppContext) -> RunError {
+  StartupSteps steps = stepsWith([](core::AppBuilder, AppContext) -> RunError {
     ADD_FAILURE() << "the shell must not run";
-    return shell::BuildFailed{""};
+    return core::BuildFailed{""};
   });
   bool built = false;
   steps.buildContext = [&] {
@@ -63,7 +63,7 @@ TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
   };
   steps.runOnThread = [](const ThreadSpec& wanted, const std::function<void()>&) {
     EXPECT_EQ(wanted.stackBytes, 8u * 1024 * 1024);
-    return shell::Result<void>(shell::Error{"Resource temporarily unavailable (os error 11)"});
+    return core::Result<void>(core::Error{"Resource temporarily unavailable (os error 11)"});
   };
   std::ostringstream err;
   EXPECT_EQ(start(steps, err), 101);
@@ -75,9 +75,9 @@ TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
 
 TEST(Startup, ContextFailureReportsTheThreadThenTheContextLine) {
   bool ran = false;
-  StartupSteps steps = stepsWith([&](shell::AppBuilder, AppContext) -> RunError {
+  StartupSteps steps = stepsWith([&](core::AppBuilder, AppContext) -> RunError {
     ran = true;
-    return shell::BuildFailed{""};
+    return core::BuildFailed{""};
   });
   // Both compiled-in parses can fail the build of the context.
   for (auto build :
@@ -106,16 +106,16 @@ TEST(Startup, RunErrorsEndWithStatus101) {
     std::string expected;
   };
   const Case cases[] = {
-      {shell::BuildFailed{"cannot open display :99"},
+      {core::BuildFailed{"cannot open display :99"},
        "mirvolt: fatal error: running the application failed: cannot open display :99\n"},
       // The shell has already written its "Failed to setup app: " report.
-      {shell::SetupFailed{"no web view"}, ""},
-      {shell::LoopFailed{"unexpected error in an event handler"},
+      {core::SetupFailed{"no web view"}, ""},
+      {core::LoopFailed{"unexpected error in an event handler"},
        "mirvolt: fatal error: unexpected error in an event handler\n"},
   };
   for (const Case& c : cases) {
     std::ostringstream err;
-    const auto steps = stepsWith([&](shell::AppBuilder, AppContext ctx) {
+    const auto steps = stepsWith([&](core::AppBuilder, AppContext ctx) {
       EXPECT_EQ(ctx.config.productName, "Mirvolt");
       return c.error;
     });
@@ -127,12 +127,12 @@ TEST(Startup, RunErrorsEndWithStatus101) {
 TEST(Startup, NormalStartWritesNothingAndHandsTheContextToTheShell) {
   std::ostringstream err;
   int runs = 0;
-  const auto steps = stepsWith([&](shell::AppBuilder, AppContext ctx) -> RunError {
+  const auto steps = stepsWith([&](core::AppBuilder, AppContext ctx) -> RunError {
     ++runs;
     EXPECT_EQ(ctx.mainWindow().label, "main");
     // A real shell ends the process here; this one returns, which start() treats as a failure
     // of the loop, so only the output up to the hand-over is checked.
-    return shell::SetupFailed{""};
+    return core::SetupFailed{""};
   });
   start(steps, err);
   EXPECT_EQ(runs, 1);
@@ -158,7 +158,7 @@ TEST(Startup, RealThreadStarterReportsTheSystemsRefusal) {
 }  // namespace
 }  // namespace mirvolt::app
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 // What a callback that throws looks like from the outside: the exception leaves a function the
@@ -192,4 +192,4 @@ TEST(FatalError, AnEscapedExceptionEndsWithOneReportAndStatus101) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

@@ -1,13 +1,13 @@
 // The start-up trace: which values of its variable turn it on, and the line bench/startup.mjs
 // reads back.
-#include "shell/startup_trace.hpp"
+#include "core/program/startup_trace.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using mirvolt::shell::trace::line;
-using mirvolt::shell::trace::requested;
+using mirvolt::core::trace::line;
+using mirvolt::core::trace::requested;
 
 TEST(StartupTrace, OnlyTheValueOneTurnsItOn) {
   struct Case {

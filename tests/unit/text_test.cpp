@@ -1,6 +1,6 @@
 // The core's shared text helpers: trimming (ASCII sets and Unicode white space), the UTF-8
 // decoder every caller shares, and ASCII case folding.
-#include "shell/text.hpp"
+#include "core/text/text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 TEST(Text, TrimAsciiSets) {
@@ -95,4 +95,4 @@ TEST(Text, AsciiLowerFoldsOnlyAsciiLetters) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

@@ -1,7 +1,7 @@
 // Absolute URLs down to their origins, and the forms that are refused.
 #include <gtest/gtest.h>
 
-#include "shell/url.hpp"
+#include "core/text/url.hpp"
 
 namespace mirvolt {
 namespace {
@@ -24,7 +24,7 @@ TEST(Url, ParsesOriginsAndRejects) {
       {"http://ho st/", nullptr},
   };
   for (const Case& c : cases) {
-    const auto url = shell::Url::parse(c.text);
+    const auto url = core::Url::parse(c.text);
     if (c.origin) {
       ASSERT_TRUE(url.ok()) << c.text << ": " << url.error();
       EXPECT_EQ(url.value().origin(), c.origin);

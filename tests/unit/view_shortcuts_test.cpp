@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "shell/context_menu.hpp"
-#include "shell/view_shortcuts.hpp"
+#include "core/menus/view_shortcuts.hpp"
+#include "core/web_view/context_menu.hpp"
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 using view::ViewCommand;
@@ -142,4 +142,4 @@ TEST(ContextMenu, SeparatorsLeftAtTheEndsOrDoubledGo) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

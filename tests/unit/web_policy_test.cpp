@@ -1,12 +1,12 @@
 // The web view's answers to page content: permissions, navigation, downloads, dialogs, drags.
-#include "shell/web_policy.hpp"
+#include "core/web_view/web_policy.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 namespace {
 
 constexpr std::string_view kDashboard = "https://dashboard.test:48443";
@@ -325,4 +325,4 @@ TEST(WebPolicy, DragSinkWithoutListenerDropsEvents) {
 }
 
 }  // namespace
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

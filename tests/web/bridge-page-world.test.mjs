@@ -1,4 +1,4 @@
-// The command bridge's relay without a key (src/shell/js/bridge_relay.js as the page world gets
+// The command bridge's relay without a key (src/core/page_scripts/js/bridge_relay.js as the page world gets
 // it on WKWebView before macOS 11), with the main-world bridge (bridge.js) exactly as the shell
 // injects them, in Chromium. A stand-in for WebKit's message handler records what the relay
 // posts; the test answers as the native side does, by calling __mirvoltBridgeAnswer(tag, text).
@@ -9,9 +9,9 @@ import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
 import { LIMIT, launchBrowser } from './harness.mjs';
 
-const JS = new URL('../../src/shell/js/', import.meta.url);
+const JS = new URL('../../src/core/page_scripts/js/', import.meta.url);
 const PAGE = 'http://mirvolt.localhost/';
-// kMaxPageRequestBytes of src/shell/bridge/request.hpp: 64 KiB less the relay's 256 bytes.
+// kMaxPageRequestBytes of core/bridge/request.hpp: 64 KiB less the relay's 256 bytes.
 const MAX_PAGE_REQUEST_BYTES = 64 * 1024 - 256;
 
 // The stand-in handler: every post is kept; a post can be made to throw.

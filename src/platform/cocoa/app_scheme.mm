@@ -3,13 +3,13 @@
 // and body.
 #import "platform/cocoa/objc_parts.h"
 
-#include "shell/asset_resolver.hpp"
+#include "core/assets/asset_resolver.hpp"
 
 @implementation MirvoltSchemeHandler {
-  const mirvolt::shell::AppContext* context_;
+  const mirvolt::core::AppContext* context_;
 }
 
-- (instancetype)initWithContext:(const mirvolt::shell::AppContext*)context {
+- (instancetype)initWithContext:(const mirvolt::core::AppContext*)context {
   if ((self = [super init])) context_ = context;
   return self;
 }
@@ -23,12 +23,12 @@
   NSURL* url = [[task request] URL];
   const std::string address = cocoa::fromNSString([url absoluteString]);
   const auto& csp = context_->config.app.security.csp;
-  const shell::AssetResponse answer = shell::resolveAssetRequest(
+  const core::AssetResponse answer = core::resolveAssetRequest(
       address, context_->assets,
       csp ? std::optional<std::string_view>(*csp) : std::optional<std::string_view>());
 
   NSMutableDictionary<NSString*, NSString*>* headers = [NSMutableDictionary dictionary];
-  for (const shell::HttpHeader& header : answer.headers)
+  for (const core::HttpHeader& header : answer.headers)
     headers[cocoa::toNSString(header.name)] = cocoa::toNSString(header.value);
   NSHTTPURLResponse* response = [[[NSHTTPURLResponse alloc] initWithURL:url
                                                              statusCode:answer.status

@@ -6,19 +6,19 @@
 
 namespace mirvolt::cocoa {
 
-void setApplicationAppearance(shell::appearance::Override choice) {
+void setApplicationAppearance(core::appearance::Override choice) {
   // Named appearances on the application exist from macOS 10.14; before that there is only the
   // light appearance and nothing to change.
   if (@available(macOS 10.14, *)) {
     NSAppearance* appearance = nil;  // nil: follow the system setting
     switch (choice) {
-      case shell::appearance::Override::Dark:
+      case core::appearance::Override::Dark:
         appearance = [NSAppearance appearanceNamed:NSAppearanceNameDarkAqua];
         break;
-      case shell::appearance::Override::Light:
+      case core::appearance::Override::Light:
         appearance = [NSAppearance appearanceNamed:NSAppearanceNameAqua];
         break;
-      case shell::appearance::Override::None: break;
+      case core::appearance::Override::None: break;
     }
     [NSApp setAppearance:appearance];
   }

@@ -20,15 +20,15 @@
 #include <string>
 #include <utility>
 
+#include "core/bridge/dispatch.hpp"
+#include "core/bridge/key.hpp"
+#include "core/bridge/window_themes.hpp"
+#include "core/page_scripts/page_scripts.hpp"
+#include "core/text/app_origin.hpp"
 #include "platform/cocoa/appearance.hpp"
 #include "platform/cocoa/console_writer.hpp"
-#include "shell/app_origin.hpp"
-#include "shell/bridge/dispatch.hpp"
-#include "shell/bridge/key.hpp"
-#include "shell/bridge/page_scripts.hpp"
-#include "shell/bridge/window_themes.hpp"
 
-namespace bridge = mirvolt::shell::bridge;
+namespace bridge = mirvolt::core::bridge;
 
 namespace {
 
@@ -36,7 +36,7 @@ namespace {
 // the granted actions, carried out by the core's window themes.
 class BridgeEndpoint {
  public:
-  BridgeEndpoint(const mirvolt::shell::AppContext* context, std::string windowLabel)
+  BridgeEndpoint(const mirvolt::core::AppContext* context, std::string windowLabel)
       : context_(context), windowLabel_(std::move(windowLabel)) {}
 
   // The address of the sending document, or nothing when the sender is not the app-local
@@ -48,8 +48,8 @@ class BridgeEndpoint {
     if (!frame || ![frame isMainFrame] || ![message webView]) return std::nullopt;
     std::string address = mirvolt::cocoa::fromNSString([[[frame request] URL] absoluteString]);
     const bool originIsAppLocal =
-        mirvolt::cocoa::serialisedOrigin([frame securityOrigin]) == mirvolt::shell::kAppOrigin;
-    if (!originIsAppLocal || !mirvolt::shell::isAppLocalUrl(address)) return std::nullopt;
+        mirvolt::cocoa::serialisedOrigin([frame securityOrigin]) == mirvolt::core::kAppOrigin;
+    if (!originIsAppLocal || !mirvolt::core::isAppLocalUrl(address)) return std::nullopt;
     return address;
   }
 
@@ -74,11 +74,11 @@ class BridgeEndpoint {
   }
 
  private:
-  const mirvolt::shell::AppContext* context_;
+  const mirvolt::core::AppContext* context_;
   std::string windowLabel_;
   // WebKit calls the handlers on the main thread; a set theme changes the appearance on the
   // main queue once the handler has returned.
-  bridge::WindowThemes themes_{[](mirvolt::shell::appearance::Override choice) {
+  bridge::WindowThemes themes_{[](mirvolt::core::appearance::Override choice) {
                                  [[NSOperationQueue mainQueue] addOperationWithBlock:^{
                                    mirvolt::cocoa::setApplicationAppearance(choice);
                                  }];
@@ -171,8 +171,8 @@ WKUserScript* mainFrameScript(std::string_view source) {
 
 }  // namespace
 
-void installBridge(WKUserContentController* controller, const shell::AppContext& context,
-                   const shell::WindowConfig& window) {
+void installBridge(WKUserContentController* controller, const core::AppContext& context,
+                   const core::WindowConfig& window) {
   // The page world: the main-world bridge, then the global API scripts built on it.
   [controller addUserScript:mainFrameScript(bridge::mainWorldScript(window.label))];
   if (context.config.app.withGlobalApi)

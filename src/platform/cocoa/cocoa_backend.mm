@@ -1,4 +1,4 @@
-// shell::run on macOS: NSApplication, its delegate and the set-up step. Start reading here; the
+// core::run on macOS: NSApplication, its delegate and the set-up step. Start reading here; the
 // menu is in menu_bar.mm, the window in main_window.mm, the web view's drag handling in
 // web_view.mm, the app-local scheme in app_scheme.mm, the page-facing answers in
 // web_policies.mm, the bridge in bridge_channel.mm and the set-theme appearance in
@@ -14,17 +14,17 @@
 #include <string>
 #include <utility>
 
+#include "core/program/backend.hpp"
+#include "core/program/setup.hpp"
 #include "platform/cocoa/console_writer.hpp"
 #include "platform/cocoa/main_window.hpp"
 #include "platform/cocoa/menu_bar.hpp"
-#include "shell/backend.hpp"
-#include "shell/setup.hpp"
 
 namespace {
 
 struct ShellState {
-  const mirvolt::shell::AppContext* context = nullptr;
-  std::optional<mirvolt::shell::RunError> failure;
+  const mirvolt::core::AppContext* context = nullptr;
+  std::optional<mirvolt::core::RunError> failure;
 };
 
 ShellState& shellState() {
@@ -74,18 +74,18 @@ void activateAheadOfOthers() {
   [NSApp setActivationPolicy:NSApplicationActivationPolicyRegular];
   // runSetup writes the "Failed to setup app" report for a window that cannot be made; an
   // exception on the way there is such a failure too.
-  std::optional<mirvolt::shell::SetupFailed> failure;
-  const auto ran = mirvolt::cocoa::catchingExceptions([&]() -> mirvolt::shell::Result<void> {
-    failure = mirvolt::shell::runSetup(
+  std::optional<mirvolt::core::SetupFailed> failure;
+  const auto ran = mirvolt::cocoa::catchingExceptions([&]() -> mirvolt::core::Result<void> {
+    failure = mirvolt::core::runSetup(
         state.context->config,
-        [&](const mirvolt::shell::WindowConfig& record) {
+        [&](const mirvolt::core::WindowConfig& record) {
           return mirvolt::cocoa::createMainWindow(record, *state.context);
         },
         std::cerr);
     return {};
   });
   if (!ran) {
-    state.failure = mirvolt::shell::LoopFailed{"unexpected error during set-up: " + ran.error()};
+    state.failure = mirvolt::core::LoopFailed{"unexpected error during set-up: " + ran.error()};
     stopLoop();
     return;
   }
@@ -128,7 +128,7 @@ void activateAheadOfOthers() {
 
 @end
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 
 // AppKit's start-up has nothing that could go ahead of the context.
 void warmUp() {}
@@ -160,4 +160,4 @@ RunError run(AppBuilder, AppContext context) {
   return LoopFailed{"the event loop ended without a quit"};
 }
 
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

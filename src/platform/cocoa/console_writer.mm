@@ -7,13 +7,13 @@
 #include <dispatch/dispatch.h>
 #include <unistd.h>
 
+#include "core/console/console_output.hpp"
 #include "platform/cocoa/console_writer.hpp"
-#include "shell/console_output.hpp"
 
 namespace mirvolt::cocoa {
 namespace {
 
-using Next = shell::ConsoleOutput::Next;
+using Next = core::ConsoleOutput::Next;
 
 struct Watch {
   dispatch_source_t source = nullptr;  // made on first need, kept for the process
@@ -39,7 +39,7 @@ void startWatching() {
     w.source = dispatch_source_create(DISPATCH_SOURCE_TYPE_WRITE, STDOUT_FILENO, 0,
                                       dispatch_get_main_queue());
     dispatch_source_set_event_handler(w.source, ^{
-      if (shell::standardOutput().writable() == Next::Done) stopWatching();
+      if (core::standardOutput().writable() == Next::Done) stopWatching();
     });
   }
   dispatch_resume(w.source);
@@ -49,9 +49,9 @@ void startWatching() {
 }  // namespace
 
 void writeConsoleLine(std::string_view line) {
-  if (shell::standardOutput().write(line) == Next::WaitForWritable) startWatching();
+  if (core::standardOutput().write(line) == Next::WaitForWritable) startWatching();
 }
 
-void flushConsoleLines() { shell::standardOutput().flush(); }
+void flushConsoleLines() { core::standardOutput().flush(); }
 
 }  // namespace mirvolt::cocoa

@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/context_menu.hpp"
-#include "shell/view_shortcuts.hpp"
+#include "core/menus/view_shortcuts.hpp"
+#include "core/web_view/context_menu.hpp"
 
 namespace {
 
-using mirvolt::shell::context_menu::StockItem;
+using mirvolt::core::context_menu::StockItem;
 
 struct KnownItem {
   const char* identifier;
@@ -62,12 +62,12 @@ void filterMenu(NSMenu* menu) {
   for (NSInteger i = [menu numberOfItems]; i-- > 0;) {
     NSMenuItem* item = [menu itemAtIndex:i];
     if ([item hasSubmenu]) filterMenu([item submenu]);
-    if (!mirvolt::shell::context_menu::keepItem(stockItem(item))) [menu removeItemAtIndex:i];
+    if (!mirvolt::core::context_menu::keepItem(stockItem(item))) [menu removeItemAtIndex:i];
   }
   std::vector<bool> separators;
   for (NSInteger i = 0; i < [menu numberOfItems]; ++i)
     separators.push_back([[menu itemAtIndex:i] isSeparatorItem]);
-  const std::vector<bool> kept = mirvolt::shell::context_menu::keptAfterTidying(separators);
+  const std::vector<bool> kept = mirvolt::core::context_menu::keptAfterTidying(separators);
   for (NSInteger i = static_cast<NSInteger>(kept.size()); i-- > 0;)
     if (!kept[static_cast<std::size_t>(i)]) [menu removeItemAtIndex:i];
 }
@@ -98,22 +98,22 @@ NSMenuItem* viewItem(NSString* title, SEL action, id target) {
     break;
   }
   const std::string top = mirvolt::cocoa::fromNSString([[self URL] absoluteString]);
-  if (mirvolt::shell::context_menu::offerBackToDashboard(top)) {
+  if (mirvolt::core::context_menu::offerBackToDashboard(top)) {
     if ([menu numberOfItems] > 0) [menu addItem:[NSMenuItem separatorItem]];
     [menu
-        addItem:viewItem(mirvolt::cocoa::toNSString(mirvolt::shell::context_menu::kBackToDashboard),
+        addItem:viewItem(mirvolt::cocoa::toNSString(mirvolt::core::context_menu::kBackToDashboard),
                          @selector(backToDashboardFromContextMenu:), self)];
   }
 }
 
 - (void)reloadFromContextMenu:(id)sender {
   (void)sender;
-  [self performViewCommand:mirvolt::shell::view::ViewCommand::Reload];
+  [self performViewCommand:mirvolt::core::view::ViewCommand::Reload];
 }
 
 - (void)backToDashboardFromContextMenu:(id)sender {
   (void)sender;
-  [self performViewCommand:mirvolt::shell::view::ViewCommand::Home];
+  [self performViewCommand:mirvolt::core::view::ViewCommand::Home];
 }
 
 @end

@@ -6,15 +6,14 @@
 // changes. Before macOS 12 WebKit offers no public way, and its default stays.
 #import "platform/cocoa/objc_parts.h"
 
-#include "shell/appearance.hpp"
+#include "core/appearance/appearance.hpp"
 
 @implementation MirvoltWebView (HostPageBackground)
 
 - (void)paintHostPageBackground {
   if (@available(macOS 12.0, *)) {
     const bool dark = mirvolt::cocoa::appearanceIsDark([self effectiveAppearance]);
-    const mirvolt::shell::appearance::Rgb rgb =
-        mirvolt::shell::appearance::hostPageBackground(dark);
+    const mirvolt::core::appearance::Rgb rgb = mirvolt::core::appearance::hostPageBackground(dark);
     [self setUnderPageBackgroundColor:[NSColor colorWithSRGBRed:rgb.r / 255.0
                                                           green:rgb.g / 255.0
                                                            blue:rgb.b / 255.0

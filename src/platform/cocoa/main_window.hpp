@@ -1,15 +1,15 @@
 // The main window on macOS: an NSWindow whose content view is the web view.
 #pragma once
 
-#include "shell/context.hpp"
-#include "shell/result.hpp"
+#include "core/program/context.hpp"
+#include "core/result.hpp"
 
 namespace mirvolt::cocoa {
 
 /// Creates and shows the window described by the record, its web view loading the root of the
 /// app-local origin, or fails with a description of what failed; nothing stays on screen after
 /// a failure. The window and its web view live until the process ends.
-shell::Result<void> createMainWindow(const shell::WindowConfig& record,
-                                     const shell::AppContext& context);
+core::Result<void> createMainWindow(const core::WindowConfig& record,
+                                    const core::AppContext& context);
 
 }  // namespace mirvolt::cocoa

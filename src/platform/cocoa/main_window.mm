@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "shell/app_origin.hpp"
-#include "shell/scripts.hpp"
-#include "shell/view_shortcuts.hpp"
+#include "core/menus/view_shortcuts.hpp"
+#include "core/page_scripts/scripts.hpp"
+#include "core/text/app_origin.hpp"
 
 namespace mirvolt::cocoa {
 namespace {
 
-NSWindowStyleMask styleMaskFor(const shell::WindowConfig& record) {
+NSWindowStyleMask styleMaskFor(const core::WindowConfig& record) {
   if (!record.decorations) return NSWindowStyleMaskBorderless;
   // The standard opaque title bar; titleBarStyle "visible" adds nothing to it.
   NSWindowStyleMask mask = NSWindowStyleMaskTitled;
@@ -24,29 +24,28 @@ NSWindowStyleMask styleMaskFor(const shell::WindowConfig& record) {
   return mask;
 }
 
-// The shell's view scripts (src/shell/js), in their own content world (macOS 11): the host
-// page keeps the keyboard in the dashboard frame, and the frame reloads itself when the host page
-// asks. The key equivalents are the web view's own here (MirvoltWebView), so the scripts get no
-// shortcuts table.
+// The shell's view scripts (src/core/page_scripts/js), in their own content world (macOS 11): the
+// host page keeps the keyboard in the dashboard frame, and the frame reloads itself when the host
+// page asks. The key equivalents are the web view's own here (MirvoltWebView), so the scripts get
+// no shortcuts table.
 void installViewScripts(WKUserContentController* controller) {
   if (@available(macOS 11.0, *)) {
-    WKContentWorld* world =
-        [WKContentWorld worldWithName:toNSString(shell::view::kViewScriptWorld)];
+    WKContentWorld* world = [WKContentWorld worldWithName:toNSString(core::view::kViewScriptWorld)];
     const auto add = [&](std::string_view script, BOOL mainFrameOnly) {
-      [controller addUserScript:[[[WKUserScript alloc]
-                                      initWithSource:toNSString(shell::view::viewScriptSource(
-                                                         script, false))
-                                       injectionTime:WKUserScriptInjectionTimeAtDocumentStart
-                                    forMainFrameOnly:mainFrameOnly
-                                      inContentWorld:world] autorelease]];
+      [controller
+          addUserScript:[[[WKUserScript alloc]
+                              initWithSource:toNSString(core::view::viewScriptSource(script, false))
+                               injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                            forMainFrameOnly:mainFrameOnly
+                              inContentWorld:world] autorelease]];
     };
-    add(shell::scripts::kViewHost, YES);
-    add(shell::scripts::kViewKeys, NO);
+    add(core::scripts::kViewHost, YES);
+    add(core::scripts::kViewKeys, NO);
   }
 }
 
-WKWebViewConfiguration* webViewConfiguration(const shell::WindowConfig& record,
-                                             const shell::AppContext& context) {
+WKWebViewConfiguration* webViewConfiguration(const core::WindowConfig& record,
+                                             const core::AppContext& context) {
   WKWebViewConfiguration* configuration = [[[WKWebViewConfiguration alloc] init] autorelease];
   // Cookies and storage persist between runs in the system web view's default store.
   [configuration setWebsiteDataStore:[WKWebsiteDataStore defaultDataStore]];
@@ -55,7 +54,7 @@ WKWebViewConfiguration* webViewConfiguration(const shell::WindowConfig& record,
   // configuration keeps the handler.
   MirvoltSchemeHandler* scheme =
       [[[MirvoltSchemeHandler alloc] initWithContext:&context] autorelease];
-  [configuration setURLSchemeHandler:scheme forURLScheme:toNSString(shell::kAppScheme)];
+  [configuration setURLSchemeHandler:scheme forURLScheme:toNSString(core::kAppScheme)];
 
   WKUserContentController* content = [[[WKUserContentController alloc] init] autorelease];
   installBridge(content, context, record);
@@ -87,19 +86,19 @@ MainWindowParts& mainWindowParts() {
 
 }  // namespace
 
-shell::Result<void> createMainWindow(const shell::WindowConfig& record,
-                                     const shell::AppContext& context) {
+core::Result<void> createMainWindow(const core::WindowConfig& record,
+                                    const core::AppContext& context) {
   MainWindowParts& parts = mainWindowParts();
   NSWindow* window = nil;
   // An exception (AppKit and WebKit raise NSException) is a failure like any other: reported
   // by the set-up step, with no window left on screen.
-  auto made = catchingExceptions([&]() -> shell::Result<void> {
+  auto made = catchingExceptions([&]() -> core::Result<void> {
     const NSRect content = NSMakeRect(0, 0, record.width, record.height);
     window = [[NSWindow alloc] initWithContentRect:content
                                          styleMask:styleMaskFor(record)
                                            backing:NSBackingStoreBuffered
                                              defer:NO];
-    if (!window) return shell::Error{"cannot create the window \"" + record.label + "\""};
+    if (!window) return core::Error{"cannot create the window \"" + record.label + "\""};
     // The window object stays until the process ends, closed or not.
     [window setReleasedWhenClosed:NO];
     [window setTitle:toNSString(record.title)];
@@ -117,7 +116,7 @@ shell::Result<void> createMainWindow(const shell::WindowConfig& record,
     MirvoltWebView* webView =
         [[MirvoltWebView alloc] initWithFrame:content
                                 configuration:webViewConfiguration(record, context)];
-    if (!webView) return shell::Error{"cannot create the web view"};
+    if (!webView) return core::Error{"cannot create the web view"};
     MirvoltWebPolicies* policies = [[MirvoltWebPolicies alloc] init];
     MirvoltWindowNotices* notices = [[MirvoltWindowNotices alloc] initWithWebView:webView];
     [policies setNotices:notices];
@@ -140,7 +139,7 @@ shell::Result<void> createMainWindow(const shell::WindowConfig& record,
     parts.notices = notices;
 
     if (record.center) [window center];
-    NSURL* root = [NSURL URLWithString:toNSString(shell::kAppRootUrl)];
+    NSURL* root = [NSURL URLWithString:toNSString(core::kAppRootUrl)];
     [webView loadRequest:[NSURLRequest requestWithURL:root]];
     if (record.visible) {
       if (record.focus)

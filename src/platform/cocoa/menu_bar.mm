@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <map>
 
-#include "shell/menu_model.hpp"
+#include "core/menus/menu_model.hpp"
 
-namespace menu = mirvolt::shell::menu;
+namespace menu = mirvolt::core::menu;
 
 // Answers the About item: the standard About panel with the About record's given fields only,
 // so that for the others the panel falls back to what the bundle provides.
@@ -43,7 +43,7 @@ namespace menu = mirvolt::shell::menu;
 namespace mirvolt::cocoa {
 namespace {
 
-NSImage* imageFromIcon(const shell::Icon& icon) {
+NSImage* imageFromIcon(const core::Icon& icon) {
   if (!icon.pixelsFitSize()) return nil;
   const std::size_t rowBytes = static_cast<std::size_t>(icon.width) * 4;
   NSBitmapImageRep* rep =
@@ -133,7 +133,7 @@ NSMenuItem* makeItem(const menu::MenuItem& item, MirvoltAboutTarget* aboutTarget
 
 }  // namespace
 
-shell::Result<void> installDefaultMenu(const shell::AppContext& context) {
+core::Result<void> installDefaultMenu(const core::AppContext& context) {
   // The About target lives as long as the menu, which is the rest of the process.
   MirvoltAboutTarget* aboutTarget =
       [[MirvoltAboutTarget alloc] initWithOptions:aboutPanelOptions(menu::aboutRecord(context))];
@@ -144,20 +144,20 @@ shell::Result<void> installDefaultMenu(const shell::AppContext& context) {
 
   std::map<menu::MenuId, NSMenu*> made;
   menu::BuildSteps steps;
-  steps.menu = [&](const menu::Menu& model) -> shell::Result<void> {
+  steps.menu = [&](const menu::Menu& model) -> core::Result<void> {
     NSMenu* nsMenu = [[[NSMenu alloc] initWithTitle:toNSString(model.title)] autorelease];
-    if (!nsMenu) return shell::Error{"cannot create the " + model.title + " menu"};
+    if (!nsMenu) return core::Error{"cannot create the " + model.title + " menu"};
     // Every item is enabled as the model says, whether or not a responder answers it now.
     [nsMenu setAutoenablesItems:NO];
     for (const menu::MenuItem& item : model.items) {
       NSMenuItem* nsItem = makeItem(item, aboutTarget);
-      if (!nsItem) return shell::Error{"cannot create the item \"" + item.text + "\""};
+      if (!nsItem) return core::Error{"cannot create the item \"" + item.text + "\""};
       [nsMenu addItem:nsItem];
     }
     made[model.id] = nsMenu;
     return {};
   };
-  steps.bar = [&](const menu::MenuBar& bar) -> shell::Result<void> {
+  steps.bar = [&](const menu::MenuBar& bar) -> core::Result<void> {
     NSMenu* mainMenu = [[[NSMenu alloc] initWithTitle:@""] autorelease];
     [mainMenu setAutoenablesItems:NO];
     for (const menu::Menu& model : bar.menus) {
@@ -178,7 +178,7 @@ shell::Result<void> installDefaultMenu(const shell::AppContext& context) {
   };
 
   auto bar = menu::buildDefaultMenu(context.config.productName, reportedName, steps);
-  if (!bar) return shell::Error{bar.error()};
+  if (!bar) return core::Error{bar.error()};
   return {};
 }
 

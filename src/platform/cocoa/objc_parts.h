@@ -15,12 +15,12 @@
 #include <string>
 #include <string_view>
 
-#include "shell/context.hpp"
-#include "shell/frame_failure.hpp"
-#include "shell/notice.hpp"
-#include "shell/result.hpp"
-#include "shell/view_shortcuts.hpp"
-#include "shell/web_policy.hpp"
+#include "core/menus/view_shortcuts.hpp"
+#include "core/notices/frame_failure.hpp"
+#include "core/notices/notice.hpp"
+#include "core/program/context.hpp"
+#include "core/result.hpp"
+#include "core/web_view/web_policy.hpp"
 
 namespace mirvolt::cocoa {
 
@@ -44,29 +44,29 @@ std::string describe(NSException* exception);
 /// caught here, such a failure takes the shell's reporting path instead of ending the process
 /// past it.
 template <class Step>
-shell::Result<void> catchingExceptions(Step&& step) {
+core::Result<void> catchingExceptions(Step&& step) {
   try {
     @try {
       return step();
     } @catch (NSException* exception) {
-      return shell::Error{describe(exception)};
+      return core::Error{describe(exception)};
     }
   } catch (const std::exception& e) {
-    return shell::Error{e.what()};
+    return core::Error{e.what()};
   }
 }
 
 /// Injects the bridge's page-side scripts into the top-level documents of the web views made
 /// with this controller and registers the bridge's message handler in the bridge's own script
 /// world. The controller keeps the handler for the life of the process.
-void installBridge(WKUserContentController* controller, const shell::AppContext& context,
-                   const shell::WindowConfig& window);
+void installBridge(WKUserContentController* controller, const core::AppContext& context,
+                   const core::WindowConfig& window);
 
 }  // namespace mirvolt::cocoa
 
 /// Answers every request on the app-local scheme from the context's asset table.
 @interface MirvoltSchemeHandler : NSObject <WKURLSchemeHandler>
-- (instancetype)initWithContext:(const mirvolt::shell::AppContext*)context;
+- (instancetype)initWithContext:(const mirvolt::core::AppContext*)context;
 @end
 
 /// The window's notices over the web view (shell/notice.hpp): the failure notice while the
@@ -75,10 +75,10 @@ void installBridge(WKUserContentController* controller, const shell::AppContext&
 @interface MirvoltWindowNotices : NSObject
 - (instancetype)initWithWebView:(WKWebView*)webView;
 /// What the engine reported for the dashboard frame's document.
-- (void)frameReport:(const mirvolt::shell::FrameLoadReport&)report;
+- (void)frameReport:(const mirvolt::core::FrameLoadReport&)report;
 /// A top-level document was committed at `address`; only the host page has the dashboard frame.
 - (void)topLevelCommitted:(const std::string&)address;
-- (void)droppedRequest:(const mirvolt::shell::DroppedRequest&)request;
+- (void)droppedRequest:(const mirvolt::core::DroppedRequest&)request;
 @end
 
 /// The web view's navigation, download, dialog, file-choosing and permission answers, each
@@ -94,9 +94,9 @@ void installBridge(WKUserContentController* controller, const shell::AppContext&
 /// Its context menu is trimmed in context_menu.mm, its background in host_page_background.mm.
 @interface MirvoltWebView : WKWebView
 /// Where the shell's drag events go; the program registers no listener on it.
-- (mirvolt::shell::DragEventSink&)dragEvents;
+- (mirvolt::core::DragEventSink&)dragEvents;
 /// Back, forward, reload or home, as the view's key equivalents and context menu ask.
-- (void)performViewCommand:(mirvolt::shell::view::ViewCommand)command;
+- (void)performViewCommand:(mirvolt::core::view::ViewCommand)command;
 /// The window record's acceptFirstMouse (NO until set).
 - (void)setAcceptFirstMouse:(BOOL)accept;
 @end

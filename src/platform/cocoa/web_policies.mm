@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "shell/app_origin.hpp"
-#include "shell/dashboard_origin.hpp"
-#include "shell/recovery.hpp"
-#include "shell/url.hpp"
-#include "shell/web_policy.hpp"
+#include "core/dashboard_origin.hpp"
+#include "core/notices/recovery.hpp"
+#include "core/text/app_origin.hpp"
+#include "core/text/url.hpp"
+#include "core/web_view/web_policy.hpp"
 
 namespace {
 
@@ -33,38 +33,38 @@ std::string headerValue(NSURLResponse* response, NSString* wanted) {
 }
 
 std::string withoutFragment(NSURL* url) {
-  return std::string(shell::withoutFragment(cocoa::fromNSString([url absoluteString])));
+  return std::string(core::withoutFragment(cocoa::fromNSString([url absoluteString])));
 }
 
 // Whether an address is the dashboard frame's document: the dashboard's root.
 bool isFrameDocument(NSURL* url) {
-  return withoutFragment(url) == std::string(shell::kDashboardOrigin) + "/";
+  return withoutFragment(url) == std::string(core::kDashboardOrigin) + "/";
 }
 
 // NSURLErrorDomain codes, as Foundation's NSURLError.h numbers them.
 struct UrlErrorRow {
   NSInteger code;
-  std::optional<shell::NetworkError> network;
+  std::optional<core::NetworkError> network;
   std::uint32_t tls;
 };
 constexpr UrlErrorRow kUrlErrors[] = {
-    {-999, shell::NetworkError::Cancelled, 0},         // NSURLErrorCancelled
-    {-1001, shell::NetworkError::TimedOut, 0},         // NSURLErrorTimedOut
-    {-1003, shell::NetworkError::NameNotResolved, 0},  // NSURLErrorCannotFindHost
-    {-1004, shell::NetworkError::Refused, 0},          // NSURLErrorCannotConnectToHost
-    {-1005, shell::NetworkError::Reset, 0},            // NSURLErrorNetworkConnectionLost
-    {-1006, shell::NetworkError::NameNotResolved, 0},  // NSURLErrorDNSLookupFailed
-    {-1009, shell::NetworkError::Unreachable, 0},      // NSURLErrorNotConnectedToInternet
-    {-1200, std::nullopt, shell::kTlsGeneric},         // NSURLErrorSecureConnectionFailed
-    {-1201, std::nullopt, shell::kTlsExpired},         // NSURLErrorServerCertificateHasBadDate
-    {-1202, std::nullopt, shell::kTlsUnknownIssuer},   // NSURLErrorServerCertificateUntrusted
-    {-1203, std::nullopt, shell::kTlsUnknownIssuer},   // NSURLErrorServerCertificateHasUnknownRoot
-    {-1204, std::nullopt, shell::kTlsNotActivated},    // NSURLErrorServerCertificateNotYetValid
+    {-999, core::NetworkError::Cancelled, 0},         // NSURLErrorCancelled
+    {-1001, core::NetworkError::TimedOut, 0},         // NSURLErrorTimedOut
+    {-1003, core::NetworkError::NameNotResolved, 0},  // NSURLErrorCannotFindHost
+    {-1004, core::NetworkError::Refused, 0},          // NSURLErrorCannotConnectToHost
+    {-1005, core::NetworkError::Reset, 0},            // NSURLErrorNetworkConnectionLost
+    {-1006, core::NetworkError::NameNotResolved, 0},  // NSURLErrorDNSLookupFailed
+    {-1009, core::NetworkError::Unreachable, 0},      // NSURLErrorNotConnectedToInternet
+    {-1200, std::nullopt, core::kTlsGeneric},         // NSURLErrorSecureConnectionFailed
+    {-1201, std::nullopt, core::kTlsExpired},         // NSURLErrorServerCertificateHasBadDate
+    {-1202, std::nullopt, core::kTlsUnknownIssuer},   // NSURLErrorServerCertificateUntrusted
+    {-1203, std::nullopt, core::kTlsUnknownIssuer},   // NSURLErrorServerCertificateHasUnknownRoot
+    {-1204, std::nullopt, core::kTlsNotActivated},    // NSURLErrorServerCertificateNotYetValid
 };
 
-shell::FrameLoadReport reportOfError(NSError* error) {
-  shell::FrameLoadReport report;
-  report.networkError = shell::NetworkError::Other;
+core::FrameLoadReport reportOfError(NSError* error) {
+  core::FrameLoadReport report;
+  report.networkError = core::NetworkError::Other;
   if (![[error domain] isEqualToString:NSURLErrorDomain]) return report;
   for (const UrlErrorRow& row : kUrlErrors) {
     if (row.code != [error code]) continue;
@@ -80,7 +80,7 @@ shell::FrameLoadReport reportOfError(NSError* error) {
   // The address of the document the web view last committed. The view's URL already names a
   // navigation's target while the old document still runs, so grants are decided on this.
   std::string _committedAddress;
-  mirvolt::shell::WebProcessRecovery _recovery;
+  mirvolt::core::WebProcessRecovery _recovery;
   // The address of the last link the user activated, so that a download it leads to can be
   // told from one a script started.
   std::string _userLinkAddress;
@@ -96,8 +96,8 @@ shell::FrameLoadReport reportOfError(NSError* error) {
 }
 
 - (void)reportDownloadOf:(NSURL*)url named:(NSString*)name {
-  shell::DroppedRequest dropped;
-  dropped.kind = shell::DroppedKind::Download;
+  core::DroppedRequest dropped;
+  dropped.kind = core::DroppedKind::Download;
   dropped.userGesture = true;
   dropped.url = cocoa::fromNSString([url absoluteString]);
   dropped.filename = cocoa::fromNSString(name);
@@ -125,16 +125,16 @@ shell::FrameLoadReport reportOfError(NSError* error) {
 // The web content process ended while the window still shows the page: load the host page
 // again a few times, then show the stopped line (the core's recovery rule).
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
-  switch (_recovery.onEnded(shell::WebProcessEnd::Crashed)) {
-    case shell::RecoveryAction::ReloadHostPage:
+  switch (_recovery.onEnded(core::WebProcessEnd::Crashed)) {
+    case core::RecoveryAction::ReloadHostPage:
       [webView
           loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:cocoa::toNSString(
-                                                                            shell::kAppRootUrl)]]];
+                                                                            core::kAppRootUrl)]]];
       break;
-    case shell::RecoveryAction::ShowStopped:
-      [webView loadHTMLString:cocoa::toNSString(shell::stoppedPageHtml()) baseURL:nil];
+    case core::RecoveryAction::ShowStopped:
+      [webView loadHTMLString:cocoa::toNSString(core::stoppedPageHtml()) baseURL:nil];
       break;
-    case shell::RecoveryAction::Nothing: break;
+    case core::RecoveryAction::Nothing: break;
   }
 }
 
@@ -152,9 +152,9 @@ shell::FrameLoadReport reportOfError(NSError* error) {
   // the shell handles no downloads.
   if (@available(macOS 11.3, *)) {
     if ([navigationAction shouldPerformDownload]) {
-      shell::ResponseFacts facts;
+      core::ResponseFacts facts;
       facts.isDownloadRequest = true;
-      if (shell::decideResponse(facts) == shell::NavigationAnswer::Ignore) {
+      if (core::decideResponse(facts) == core::NavigationAnswer::Ignore) {
         if ([self userAskedFor:address]) [self reportDownloadOf:address named:nil];
         decisionHandler(WKNavigationActionPolicyCancel);
         return;
@@ -162,10 +162,10 @@ shell::FrameLoadReport reportOfError(NSError* error) {
     }
   }
   WKFrameInfo* target = [navigationAction targetFrame];
-  const shell::NavigationKind kind = !target                ? shell::NavigationKind::NewWindow
-                                     : [target isMainFrame] ? shell::NavigationKind::TopLevel
-                                                            : shell::NavigationKind::Frame;
-  decisionHandler(shell::decideNavigation(kind) == shell::NavigationAnswer::Allow
+  const core::NavigationKind kind = !target                ? core::NavigationKind::NewWindow
+                                    : [target isMainFrame] ? core::NavigationKind::TopLevel
+                                                           : core::NavigationKind::Frame;
+  decisionHandler(core::decideNavigation(kind) == core::NavigationAnswer::Allow
                       ? WKNavigationActionPolicyAllow
                       : WKNavigationActionPolicyCancel);
 }
@@ -179,22 +179,21 @@ shell::FrameLoadReport reportOfError(NSError* error) {
   NSURLResponse* response = [navigationResponse response];
   // The dashboard frame's document: its status and framing headers say whether it can be shown.
   if (![navigationResponse isForMainFrame] && isFrameDocument([response URL])) {
-    shell::FrameLoadReport report;
+    core::FrameLoadReport report;
     if ([response isKindOfClass:[NSHTTPURLResponse class]])
       report.status = static_cast<int>([static_cast<NSHTTPURLResponse*>(response) statusCode]);
     report.xFrameOptions = headerValue(response, @"X-Frame-Options");
     report.contentSecurityPolicy = headerValue(response, @"Content-Security-Policy");
     [_notices frameReport:report];
   }
-  shell::ResponseFacts facts;
+  core::ResponseFacts facts;
   facts.canShowMimeType = [navigationResponse canShowMIMEType];
-  facts.isAttachment =
-      shell::isAttachmentDisposition(headerValue(response, @"Content-Disposition"));
-  const shell::NavigationAnswer answer = shell::decideResponse(facts);
-  if (answer == shell::NavigationAnswer::Ignore && [self userAskedFor:[response URL]])
+  facts.isAttachment = core::isAttachmentDisposition(headerValue(response, @"Content-Disposition"));
+  const core::NavigationAnswer answer = core::decideResponse(facts);
+  if (answer == core::NavigationAnswer::Ignore && [self userAskedFor:[response URL]])
     [self reportDownloadOf:[response URL] named:[response suggestedFilename]];
-  decisionHandler(answer == shell::NavigationAnswer::Allow ? WKNavigationResponsePolicyAllow
-                                                           : WKNavigationResponsePolicyCancel);
+  decisionHandler(answer == core::NavigationAnswer::Allow ? WKNavigationResponsePolicyAllow
+                                                          : WKNavigationResponsePolicyCancel);
 }
 
 // Neither decision above ever answers "download"; should WebKit start one anyway, it is
@@ -204,7 +203,7 @@ shell::FrameLoadReport reportOfError(NSError* error) {
     didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
   (void)webView;
   (void)navigationAction;
-  if (shell::decideDownload() == shell::DownloadAnswer::Cancel) [download cancel:nil];
+  if (core::decideDownload() == core::DownloadAnswer::Cancel) [download cancel:nil];
 }
 
 - (void)webView:(WKWebView*)webView
@@ -212,7 +211,7 @@ shell::FrameLoadReport reportOfError(NSError* error) {
      didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
   (void)webView;
   (void)navigationResponse;
-  if (shell::decideDownload() == shell::DownloadAnswer::Cancel) [download cancel:nil];
+  if (core::decideDownload() == core::DownloadAnswer::Cancel) [download cancel:nil];
 }
 
 // --- new windows ----------------------------------------------------------------------------
@@ -225,10 +224,10 @@ shell::FrameLoadReport reportOfError(NSError* error) {
   (void)webView;
   (void)configuration;
   (void)windowFeatures;
-  // The core never allows one (shell::decideNewWindow() is false), and the shell has no second
+  // The core never allows one (core::decideNewWindow() is false), and the shell has no second
   // web view to give. A link the user activated is told so.
-  shell::DroppedRequest dropped;
-  dropped.kind = shell::DroppedKind::NewWindow;
+  core::DroppedRequest dropped;
+  dropped.kind = core::DroppedKind::NewWindow;
   dropped.userGesture = [navigationAction navigationType] == WKNavigationTypeLinkActivated;
   dropped.url = cocoa::fromNSString([[[navigationAction request] URL] absoluteString]);
   [_notices droppedRequest:dropped];
@@ -257,7 +256,7 @@ shell::FrameLoadReport reportOfError(NSError* error) {
   (void)webView;
   (void)message;
   (void)frame;
-  completionHandler(shell::answerDialog(shell::DialogKind::Confirm).confirmed ? YES : NO);
+  completionHandler(core::answerDialog(core::DialogKind::Confirm).confirmed ? YES : NO);
 }
 
 - (void)webView:(WKWebView*)webView
@@ -269,7 +268,7 @@ shell::FrameLoadReport reportOfError(NSError* error) {
   (void)prompt;
   (void)defaultText;
   (void)frame;
-  const shell::DialogAnswer answer = shell::answerDialog(shell::DialogKind::Prompt);
+  const core::DialogAnswer answer = core::answerDialog(core::DialogKind::Prompt);
   // No text returns null to the page.
   completionHandler(answer.promptText ? cocoa::toNSString(*answer.promptText) : nil);
 }
@@ -312,12 +311,12 @@ shell::FrameLoadReport reportOfError(NSError* error) {
   (void)origin;
   (void)type;
   const std::string frameOrigin = cocoa::serialisedOrigin([frame securityOrigin]);
-  shell::PermissionRequest request;
-  request.kind = shell::PermissionKind::MediaCapture;
+  core::PermissionRequest request;
+  request.kind = core::PermissionKind::MediaCapture;
   request.topLevelUri = _committedAddress;
   request.requestingOrigin = frameOrigin;
-  decisionHandler(shell::decidePermission(request, shell::kDashboardOrigin) ==
-                          shell::PermissionAnswer::Allow
+  decisionHandler(core::decidePermission(request, core::kDashboardOrigin) ==
+                          core::PermissionAnswer::Allow
                       ? WKPermissionDecisionGrant
                       : WKPermissionDecisionDeny);
 }

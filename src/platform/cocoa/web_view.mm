@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "shell/app_origin.hpp"
-#include "shell/first_click.hpp"
-#include "shell/view_shortcuts.hpp"
+#include "core/menus/view_shortcuts.hpp"
+#include "core/text/app_origin.hpp"
+#include "core/web_view/first_click.hpp"
 
 @implementation MirvoltWebView {
-  mirvolt::shell::DragEventSink dragEvents_;
+  mirvolt::core::DragEventSink dragEvents_;
   BOOL acceptFirstMouse_;
 }
 
-- (mirvolt::shell::DragEventSink&)dragEvents {
+- (mirvolt::core::DragEventSink&)dragEvents {
   return dragEvents_;
 }
 
@@ -28,7 +28,7 @@
 // acceptFirstMouse says whether the page gets it, by the same decision as on GTK.
 - (BOOL)acceptsFirstMouse:(NSEvent*)event {
   (void)event;
-  namespace first_click = mirvolt::shell::first_click;
+  namespace first_click = mirvolt::core::first_click;
   return first_click::pressVerdict(acceptFirstMouse_, {.windowActive = false}) ==
          first_click::Verdict::Pass;
 }
@@ -44,14 +44,14 @@
   const NSEventModifierFlags flags = [event modifierFlags];
   if ([characters length] == 1) {
     const unichar c = [characters characterAtIndex:0];
-    const mirvolt::shell::menu::Modifiers modifiers{
+    const mirvolt::core::menu::Modifiers modifiers{
         .shift = (flags & NSEventModifierFlagShift) != 0,
         .control = (flags & NSEventModifierFlagControl) != 0,
         .option = (flags & NSEventModifierFlagOption) != 0,
         .command = (flags & NSEventModifierFlagCommand) != 0};
     if (c < 0x80) {
       if (const auto command =
-              mirvolt::shell::view::macViewShortcut(static_cast<char>(c), modifiers)) {
+              mirvolt::core::view::macViewShortcut(static_cast<char>(c), modifiers)) {
         [self performViewCommand:*command];
         return YES;
       }
@@ -60,20 +60,20 @@
   return [super performKeyEquivalent:event];
 }
 
-- (void)performViewCommand:(mirvolt::shell::view::ViewCommand)command {
-  using mirvolt::shell::view::ViewCommand;
+- (void)performViewCommand:(mirvolt::core::view::ViewCommand)command {
+  using mirvolt::core::view::ViewCommand;
   switch (command) {
     case ViewCommand::Back: [self goBack]; break;
     case ViewCommand::Forward: [self goForward]; break;
     case ViewCommand::Reload: {
       const std::string top = mirvolt::cocoa::fromNSString([[self URL] absoluteString]);
-      if (mirvolt::shell::view::reloadTarget(top) == mirvolt::shell::view::ReloadTarget::TopLevel) {
+      if (mirvolt::core::view::reloadTarget(top) == mirvolt::core::view::ReloadTarget::TopLevel) {
         [self reload];
       } else if (@available(macOS 11.0, *)) {
         WKContentWorld* world = [WKContentWorld
-            worldWithName:mirvolt::cocoa::toNSString(mirvolt::shell::view::kViewScriptWorld)];
+            worldWithName:mirvolt::cocoa::toNSString(mirvolt::core::view::kViewScriptWorld)];
         [self evaluateJavaScript:mirvolt::cocoa::toNSString(
-                                     mirvolt::shell::view::kReloadDashboardFrameScript)
+                                     mirvolt::core::view::kReloadDashboardFrameScript)
                          inFrame:nil
                   inContentWorld:world
                completionHandler:nil];
@@ -81,7 +81,7 @@
       break;
     }
     case ViewCommand::Home: {
-      NSURL* root = [NSURL URLWithString:mirvolt::cocoa::toNSString(mirvolt::shell::kAppRootUrl)];
+      NSURL* root = [NSURL URLWithString:mirvolt::cocoa::toNSString(mirvolt::core::kAppRootUrl)];
       [self loadRequest:[NSURLRequest requestWithURL:root]];
       break;
     }
@@ -101,10 +101,10 @@
   return paths;
 }
 
-- (void)postDrag:(id<NSDraggingInfo>)drag kind:(mirvolt::shell::DragKind)kind {
-  mirvolt::shell::DragEvent event;
+- (void)postDrag:(id<NSDraggingInfo>)drag kind:(mirvolt::core::DragKind)kind {
+  mirvolt::core::DragEvent event;
   event.kind = kind;
-  if (kind != mirvolt::shell::DragKind::Leave) event.paths = [self filePathsOf:drag];
+  if (kind != mirvolt::core::DragKind::Leave) event.paths = [self filePathsOf:drag];
   const NSPoint inView = [self convertPoint:[drag draggingLocation] fromView:nil];
   event.x = inView.x;
   event.y = [self isFlipped] ? inView.y : NSHeight([self bounds]) - inView.y;
@@ -113,17 +113,17 @@
 
 // Reporting a copy operation (rather than none) tells the system the drag is handled here.
 - (NSDragOperation)draggingEntered:(id<NSDraggingInfo>)sender {
-  [self postDrag:sender kind:mirvolt::shell::DragKind::Enter];
+  [self postDrag:sender kind:mirvolt::core::DragKind::Enter];
   return NSDragOperationCopy;
 }
 
 - (NSDragOperation)draggingUpdated:(id<NSDraggingInfo>)sender {
-  [self postDrag:sender kind:mirvolt::shell::DragKind::Over];
+  [self postDrag:sender kind:mirvolt::core::DragKind::Over];
   return NSDragOperationCopy;
 }
 
 - (void)draggingExited:(id<NSDraggingInfo>)sender {
-  [self postDrag:sender kind:mirvolt::shell::DragKind::Leave];
+  [self postDrag:sender kind:mirvolt::core::DragKind::Leave];
 }
 
 - (BOOL)prepareForDragOperation:(id<NSDraggingInfo>)sender {
@@ -132,7 +132,7 @@
 }
 
 - (BOOL)performDragOperation:(id<NSDraggingInfo>)sender {
-  [self postDrag:sender kind:mirvolt::shell::DragKind::Drop];
+  [self postDrag:sender kind:mirvolt::core::DragKind::Drop];
   return YES;
 }
 

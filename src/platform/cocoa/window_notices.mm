@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
-#include "shell/app_origin.hpp"
-#include "shell/dashboard_origin.hpp"
-#include "shell/retry_policy.hpp"
+#include "core/dashboard_origin.hpp"
+#include "core/notices/retry_policy.hpp"
+#include "core/text/app_origin.hpp"
 
 using namespace mirvolt;
 
@@ -33,10 +33,10 @@ using namespace mirvolt;
   NSView* _banner;
   NSTextField* _label;
   NSButton* _button;
-  shell::FrameRetry _retry;
-  std::optional<shell::FrameCause> _cause;
-  std::optional<shell::FrameCause> _written;
-  shell::NoticeAction _action;
+  core::FrameRetry _retry;
+  std::optional<core::FrameCause> _cause;
+  std::optional<core::FrameCause> _written;
+  core::NoticeAction _action;
   std::string _actionUrl;
   NSTimer* _tryTimer;
   NSTimer* _tickTimer;
@@ -49,7 +49,7 @@ using namespace mirvolt;
   self = [super init];
   if (!self) return nil;
   _webView = webView;
-  _action = shell::NoticeAction::None;
+  _action = core::NoticeAction::None;
   const NSRect bounds = [webView bounds];
   // At the top of the web view, whichever way its coordinates run.
   const BOOL flipped = [webView isFlipped];
@@ -88,12 +88,12 @@ using namespace mirvolt;
 
 // --- the banner ------------------------------------------------------------------------------
 
-- (void)show:(const shell::Notice&)notice {
+- (void)show:(const core::Notice&)notice {
   [_hideTimer invalidate];
   _hideTimer = nil;
   // Plain text: a page chose part of it (a file name).
   [_label setStringValue:cocoa::toNSString(notice.text)];
-  const std::string_view label = shell::noticeActionLabel(notice.action);
+  const std::string_view label = core::noticeActionLabel(notice.action);
   [_button setTitle:cocoa::toNSString(label)];
   [_button setHidden:label.empty()];
   _action = notice.action;
@@ -111,7 +111,7 @@ using namespace mirvolt;
 - (void)hide {
   [_hideTimer invalidate];
   _hideTimer = nil;
-  _action = shell::NoticeAction::None;
+  _action = core::NoticeAction::None;
   [_banner setHidden:YES];
 }
 
@@ -124,17 +124,17 @@ using namespace mirvolt;
 - (void)buttonClicked:(id)sender {
   (void)sender;
   switch (_action) {
-    case shell::NoticeAction::TryAgain:
+    case core::NoticeAction::TryAgain:
       if (_retry.onTryAgain()) [self startTry];
       break;
-    case shell::NoticeAction::OpenInBrowser: {
+    case core::NoticeAction::OpenInBrowser: {
       // Only the user's click on the notice hands the address to the default browser.
       NSURL* url = [NSURL URLWithString:cocoa::toNSString(_actionUrl)];
       [self hide];
       if (url) [[NSWorkspace sharedWorkspace] openURL:url];
       break;
     }
-    case shell::NoticeAction::None: break;
+    case core::NoticeAction::None: break;
   }
 }
 
@@ -150,7 +150,7 @@ using namespace mirvolt;
 - (void)showFailure {
   if (!_cause) return;
   _waitingShown = NO;
-  [self show:shell::failureNotice(*_cause, shell::kDashboardOrigin, _retry)];
+  [self show:core::failureNotice(*_cause, core::kDashboardOrigin, _retry)];
 }
 
 // --- waiting for the dashboard's answer ------------------------------------------------------
@@ -160,7 +160,7 @@ using namespace mirvolt;
   _waitTimer = nil;
   // A try after a failure is already named by the failure notice.
   if (_cause) return;
-  [self show:shell::waitingNotice(shell::kDashboardOrigin)];
+  [self show:core::waitingNotice(core::kDashboardOrigin)];
   _waitingShown = YES;
 }
 
@@ -175,12 +175,12 @@ using namespace mirvolt;
 
 - (void)startWaiting {
   [self stopWaiting];
-  _waitTimer = [NSTimer
-      scheduledTimerWithTimeInterval:static_cast<double>(shell::kWaitingNoticeAfter.count())
-                              target:self
-                            selector:@selector(waitTimerFired:)
-                            userInfo:nil
-                             repeats:NO];
+  _waitTimer =
+      [NSTimer scheduledTimerWithTimeInterval:static_cast<double>(core::kWaitingNoticeAfter.count())
+                                       target:self
+                                     selector:@selector(waitTimerFired:)
+                                     userInfo:nil
+                                      repeats:NO];
 }
 
 - (void)startTry {
@@ -188,7 +188,7 @@ using namespace mirvolt;
   [self showFailure];
   [_webView
       loadRequest:[NSURLRequest
-                      requestWithURL:[NSURL URLWithString:cocoa::toNSString(shell::kAppRootUrl)]]];
+                      requestWithURL:[NSURL URLWithString:cocoa::toNSString(core::kAppRootUrl)]]];
 }
 
 - (void)tryTimerFired:(NSTimer*)timer {
@@ -217,21 +217,21 @@ using namespace mirvolt;
   }
 }
 
-- (void)frameReport:(const shell::FrameLoadReport&)report {
+- (void)frameReport:(const core::FrameLoadReport&)report {
   // Every report comes with the document's answer, or its end without one.
   [self stopWaiting];
-  const auto cause = shell::diagnoseFrameLoad(report, shell::kAppOrigin);
+  const auto cause = core::diagnoseFrameLoad(report, core::kAppOrigin);
   if (!cause) {
     if (!report.networkError) [self endFailure];
     return;
   }
   if (_written != cause) {
-    std::fprintf(stderr, "%s\n", shell::frameFailureText(*cause, shell::kDashboardOrigin).c_str());
+    std::fprintf(stderr, "%s\n", core::frameFailureText(*cause, core::kDashboardOrigin).c_str());
     _written = cause;
   }
   _cause = cause;
   [self stopTimers];
-  if (const auto delay = _retry.onFailed(shell::retriesByItself(*cause))) {
+  if (const auto delay = _retry.onFailed(core::retriesByItself(*cause))) {
     // A little past the planned time, so the core finds it due.
     _tryTimer = [NSTimer scheduledTimerWithTimeInterval:static_cast<double>(delay->count()) + 0.01
                                                  target:self
@@ -248,7 +248,7 @@ using namespace mirvolt;
 }
 
 - (void)topLevelCommitted:(const std::string&)address {
-  if (shell::isAppLocalUrl(address)) {
+  if (core::isAppLocalUrl(address)) {
     [self startWaiting];
   } else {
     [self stopWaiting];
@@ -256,8 +256,8 @@ using namespace mirvolt;
   }
 }
 
-- (void)droppedRequest:(const shell::DroppedRequest&)request {
-  if (const auto notice = shell::droppedRequestNotice(request, _cause.has_value())) {
+- (void)droppedRequest:(const core::DroppedRequest&)request {
+  if (const auto notice = core::droppedRequestNotice(request, _cause.has_value())) {
     _waitingShown = NO;
     [self show:*notice];
   }

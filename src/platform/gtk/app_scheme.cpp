@@ -1,4 +1,4 @@
-// Carries shell::resolveAssetRequest's answers to WebKit: status, headers and a body stream
+// Carries core::resolveAssetRequest's answers to WebKit: status, headers and a body stream
 // over the decoded buffer itself (moved into a GBytes, never copied).
 #include "platform/gtk/app_scheme.hpp"
 
@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/assets/asset_resolver.hpp"
+#include "core/text/app_origin.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/webkitgtk_compat.hpp"
-#include "shell/app_origin.hpp"
-#include "shell/asset_resolver.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -25,7 +25,7 @@ GBytesPtr bytesOwning(Body&& body) {
 
 void onRequest(WebKitURISchemeRequest* request, gpointer data) {
   const auto& answerFor = *static_cast<const AssetAnswer*>(data);
-  shell::AssetResponse answer = answerFor(webkit_uri_scheme_request_get_uri(request));
+  core::AssetResponse answer = answerFor(webkit_uri_scheme_request_get_uri(request));
 
   const auto length = static_cast<gint64>(answer.body.size());
   const GObjectPtr<GInputStream> stream(
@@ -40,19 +40,19 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-shell::AssetResponse appAssetAnswer(const shell::AppContext& context, std::string_view url) {
+core::AssetResponse appAssetAnswer(const core::AppContext& context, std::string_view url) {
   const std::optional<std::string>& csp = context.config.app.security.csp;
-  return shell::resolveAssetRequest(url, context.assets,
-                                    csp ? std::optional<std::string_view>(*csp) : std::nullopt);
+  return core::resolveAssetRequest(url, context.assets,
+                                   csp ? std::optional<std::string_view>(*csp) : std::nullopt);
 }
 
-void installAppScheme(WebKitWebContext* webContext, const shell::AppContext& context) {
+void installAppScheme(WebKitWebContext* webContext, const core::AppContext& context) {
   installAppScheme(webContext,
                    [&context](std::string_view url) { return appAssetAnswer(context, url); });
 }
 
 void installAppScheme(WebKitWebContext* webContext, AssetAnswer answer) {
-  const std::string scheme(shell::kAppScheme);
+  const std::string scheme(core::kAppScheme);
   webkit_web_context_register_uri_scheme(webContext, scheme.c_str(), onRequest,
                                          new AssetAnswer(std::move(answer)),
                                          [](gpointer p) { delete static_cast<AssetAnswer*>(p); });

@@ -6,21 +6,21 @@
 #include <functional>
 #include <string_view>
 
-#include "shell/asset_resolver.hpp"
-#include "shell/context.hpp"
+#include "core/assets/asset_resolver.hpp"
+#include "core/program/context.hpp"
 
 namespace mirvolt::gtk {
 
 /// Registers the app-local scheme on the web context, answered from the context's asset table.
 /// The context outlives the web context (the shell owns it for the life of the process).
-void installAppScheme(WebKitWebContext* webContext, const shell::AppContext& context);
+void installAppScheme(WebKitWebContext* webContext, const core::AppContext& context);
 
 /// The context's asset table's answer to a request on the app-local origin, under the
 /// context's content security policy.
-shell::AssetResponse appAssetAnswer(const shell::AppContext& context, std::string_view url);
+core::AssetResponse appAssetAnswer(const core::AppContext& context, std::string_view url);
 
 /// The answer to one request on the app-local origin, from its URL.
-using AssetAnswer = std::function<shell::AssetResponse(std::string_view url)>;
+using AssetAnswer = std::function<core::AssetResponse(std::string_view url)>;
 
 /// The same scheme answered by `answer`, which the web context keeps for its lifetime.
 void installAppScheme(WebKitWebContext* webContext, AssetAnswer answer);

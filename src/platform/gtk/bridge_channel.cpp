@@ -10,20 +10,20 @@
 #include <optional>
 #include <string>
 
+#include "core/bridge/dispatch.hpp"
+#include "core/bridge/key.hpp"
+#include "core/bridge/window_themes.hpp"
+#include "core/page_scripts/page_scripts.hpp"
+#include "core/text/app_origin.hpp"
 #include "platform/gtk/committed_uri.hpp"
 #include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
-#include "shell/app_origin.hpp"
-#include "shell/bridge/dispatch.hpp"
-#include "shell/bridge/key.hpp"
-#include "shell/bridge/page_scripts.hpp"
-#include "shell/bridge/window_themes.hpp"
 
 namespace mirvolt::gtk {
 namespace {
 
-namespace bridge = shell::bridge;
+namespace bridge = core::bridge;
 
 // Whether the application's GtkSettings look dark now: the one GtkSettings of the whole
 // application, which every window and every web view's prefers-color-scheme follow.
@@ -34,24 +34,24 @@ bool applicationSettingsLookDark() {
     g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name",
                  &name, nullptr);
   GCharPtr owned(name);
-  return shell::appearance::settingsLookDark(preferDark, name ? name : "");
+  return core::appearance::settingsLookDark(preferDark, name ? name : "");
 }
 
 // Sets the application's own choice on the loop, once the bridge's handler has returned
 // (desktop_appearance.cpp weighs it against the desktop's preference).
-void postAppearance(shell::appearance::Override choice) {
+void postAppearance(core::appearance::Override choice) {
   g_idle_add_full(
       G_PRIORITY_DEFAULT,
       [](gpointer d) -> gboolean {
-        setAppearanceOverride(*static_cast<shell::appearance::Override*>(d));
+        setAppearanceOverride(*static_cast<core::appearance::Override*>(d));
         return G_SOURCE_REMOVE;
       },
-      new shell::appearance::Override(choice),
-      [](gpointer d) { delete static_cast<shell::appearance::Override*>(d); });
+      new core::appearance::Override(choice),
+      [](gpointer d) { delete static_cast<core::appearance::Override*>(d); });
 }
 
 struct Channel {
-  const shell::AppContext* context;
+  const core::AppContext* context;
   WebKitWebView* view;
   std::string windowLabel;
   bridge::WindowThemes themes{postAppearance, applicationSettingsLookDark};
@@ -69,7 +69,7 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
   auto& ch = *static_cast<Channel*>(data);
   // Only the app-local document holds the relay; anything else is dropped before its text is
   // even copied out of the engine's value.
-  if (!shell::isAppLocalUrl(committedUri(ch.view))) {
+  if (!core::isAppLocalUrl(committedUri(ch.view))) {
     replyWith(reply, message, nullptr);
     return TRUE;
   }
@@ -96,7 +96,7 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
 }
 
 void addScript(WebKitUserContentManager* manager, const std::string& source, const char* world) {
-  static const std::string pattern(shell::kAppLocalPattern);
+  static const std::string pattern(core::kAppLocalPattern);
   const char* const allow[] = {pattern.c_str(), nullptr};
   const UserScriptPtr script(
       world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -109,13 +109,13 @@ void addScript(WebKitUserContentManager* manager, const std::string& source, con
 
 }  // namespace
 
-shell::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
-                                  const shell::AppContext& context) {
+core::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
+                                 const core::AppContext& context) {
   const std::string world(bridge::kScriptWorld);
   const std::string handler(bridge::kHandlerName);
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(
           manager, handler.c_str(), world.c_str()))
-    return shell::Error{"the command bridge's message handler could not be registered"};
+    return core::Error{"the command bridge's message handler could not be registered"};
 
   // The channel lives as long as the handler can fire: it is freed with the signal connection
   // on the content manager, the object that emits it.

@@ -4,14 +4,14 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/context.hpp"
-#include "shell/result.hpp"
+#include "core/program/context.hpp"
+#include "core/result.hpp"
 
 namespace mirvolt::gtk {
 
 /// Injects the bridge and the global API scripts and registers the message channel, or fails
 /// with a description of what failed.
-shell::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
-                                  const shell::AppContext& context);
+core::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
+                                 const core::AppContext& context);
 
 }  // namespace mirvolt::gtk

@@ -8,17 +8,17 @@
 #include <unistd.h>
 #include <csignal>
 
-#include "shell/console_output.hpp"
+#include "core/console/console_output.hpp"
 
 namespace mirvolt::gtk {
 namespace {
 
-using Next = shell::ConsoleOutput::Next;
+using Next = core::ConsoleOutput::Next;
 
 guint watch = 0;
 
 gboolean onWritable(gint, GIOCondition, gpointer) {
-  if (shell::standardOutput().writable() == Next::WaitForWritable) return G_SOURCE_CONTINUE;
+  if (core::standardOutput().writable() == Next::WaitForWritable) return G_SOURCE_CONTINUE;
   watch = 0;
   return G_SOURCE_REMOVE;
 }
@@ -26,11 +26,11 @@ gboolean onWritable(gint, GIOCondition, gpointer) {
 }  // namespace
 
 void writeConsoleLine(std::string_view line) {
-  if (shell::standardOutput().write(line) == Next::WaitForWritable && !watch)
+  if (core::standardOutput().write(line) == Next::WaitForWritable && !watch)
     watch = g_unix_fd_add(STDOUT_FILENO, G_IO_OUT, onWritable, nullptr);
 }
 
-void flushConsoleLines() { shell::standardOutput().flush(); }
+void flushConsoleLines() { core::standardOutput().flush(); }
 
 void ignoreBrokenPipe() { signal(SIGPIPE, SIG_IGN); }
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <utility>
 
+#include "core/web_view/cookie_rules.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
-#include "shell/cookie_rules.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -56,8 +56,8 @@ void installCookieRules(WebKitUserContentManager* manager, const std::string& st
   auto* pending = new Pending{};
   pending->manager.reset(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)));
   pending->store.reset(webkit_user_content_filter_store_new(storeDir.c_str()));
-  pending->rules = shell::thirdPartyCookieRules(dashboardOrigin);
-  pending->identifier = shell::cookieRulesIdentifier(pending->rules);
+  pending->rules = core::thirdPartyCookieRules(dashboardOrigin);
+  pending->identifier = core::cookieRulesIdentifier(pending->rules);
   pending->done = std::move(done);
   webkit_user_content_filter_store_load(pending->store.get(), pending->identifier.c_str(), nullptr,
                                         onLoaded, pending);
@@ -67,11 +67,11 @@ void applyCookieAcceptance(WebKitWebView* view, const std::string& topLevelUri) 
   WebKitWebsiteDataManager* data =
       webkit_web_context_get_website_data_manager(webkit_web_view_get_context(view));
   WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data);
-  switch (shell::cookieAcceptanceFor(topLevelUri)) {
-    case shell::CookieAcceptance::Always:
+  switch (core::cookieAcceptanceFor(topLevelUri)) {
+    case core::CookieAcceptance::Always:
       webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
       break;
-    case shell::CookieAcceptance::NoThirdParty:
+    case core::CookieAcceptance::NoThirdParty:
       webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
       break;
   }

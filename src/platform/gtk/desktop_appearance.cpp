@@ -18,14 +18,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/program/startup_trace.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/webkitgtk_compat.hpp"
-#include "shell/startup_trace.hpp"
 
 namespace mirvolt::gtk {
 namespace {
 
-namespace appearance = shell::appearance;
+namespace appearance = core::appearance;
 
 constexpr const char* kPortalName = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
@@ -164,7 +164,7 @@ struct FirstAnswer {
     settled = true;
     // A change signal handled meanwhile is newer than the read.
     if (!changeSeen) state().setDesktop(scheme);
-    shell::trace::mark("desktop-appearance-applied");
+    core::trace::mark("desktop-appearance-applied");
     runWaiting();
     return true;
   }
@@ -223,7 +223,7 @@ void followDesktopAppearance(GDBusConnection* bus) {
                                        kPortalPath, kNamespace, G_DBUS_SIGNAL_FLAGS_NONE,
                                        onSettingChanged, nullptr, nullptr);
     scheme = readFirst(bus);
-    shell::trace::mark("portal-answered");
+    core::trace::mark("portal-answered");
   } else {
     g_debug("no session bus for the settings portal");
   }
@@ -262,7 +262,7 @@ void afterFirstDesktopAnswer(std::chrono::milliseconds bound, std::function<void
   first.bound = g_timeout_add(
       static_cast<guint>(bound.count()),
       [](gpointer) {
-        shell::trace::mark("desktop-appearance-wait-ended");
+        core::trace::mark("desktop-appearance-wait-ended");
         firstAnswer().bound = 0;
         firstAnswer().runWaiting();
         return G_SOURCE_REMOVE;

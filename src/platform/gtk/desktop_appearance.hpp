@@ -1,7 +1,7 @@
 // The application's appearance on GTK: the desktop's colour-scheme preference from the settings
 // portal, followed at run time, and the application's own choice from a granted set-theme, both
 // carried onto the one GtkSettings that every window, the menu and each web view's
-// prefers-color-scheme read. The decision itself is shell::appearance::decideAppearance.
+// prefers-color-scheme read. The decision itself is core::appearance::decideAppearance.
 #pragma once
 
 #include <gio/gio.h>
@@ -9,7 +9,7 @@
 #include <chrono>
 #include <functional>
 
-#include "shell/appearance.hpp"
+#include "core/appearance/appearance.hpp"
 
 namespace mirvolt::gtk {
 
@@ -35,6 +35,6 @@ void afterFirstDesktopAnswer(std::chrono::milliseconds bound, std::function<void
 
 /// Sets or clears the application's own choice (None gives the application back to the
 /// desktop's preference) and applies the result at once. Main thread only.
-void setAppearanceOverride(shell::appearance::Override choice);
+void setAppearanceOverride(core::appearance::Override choice);
 
 }  // namespace mirvolt::gtk

@@ -8,19 +8,19 @@
 #include <gdk/gdkx.h>
 #endif
 
-#include "shell/first_click.hpp"
+#include "core/web_view/first_click.hpp"
 
 namespace mirvolt::gtk {
 
 #ifdef GDK_WINDOWING_X11
 namespace {
 
-using shell::first_click::Verdict;
+using core::first_click::Verdict;
 
 struct GuardState {
   GtkWindow* window;
   int inputOpcode;  ///< the X Input extension's major opcode
-  shell::first_click::Guard guard;
+  core::first_click::Guard guard;
 };
 
 // GDK reads input through X Input 2, whose focus events carry the server time of the focus
@@ -34,7 +34,7 @@ GdkFilterReturn watchFocus(GdkXEvent* native, GdkEvent*, gpointer data) {
   if (cookie.extension != state->inputOpcode || cookie.evtype != XI_FocusIn || !cookie.data)
     return GDK_FILTER_CONTINUE;
   const auto* focus = static_cast<const XIFocusInEvent*>(cookie.data);
-  state->guard.focusArrived(static_cast<shell::first_click::ServerTime>(focus->time),
+  state->guard.focusArrived(static_cast<core::first_click::ServerTime>(focus->time),
                             gtk_window_is_active(state->window) != FALSE);
   return GDK_FILTER_CONTINUE;
 }
@@ -51,7 +51,7 @@ gboolean screenButton(GtkWidget*, GdkEventButton* event, gpointer data) {
   Verdict verdict = Verdict::Pass;
   if (event->type == GDK_BUTTON_PRESS)
     verdict = state->guard.press(event->button, gtk_window_is_active(state->window) != FALSE,
-                                 static_cast<shell::first_click::ServerTime>(event->time));
+                                 static_cast<core::first_click::ServerTime>(event->time));
   else if (event->type == GDK_BUTTON_RELEASE)
     verdict = state->guard.release(event->button);
   return verdict == Verdict::Swallow ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
@@ -71,7 +71,7 @@ void installFirstClickGuard(GtkWindow* window, WebKitWebView* view, bool acceptF
   if (!XQueryExtension(GDK_DISPLAY_XDISPLAY(display), "XInputExtension", &opcode, &firstEvent,
                        &firstError))
     opcode = -1;  // no focus times: the window's state alone decides
-  auto* state = new GuardState{window, opcode, shell::first_click::Guard(acceptFirstMouse)};
+  auto* state = new GuardState{window, opcode, core::first_click::Guard(acceptFirstMouse)};
   g_object_set_data_full(G_OBJECT(window), "mirvolt-first-click", state,
                          [](gpointer p) { delete static_cast<GuardState*>(p); });
   if (gtk_widget_get_realized(GTK_WIDGET(window)))

@@ -18,14 +18,14 @@
 #include <optional>
 #include <utility>
 
+#include "core/text/app_origin.hpp"
+#include "core/text/url.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
-#include "shell/app_origin.hpp"
-#include "shell/url.hpp"
 
 namespace mirvolt::gtk {
 namespace {
 
-using shell::NetworkError;
+using core::NetworkError;
 
 struct Watch {
   Watch(std::string address, FrameReportHandler h, FrameAnswerHandler a)
@@ -62,11 +62,11 @@ struct Watched {
   bool answered = false;
   // The response as it arrived: the engine drops it from the resource when it stops the load
   // itself (a frame that refuses to be framed), so it is kept here.
-  shell::FrameLoadReport response;
+  core::FrameLoadReport response;
 };
 
 std::string withoutFragment(const char* uri) {
-  return std::string(shell::withoutFragment(uri ? uri : ""));
+  return std::string(core::withoutFragment(uri ? uri : ""));
 }
 
 std::optional<NetworkError> networkErrorOf(const GError* error) {
@@ -95,14 +95,14 @@ std::optional<NetworkError> networkErrorOf(const GError* error) {
 
 std::uint32_t tlsProblemsOf(GTlsCertificateFlags flags) {
   std::uint32_t out = 0;
-  if (flags & G_TLS_CERTIFICATE_UNKNOWN_CA) out |= shell::kTlsUnknownIssuer;
-  if (flags & G_TLS_CERTIFICATE_BAD_IDENTITY) out |= shell::kTlsBadIdentity;
-  if (flags & G_TLS_CERTIFICATE_NOT_ACTIVATED) out |= shell::kTlsNotActivated;
-  if (flags & G_TLS_CERTIFICATE_EXPIRED) out |= shell::kTlsExpired;
-  if (flags & G_TLS_CERTIFICATE_REVOKED) out |= shell::kTlsRevoked;
-  if (flags & G_TLS_CERTIFICATE_INSECURE) out |= shell::kTlsInsecure;
-  if (flags & G_TLS_CERTIFICATE_GENERIC_ERROR) out |= shell::kTlsGeneric;
-  return out ? out : shell::kTlsGeneric;
+  if (flags & G_TLS_CERTIFICATE_UNKNOWN_CA) out |= core::kTlsUnknownIssuer;
+  if (flags & G_TLS_CERTIFICATE_BAD_IDENTITY) out |= core::kTlsBadIdentity;
+  if (flags & G_TLS_CERTIFICATE_NOT_ACTIVATED) out |= core::kTlsNotActivated;
+  if (flags & G_TLS_CERTIFICATE_EXPIRED) out |= core::kTlsExpired;
+  if (flags & G_TLS_CERTIFICATE_REVOKED) out |= core::kTlsRevoked;
+  if (flags & G_TLS_CERTIFICATE_INSECURE) out |= core::kTlsInsecure;
+  if (flags & G_TLS_CERTIFICATE_GENERIC_ERROR) out |= core::kTlsGeneric;
+  return out ? out : core::kTlsGeneric;
 }
 
 std::string headerList(SoupMessageHeaders* headers, const char* name) {
@@ -111,7 +111,7 @@ std::string headerList(SoupMessageHeaders* headers, const char* name) {
 }
 
 // The response's part of the report: its status and the headers that may refuse framing.
-void addResponse(shell::FrameLoadReport& report, guint status, SoupMessageHeaders* headers) {
+void addResponse(core::FrameLoadReport& report, guint status, SoupMessageHeaders* headers) {
   report.status = static_cast<int>(status);
   report.xFrameOptions = headerList(headers, "X-Frame-Options");
   report.contentSecurityPolicy = headerList(headers, "Content-Security-Policy");
@@ -126,7 +126,7 @@ void answer(Watched* watched) {
   if (watched->watch->onAnswer) watched->watch->onAnswer();
 }
 
-void deliver(Watched* watched, const shell::FrameLoadReport& report) {
+void deliver(Watched* watched, const core::FrameLoadReport& report) {
   answer(watched);
   if (watched->reported || !current(watched)) return;
   watched->reported = true;
@@ -144,7 +144,7 @@ void onProbeAnswer(GObject* source, GAsyncResult* result, gpointer data) {
   const GErrorPtr error(rawError);
   const bool gone = error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED);
   if (!gone && probe->generation == probe->watch->generation) {
-    shell::FrameLoadReport report;
+    core::FrameLoadReport report;
     report.networkError = NetworkError::Cancelled;
     if (body)
       addResponse(report, soup_message_get_status(probe->message),
@@ -176,13 +176,13 @@ void onResponse(WebKitWebResource* resource, GParamSpec*, gpointer data) {
 }
 
 void onFinished(WebKitWebResource*, gpointer data) {
-  shell::FrameLoadReport report = static_cast<Watched*>(data)->response;
+  core::FrameLoadReport report = static_cast<Watched*>(data)->response;
   g_debug("frame document finished: status %d", report.status);
   deliver(static_cast<Watched*>(data), report);
 }
 
 void onFailed(WebKitWebResource*, GError* error, gpointer data) {
-  shell::FrameLoadReport report = static_cast<Watched*>(data)->response;
+  core::FrameLoadReport report = static_cast<Watched*>(data)->response;
   report.networkError = networkErrorOf(error);
   // An engine decision with no response to explain it is still a document that did not come.
   if (!report.networkError && report.status == 0) report.networkError = NetworkError::Other;
@@ -200,7 +200,7 @@ void onFailed(WebKitWebResource*, GError* error, gpointer data) {
 
 void onFailedWithTlsErrors(WebKitWebResource*, GTlsCertificate*, GTlsCertificateFlags errors,
                            gpointer data) {
-  shell::FrameLoadReport report;
+  core::FrameLoadReport report;
   report.tlsProblems = tlsProblemsOf(errors);
   g_debug("frame document refused: certificate flags 0x%x", static_cast<unsigned>(errors));
   deliver(static_cast<Watched*>(data), report);
@@ -228,7 +228,7 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   // dashboard frame.
   ++watch->generation;
   const char* uri = webkit_web_view_get_uri(view);
-  watch->awaitingDocument = uri && shell::isAppLocalUrl(uri);
+  watch->awaitingDocument = uri && core::isAppLocalUrl(uri);
 }
 
 }  // namespace

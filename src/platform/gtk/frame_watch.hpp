@@ -7,13 +7,13 @@
 #include <functional>
 #include <string>
 
-#include "shell/frame_failure.hpp"
+#include "core/notices/frame_failure.hpp"
 
 namespace mirvolt::gtk {
 
 /// Called once for the dashboard frame's document of each host page load, when the document
 /// has finished (its response in the report) or failed (the error, or the certificate problems).
-using FrameReportHandler = std::function<void(const shell::FrameLoadReport&)>;
+using FrameReportHandler = std::function<void(const core::FrameLoadReport&)>;
 
 /// Called once the dashboard frame's document of a host page load has its response (its
 /// headers, before the body), or has ended without one.

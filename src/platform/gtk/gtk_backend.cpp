@@ -1,4 +1,4 @@
-// shell::run on GTK 3 + WebKitGTK 4.1: the event loop, the web context and the set-up step.
+// core::run on GTK 3 + WebKitGTK 4.1: the event loop, the web context and the set-up step.
 // Start reading here; the window is in main_window.cpp, its web view in web_view.cpp, the web
 // context in web_context.cpp, the app-local scheme in app_scheme.cpp, the page-facing policies
 // in web_policies.cpp, the bridge in bridge_channel.cpp and the menu in menu_bar.cpp.
@@ -14,34 +14,34 @@
 #include <string>
 #include <thread>
 
+#include "core/program/backend.hpp"
+#include "core/program/setup.hpp"
+#include "core/program/startup_trace.hpp"
 #include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/web_context.hpp"
 #include "platform/gtk/webkitgtk_compat.hpp"
-#include "shell/backend.hpp"
-#include "shell/setup.hpp"
-#include "shell/startup_trace.hpp"
 
 namespace mirvolt::gtk {
 namespace {
 
 struct Shell {
-  const shell::AppContext* context = nullptr;
+  const core::AppContext* context = nullptr;
   GtkApplication* app = nullptr;
   WebKitWebContext* webContext = nullptr;
   // The first window's web view, made and loading before the application registers, and the
   // record it was made for; the set-up step puts it into its window.
-  const shell::WindowConfig* earlyRecord = nullptr;
-  std::optional<shell::Result<GObjectPtr<WebKitWebView>>> earlyView;
+  const core::WindowConfig* earlyRecord = nullptr;
+  std::optional<core::Result<GObjectPtr<WebKitWebView>>> earlyView;
   std::optional<MainWindow> mainWindow;
-  std::optional<shell::RunError> failure;
+  std::optional<core::RunError> failure;
 };
 
 // The web context on the user's data folders, answering the app-local scheme from the asset
 // table. Made only by a first launch: a second one, which only hands its activation to the
 // first instance, never opens the website-data store.
-WebKitWebContext* makeWebContext(const shell::AppContext& context) {
+WebKitWebContext* makeWebContext(const core::AppContext& context) {
   return createWebContext(userDataFolders(context), [&context](std::string_view url) {
     return appAssetAnswer(context, url);
   });
@@ -49,7 +49,7 @@ WebKitWebContext* makeWebContext(const shell::AppContext& context) {
 
 void onActivate(GtkApplication* app, gpointer data) {
   auto* shell = static_cast<Shell*>(data);
-  shell::trace::mark("activate");
+  core::trace::mark("activate");
   // A second launch reaches the running instance as another activation: it makes no new
   // window, brings a visible one to the front and leaves a minimised one minimised.
   if (shell->mainWindow) {
@@ -59,12 +59,12 @@ void onActivate(GtkApplication* app, gpointer data) {
     if (gtk_widget_get_visible(GTK_WIDGET(window)) && !minimised) gtk_window_present(window);
     return;
   }
-  const auto failure = shell::runSetup(
+  const auto failure = core::runSetup(
       shell->context->config,
-      [&](const shell::WindowConfig& record) -> shell::Result<void> {
+      [&](const core::WindowConfig& record) -> core::Result<void> {
         // The standard library's throws (an allocation that fails) fail the set-up step too.
         try {
-          shell::Result<GObjectPtr<WebKitWebView>> view = shell::Error{""};
+          core::Result<GObjectPtr<WebKitWebView>> view = core::Error{""};
           if (shell->earlyView && &record == shell->earlyRecord) {
             view = std::move(*shell->earlyView);
             shell->earlyView.reset();
@@ -72,13 +72,13 @@ void onActivate(GtkApplication* app, gpointer data) {
             if (!shell->webContext) shell->webContext = makeWebContext(*shell->context);
             view = createHostView(shell->webContext, record, *shell->context);
           }
-          if (!view) return shell::Error{view.error()};
+          if (!view) return core::Error{view.error()};
           auto made = createMainWindow(app, std::move(view).value(), record, *shell->context);
-          if (!made) return shell::Error{made.error()};
+          if (!made) return core::Error{made.error()};
           shell->mainWindow = made.value();
           return {};
         } catch (const std::exception& e) {
-          return shell::Error{e.what()};
+          return core::Error{e.what()};
         }
       },
       std::cerr);
@@ -114,14 +114,14 @@ bool anotherInstanceRuns(const std::string& identifier) {
 // launch makes nothing: it only hands its activation over, and never opens the website-data
 // store.
 void startFirstWindowEarly(Shell& shell) {
-  for (const shell::WindowConfig& record : shell.context->config.app.windows) {
+  for (const core::WindowConfig& record : shell.context->config.app.windows) {
     if (!record.create) continue;
     try {
       shell.webContext = makeWebContext(*shell.context);
-      shell::trace::mark("web-context");
+      core::trace::mark("web-context");
       shell.earlyView = createHostView(shell.webContext, record, *shell.context);
     } catch (const std::exception& e) {
-      shell.earlyView = shell::Error{e.what()};
+      shell.earlyView = core::Error{e.what()};
     }
     shell.earlyRecord = &record;
     return;
@@ -132,7 +132,7 @@ void startFirstWindowEarly(Shell& shell) {
 // single-instance, as a macOS application is: a second launch activates the first and exits.
 // Registering needs a session bus; without one the application runs as a lone instance rather
 // than fail. With the flag off every launch is an instance of its own.
-GtkApplication* createApplication(const shell::Config& config) {
+GtkApplication* createApplication(const core::Config& config) {
   if (!config.app.enableGtkAppId) return gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
   const std::string& identifier = config.identifier;
   GObjectPtr<GtkApplication> app(
@@ -148,7 +148,7 @@ GtkApplication* createApplication(const shell::Config& config) {
 }  // namespace
 }  // namespace mirvolt::gtk
 
-namespace mirvolt::shell {
+namespace mirvolt::core {
 
 // Connecting to the session bus (socket, authentication, Hello) takes a few blocking round trips,
 // made here while the context is built and GTK starts. The connection is GLib's shared session
@@ -213,4 +213,4 @@ RunError run(AppBuilder, AppContext context) {
   std::_Exit(status);
 }
 
-}  // namespace mirvolt::shell
+}  // namespace mirvolt::core

@@ -2,7 +2,7 @@
 
 namespace mirvolt::gtk {
 
-GObjectPtr<GdkPixbuf> pixbufFromIcon(const shell::Icon& icon) {
+GObjectPtr<GdkPixbuf> pixbufFromIcon(const core::Icon& icon) {
   if (!icon.pixelsFitSize()) return nullptr;
   return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_data(
       icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),

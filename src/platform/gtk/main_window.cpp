@@ -4,6 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "core/appearance/appearance.hpp"
+#include "core/dashboard_origin.hpp"
+#include "core/program/startup_trace.hpp"
+#include "core/text/app_origin.hpp"
 #include "platform/gtk/cookie_policy.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/first_click.hpp"
@@ -12,10 +16,6 @@
 #include "platform/gtk/menu_bar.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "platform/gtk/window_notices.hpp"
-#include "shell/app_origin.hpp"
-#include "shell/appearance.hpp"
-#include "shell/dashboard_origin.hpp"
-#include "shell/startup_trace.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -24,14 +24,14 @@ int toPixels(double logical) { return static_cast<int>(logical + 0.5); }
 
 // The start-up trace's last steps: the host page's first commit and load.
 void onFirstLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-  if (event == WEBKIT_LOAD_COMMITTED) shell::trace::mark("host-page-committed");
+  if (event == WEBKIT_LOAD_COMMITTED) core::trace::mark("host-page-committed");
   if (event != WEBKIT_LOAD_FINISHED) return;
-  shell::trace::mark("host-page-loaded");
+  core::trace::mark("host-page-loaded");
   g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(onFirstLoadChanged),
                                        nullptr);
 }
 
-void setWindowIcon(GtkWindow* window, const shell::Icon& icon) {
+void setWindowIcon(GtkWindow* window, const core::Icon& icon) {
   if (const auto pixbuf = pixbufFromIcon(icon)) gtk_window_set_icon(window, pixbuf.get());
 }
 
@@ -40,34 +40,34 @@ void setWindowIcon(GtkWindow* window, const shell::Icon& icon) {
 // the third-party cookie rules, so no page is ever shown without them (loading the stored list
 // takes a few milliseconds), and (briefly) the desktop's first colour-scheme answer, so the page
 // starts in the desktop's theme and asks for the window's theme once rather than twice.
-void startHostPageLoad(WebKitWebView* view, const shell::AppContext& context) {
+void startHostPageLoad(WebKitWebView* view, const core::AppContext& context) {
   g_object_ref(view);
   auto pending = std::make_shared<int>(2);
   auto oneDone = [view, pending] {
     if (--*pending > 0) return;
     // The record's page ("index.html") is the root of the app-local origin, which the asset
     // table answers with the host page.
-    webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
-    shell::trace::mark("load-started");
+    webkit_web_view_load_uri(view, std::string(core::kAppRootUrl).c_str());
+    core::trace::mark("load-started");
     g_object_unref(view);
   };
   GCharPtr filters(g_build_filename(g_get_user_data_dir(), context.config.identifier.c_str(),
                                     "content-filters", nullptr));
   installCookieRules(webkit_web_view_get_user_content_manager(view), filters.get(),
-                     shell::kDashboardOrigin, oneDone);
-  afterFirstDesktopAnswer(shell::appearance::kFirstAnswerWait, oneDone);
+                     core::kDashboardOrigin, oneDone);
+  afterFirstDesktopAnswer(core::appearance::kFirstAnswerWait, oneDone);
 }
 
 }  // namespace
 
-shell::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
-                                                        const shell::WindowConfig& record,
-                                                        const shell::AppContext& context) {
+core::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
+                                                       const core::WindowConfig& record,
+                                                       const core::AppContext& context) {
   auto made = createWebView(webContext, record, context);
-  if (!made) return shell::Error{"creating the web view failed: " + made.error()};
+  if (!made) return core::Error{"creating the web view failed: " + made.error()};
   GObjectPtr<WebKitWebView> owned = std::move(made).value();
   WebKitWebView* view = owned.get();
-  shell::trace::mark("web-view");
+  core::trace::mark("web-view");
   // The window's notices lie over the web view, outside the page. They watch the dashboard
   // frame's document from the first load on, which may start before the window is made.
   GtkWidget* overlay = gtk_overlay_new();
@@ -78,10 +78,10 @@ shell::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webCon
   return owned;
 }
 
-shell::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKitWebView> view,
-                                           const shell::WindowConfig& record,
-                                           const shell::AppContext& context) {
-  // The window's class and icon name are the identifier's (shell::run); its pixels come from
+core::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKitWebView> view,
+                                          const core::WindowConfig& record,
+                                          const core::AppContext& context) {
+  // The window's class and icon name are the identifier's (core::run); its pixels come from
   // the compiled-in icon.
   UnplacedWidget window(gtk_application_window_new(app));
   GtkWindow* gwindow = GTK_WINDOW(window.get());
@@ -109,8 +109,8 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKi
   // Until the web view is in the window, a failure takes it off the overlay and lets it go.
   UnplacedWidget unplacedView(viewWidget);
   auto menu = buildMenuBar(app, gwindow, view.get(), context);
-  if (!menu) return shell::Error{"building the application menu failed: " + menu.error()};
-  shell::trace::mark("menu-built");
+  if (!menu) return core::Error{"building the application menu failed: " + menu.error()};
+  core::trace::mark("menu-built");
 
   // createHostView put the web view into the overlay that carries the window's notices, which
   // holds it from here on.
@@ -132,7 +132,7 @@ shell::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKi
   if (record.visible) {
     gtk_widget_show_all(window.get());
     if (record.focus) gtk_window_present(gwindow);
-    shell::trace::mark("window-shown");
+    core::trace::mark("window-shown");
   }
   gtk_widget_grab_focus(viewWidget);
   window.release();  // the application holds its windows

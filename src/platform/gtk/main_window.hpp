@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "core/program/context.hpp"
+#include "core/result.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
-#include "shell/context.hpp"
-#include "shell/result.hpp"
 
 namespace mirvolt::gtk {
 
@@ -23,14 +23,14 @@ struct MainWindow {
 /// the app-local origin (once the third-party cookie rules are in and the desktop's first
 /// colour-scheme answer is in, or a short bound has passed). It needs no window, so the web
 /// process can start while the rest of the application is made.
-shell::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
-                                                        const shell::WindowConfig& record,
-                                                        const shell::AppContext& context);
+core::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
+                                                       const core::WindowConfig& record,
+                                                       const core::AppContext& context);
 
 /// Creates and shows the window described by the record around `view` (from createHostView).
 /// Nothing is left on screen when it fails.
-shell::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKitWebView> view,
-                                           const shell::WindowConfig& record,
-                                           const shell::AppContext& context);
+core::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKitWebView> view,
+                                          const core::WindowConfig& record,
+                                          const core::AppContext& context);
 
 }  // namespace mirvolt::gtk

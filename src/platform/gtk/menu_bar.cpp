@@ -28,18 +28,18 @@
 #include <utility>
 #include <vector>
 
+#include "core/menus/menu_model.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
-#include "shell/menu_model.hpp"
 
 namespace mirvolt::gtk {
 namespace {
 
-using shell::menu::Action;
-using shell::menu::MenuId;
+using core::menu::Action;
+using core::menu::MenuId;
 
 // The desktop fills none of the menus the macOS system fills (window, help, services).
-constexpr shell::menu::Platform kDesktop{};
+constexpr core::menu::Platform kDesktop{};
 
 struct Shortcut {
   guint key;
@@ -51,7 +51,7 @@ struct MenuState {
   GtkApplication* app = nullptr;
   GtkWindow* window = nullptr;
   WebKitWebView* webView = nullptr;
-  shell::menu::AboutRecord about;
+  core::menu::AboutRecord about;
   std::vector<Shortcut> menuFirst;  ///< the shortcuts the menu sees before the page
   GtkWidget* aboutDialog = nullptr;
 };
@@ -68,7 +68,7 @@ void showAbout(MenuState& s) {
     gtk_window_present(GTK_WINDOW(s.aboutDialog));
     return;
   }
-  const shell::menu::AboutRecord& r = s.about;
+  const core::menu::AboutRecord& r = s.about;
   GtkWidget* dialog = gtk_about_dialog_new();
   GtkAboutDialog* about = GTK_ABOUT_DIALOG(dialog);
   if (r.name) gtk_about_dialog_set_program_name(about, r.name->c_str());
@@ -208,30 +208,30 @@ struct Builder {
     }
   }
 
-  shell::Result<void> addItem(GtkWidget* menu, const shell::menu::MenuItem& item) {
-    using shell::menu::ItemKind;
+  core::Result<void> addItem(GtkWidget* menu, const core::menu::MenuItem& item) {
+    using core::menu::ItemKind;
     if (item.kind == ItemKind::Separator) {
       gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
       return {};
     }
     GtkWidget* widget =
-        gtk_menu_item_new_with_mnemonic(shell::menu::underscoreMnemonic(item.text).c_str());
-    gtk_widget_set_sensitive(widget, shell::menu::shownEnabled(item, kDesktop));
+        gtk_menu_item_new_with_mnemonic(core::menu::underscoreMnemonic(item.text).c_str());
+    gtk_widget_set_sensitive(widget, core::menu::shownEnabled(item, kDesktop));
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), widget);
     if (item.kind == ItemKind::Submenu) {
       // The services menu: an empty submenu; the desktop has no services to fill it with.
       gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), gtk_menu_new());
       return {};
     }
-    if (const auto accelKey = shell::menu::desktopAccelerator(item)) {
+    if (const auto accelKey = core::menu::desktopAccelerator(item)) {
       const guint key = gdk_keyval_from_name(accelKey->key.c_str());
       if (key == GDK_KEY_VoidSymbol || key == 0)
-        return shell::Error{"no key named \"" + accelKey->key + "\" for \"" + item.text + "\""};
+        return core::Error{"no key named \"" + accelKey->key + "\" for \"" + item.text + "\""};
       const auto mods = static_cast<GdkModifierType>((accelKey->control ? GDK_CONTROL_MASK : 0) |
                                                      (accelKey->alt ? GDK_MOD1_MASK : 0) |
                                                      (accelKey->shift ? GDK_SHIFT_MASK : 0));
       gtk_widget_add_accelerator(widget, "activate", accel, key, mods, GTK_ACCEL_VISIBLE);
-      if (shell::menu::shortcutRouting(item.action) == shell::menu::ShortcutRouting::MenuFirst)
+      if (core::menu::shortcutRouting(item.action) == core::menu::ShortcutRouting::MenuFirst)
         menuFirst.push_back({key, mods});
     }
     g_signal_connect_data(
@@ -240,24 +240,24 @@ struct Builder {
     return {};
   }
 
-  shell::Result<void> menu(const shell::menu::Menu& m) {
+  core::Result<void> menu(const core::menu::Menu& m) {
     GtkWidget* menu = gtk_menu_new();
     g_object_ref_sink(menu);
     menus[m.id] = menu;
     gtk_menu_set_accel_group(GTK_MENU(menu), accel);
-    for (const shell::menu::MenuItem& item : m.items)
+    for (const core::menu::MenuItem& item : m.items)
       if (auto added = addItem(menu, item); !added) return added;
     return {};
   }
 
-  GtkWidget* bar(const shell::menu::MenuBar& b) {
+  GtkWidget* bar(const core::menu::MenuBar& b) {
     GtkWidget* bar = gtk_menu_bar_new();
-    for (const shell::menu::Menu& m : b.menus) {
+    for (const core::menu::Menu& m : b.menus) {
       GtkWidget* title =
-          gtk_menu_item_new_with_mnemonic(shell::menu::underscoreMnemonic(m.title).c_str());
+          gtk_menu_item_new_with_mnemonic(core::menu::underscoreMnemonic(m.title).c_str());
       gtk_menu_item_set_submenu(GTK_MENU_ITEM(title), menus.at(m.id));
       // An empty menu (Help) is shown disabled rather than opening an empty box.
-      gtk_widget_set_sensitive(title, shell::menu::shownEnabled(m, kDesktop));
+      gtk_widget_set_sensitive(title, core::menu::shownEnabled(m, kDesktop));
       gtk_menu_shell_append(GTK_MENU_SHELL(bar), title);
     }
     return bar;
@@ -266,13 +266,13 @@ struct Builder {
 
 }  // namespace
 
-shell::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
-                                       WebKitWebView* webView, const shell::AppContext& context) {
+core::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
+                                      WebKitWebView* webView, const core::AppContext& context) {
   auto state = std::make_unique<MenuState>();
   state->app = app;
   state->window = window;
   state->webView = webView;
-  state->about = shell::menu::aboutRecord(context);
+  state->about = core::menu::aboutRecord(context);
 
   const GObjectPtr<GtkAccelGroup> accel(gtk_accel_group_new());
   GtkWidget* bar = nullptr;
@@ -281,14 +281,14 @@ shell::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
     // The name the desktop reports for the running application (g_set_application_name, or
     // the program name); none is an empty name.
     const char* reported = g_get_application_name();
-    auto built = shell::menu::buildDefaultMenu(
+    auto built = core::menu::buildDefaultMenu(
         context.config.productName, reported ? reported : "",
-        {.menu = [&](const shell::menu::Menu& m) { return builder.menu(m); },
-         .bar = [&](const shell::menu::MenuBar& b) -> shell::Result<void> {
+        {.menu = [&](const core::menu::Menu& m) { return builder.menu(m); },
+         .bar = [&](const core::menu::MenuBar& b) -> core::Result<void> {
            bar = builder.bar(b);
            return {};
          }});
-    if (!built) return shell::Error{built.error()};
+    if (!built) return core::Error{built.error()};
     state->menuFirst = std::move(builder.menuFirst);
   }
 

@@ -6,14 +6,14 @@
 
 #include <string>
 
-#include "shell/context.hpp"
-#include "shell/result.hpp"
+#include "core/program/context.hpp"
+#include "core/result.hpp"
 
 namespace mirvolt::gtk {
 
 /// Builds the menu bar for the main window. Fails with a description when the menu cannot be
 /// built, which fails the run.
-shell::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
-                                       WebKitWebView* webView, const shell::AppContext& context);
+core::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
+                                      WebKitWebView* webView, const core::AppContext& context);
 
 }  // namespace mirvolt::gtk

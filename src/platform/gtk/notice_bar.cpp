@@ -55,12 +55,12 @@ NoticeBar::~NoticeBar() {
   g_object_unref(box_);
 }
 
-void NoticeBar::show(const shell::Notice& notice, std::function<void()> onAction) {
+void NoticeBar::show(const core::Notice& notice, std::function<void()> onAction) {
   cancelHideTimer();
   onAction_ = std::move(onAction);
   // Plain text: a page chose part of it (a file name), and none of it is markup.
   gtk_label_set_text(GTK_LABEL(label_), notice.text.c_str());
-  const std::string_view action = shell::noticeActionLabel(notice.action);
+  const std::string_view action = core::noticeActionLabel(notice.action);
   gtk_button_set_label(GTK_BUTTON(button_), std::string(action).c_str());
   gtk_widget_set_visible(button_, !action.empty());
   gtk_widget_show(label_);

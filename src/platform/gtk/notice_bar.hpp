@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "shell/notice.hpp"
+#include "core/notices/notice.hpp"
 
 namespace mirvolt::gtk {
 
@@ -20,7 +20,7 @@ class NoticeBar {
 
   /// Shows the notice in place of any other; `onAction` runs when its button is clicked. A
   /// notice with hideAfter goes by itself after that time.
-  void show(const shell::Notice& notice, std::function<void()> onAction);
+  void show(const core::Notice& notice, std::function<void()> onAction);
   void hide();
   [[nodiscard]] bool shown() const { return shown_; }
 

@@ -1,4 +1,4 @@
-// The web view's "web-process-terminated" signal, answered by shell::WebProcessRecovery. The
+// The web view's "web-process-terminated" signal, answered by core::WebProcessRecovery. The
 // engine starts a new web content process for the next load by itself; the load is made from
 // the main loop once the signal has returned, since the view is still tearing down the old
 // process while it emits. Traced with g_debug in the "mirvolt" log domain (standard error, when
@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "core/notices/recovery.hpp"
+#include "core/text/app_origin.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
-#include "shell/app_origin.hpp"
-#include "shell/recovery.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -19,16 +19,16 @@ constexpr const char* kRecoveryKey = "mirvolt-recovery";
 
 struct PendingLoad {
   GObjectPtr<WebKitWebView> view;  // a reference of its own until the load is made
-  shell::RecoveryAction action;
+  core::RecoveryAction action;
 };
 
-shell::WebProcessEnd endOf(WebKitWebProcessTerminationReason reason) {
+core::WebProcessEnd endOf(WebKitWebProcessTerminationReason reason) {
   switch (reason) {
-    case WEBKIT_WEB_PROCESS_CRASHED: return shell::WebProcessEnd::Crashed;
-    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return shell::WebProcessEnd::ExceededMemoryLimit;
-    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return shell::WebProcessEnd::TerminatedByShell;
+    case WEBKIT_WEB_PROCESS_CRASHED: return core::WebProcessEnd::Crashed;
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT: return core::WebProcessEnd::ExceededMemoryLimit;
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API: return core::WebProcessEnd::TerminatedByShell;
   }
-  return shell::WebProcessEnd::Crashed;
+  return core::WebProcessEnd::Crashed;
 }
 
 // Traces the stopped page once it is on screen, then lets go.
@@ -41,14 +41,14 @@ void onStoppedPageLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
 
 gboolean loadNow(gpointer data) {
   auto* pending = static_cast<PendingLoad*>(data);
-  if (pending->action == shell::RecoveryAction::ReloadHostPage) {
-    webkit_web_view_load_uri(pending->view.get(), std::string(shell::kAppRootUrl).c_str());
+  if (pending->action == core::RecoveryAction::ReloadHostPage) {
+    webkit_web_view_load_uri(pending->view.get(), std::string(core::kAppRootUrl).c_str());
   } else {
     // A document of its own, not on the app-local origin: no asset and no page script, so
     // nothing that could fail again; the bridge's scripts are injected as into any top-level
     // document, and its requests are classed as remote and refused.
     g_signal_connect(pending->view.get(), "load-changed", G_CALLBACK(onStoppedPageLoad), nullptr);
-    webkit_web_view_load_html(pending->view.get(), shell::stoppedPageHtml().c_str(), nullptr);
+    webkit_web_view_load_html(pending->view.get(), core::stoppedPageHtml().c_str(), nullptr);
   }
   return G_SOURCE_REMOVE;
 }
@@ -57,21 +57,21 @@ void freePending(gpointer data) { delete static_cast<PendingLoad*>(data); }
 
 void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReason reason,
                             gpointer data) {
-  auto* recovery = static_cast<shell::WebProcessRecovery*>(data);
-  const shell::WebProcessEnd why = endOf(reason);
-  const shell::RecoveryAction action = recovery->onEnded(why);
-  const std::string_view what = shell::webProcessEndName(why);
+  auto* recovery = static_cast<core::WebProcessRecovery*>(data);
+  const core::WebProcessEnd why = endOf(reason);
+  const core::RecoveryAction action = recovery->onEnded(why);
+  const std::string_view what = core::webProcessEndName(why);
   switch (action) {
-    case shell::RecoveryAction::Nothing:
+    case core::RecoveryAction::Nothing:
       g_debug("web process %.*s; nothing to do", static_cast<int>(what.size()), what.data());
       return;
-    case shell::RecoveryAction::ReloadHostPage:
+    case core::RecoveryAction::ReloadHostPage:
       g_debug("web process %.*s; reloading the host page (restart %zu of %zu within %llds)",
               static_cast<int>(what.size()), what.data(), recovery->recentRestarts(),
-              shell::WebProcessRecovery::kMaxRestarts,
-              static_cast<long long>(shell::WebProcessRecovery::kWindow.count()));
+              core::WebProcessRecovery::kMaxRestarts,
+              static_cast<long long>(core::WebProcessRecovery::kWindow.count()));
       break;
-    case shell::RecoveryAction::ShowStopped:
+    case core::RecoveryAction::ShowStopped:
       g_debug("web process %.*s; showing the stopped page", static_cast<int>(what.size()),
               what.data());
       break;
@@ -85,9 +85,9 @@ void onWebProcessTerminated(WebKitWebView* view, WebKitWebProcessTerminationReas
 }  // namespace
 
 void installRecovery(WebKitWebView* webView) {
-  auto* recovery = new shell::WebProcessRecovery();
+  auto* recovery = new core::WebProcessRecovery();
   g_object_set_data_full(G_OBJECT(webView), kRecoveryKey, recovery,
-                         [](gpointer d) { delete static_cast<shell::WebProcessRecovery*>(d); });
+                         [](gpointer d) { delete static_cast<core::WebProcessRecovery*>(d); });
   g_signal_connect(webView, "web-process-terminated", G_CALLBACK(onWebProcessTerminated), recovery);
 }
 

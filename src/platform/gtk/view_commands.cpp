@@ -5,21 +5,21 @@
 #include <string_view>
 #include <vector>
 
+#include "core/page_scripts/scripts.hpp"
+#include "core/text/app_origin.hpp"
+#include "core/web_view/context_menu.hpp"
 #include "platform/gtk/committed_uri.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
-#include "shell/app_origin.hpp"
-#include "shell/context_menu.hpp"
-#include "shell/scripts.hpp"
 
 namespace mirvolt::gtk {
 namespace {
 
-using shell::view::ViewCommand;
+using core::view::ViewCommand;
 
 void addViewScript(WebKitUserContentManager* manager, std::string_view script,
                    WebKitUserContentInjectedFrames frames) {
-  const std::string source = shell::view::viewScriptSource(script, true);
-  const std::string world(shell::view::kViewScriptWorld);
+  const std::string source = core::view::viewScriptSource(script, true);
+  const std::string world(core::view::kViewScriptWorld);
   const UserScriptPtr userScript(webkit_user_script_new_for_world(
       source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr,
       nullptr));
@@ -28,20 +28,20 @@ void addViewScript(WebKitUserContentManager* manager, std::string_view script,
 
 void addViewScripts(WebKitWebView* view) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  addViewScript(manager, shell::scripts::kViewHost, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
-  addViewScript(manager, shell::scripts::kViewKeys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  addViewScript(manager, core::scripts::kViewHost, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
+  addViewScript(manager, core::scripts::kViewKeys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
 
 void reload(WebKitWebView* view) {
-  switch (shell::view::reloadTarget(committedUri(view))) {
-    case shell::view::ReloadTarget::DashboardFrame: {
-      const std::string script(shell::view::kReloadDashboardFrameScript);
-      const std::string world(shell::view::kViewScriptWorld);
+  switch (core::view::reloadTarget(committedUri(view))) {
+    case core::view::ReloadTarget::DashboardFrame: {
+      const std::string script(core::view::kReloadDashboardFrameScript);
+      const std::string world(core::view::kViewScriptWorld);
       webkit_web_view_evaluate_javascript(view, script.c_str(), -1, world.c_str(), nullptr, nullptr,
                                           nullptr, nullptr);
       break;
     }
-    case shell::view::ReloadTarget::TopLevel: webkit_web_view_reload(view); break;
+    case core::view::ReloadTarget::TopLevel: webkit_web_view_reload(view); break;
   }
 }
 
@@ -51,7 +51,7 @@ void reload(WebKitWebView* view) {
 // and forward buttons act on their press, which the page then does not see.
 gboolean onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
   if (event->type != GDK_BUTTON_PRESS) return FALSE;
-  if (const auto command = shell::view::mouseButtonCommand(event->button)) {
+  if (const auto command = core::view::mouseButtonCommand(event->button)) {
     performViewCommand(WEBKIT_WEB_VIEW(widget), *command);
     return TRUE;
   }
@@ -60,8 +60,8 @@ gboolean onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer) {
 
 // --- context menu --------------------------------------------------------------------------
 
-shell::context_menu::StockItem stockItem(WebKitContextMenuAction action) {
-  using S = shell::context_menu::StockItem;
+core::context_menu::StockItem stockItem(WebKitContextMenuAction action) {
+  using S = core::context_menu::StockItem;
   switch (action) {
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK: return S::OpenLink;
     case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW: return S::OpenLinkInNewWindow;
@@ -115,14 +115,14 @@ void filterMenu(WebKitContextMenu* menu) {
   for (guint i = webkit_context_menu_get_n_items(menu); i-- > 0;) {
     WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
     if (WebKitContextMenu* sub = webkit_context_menu_item_get_submenu(item)) filterMenu(sub);
-    if (!shell::context_menu::keepItem(stockItem(webkit_context_menu_item_get_stock_action(item))))
+    if (!core::context_menu::keepItem(stockItem(webkit_context_menu_item_get_stock_action(item))))
       webkit_context_menu_remove(menu, item);
   }
   std::vector<bool> separators;
   for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i)
     separators.push_back(
         webkit_context_menu_item_is_separator(webkit_context_menu_get_item_at_position(menu, i)));
-  const std::vector<bool> kept = shell::context_menu::keptAfterTidying(separators);
+  const std::vector<bool> kept = core::context_menu::keptAfterTidying(separators);
   for (guint i = static_cast<guint>(kept.size()); i-- > 0;)
     if (!kept[i])
       webkit_context_menu_remove(menu, webkit_context_menu_get_item_at_position(menu, i));
@@ -174,11 +174,11 @@ gboolean onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTe
     webkit_context_menu_insert(menu, ours, static_cast<gint>(i));
     break;
   }
-  if (shell::context_menu::offerBackToDashboard(committedUri(view))) {
+  if (core::context_menu::offerBackToDashboard(committedUri(view))) {
     if (webkit_context_menu_get_n_items(menu) > 0)
       webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
     const auto action = viewAction(view, "back-to-dashboard", ViewCommand::Home);
-    const std::string label(shell::context_menu::kBackToDashboard);
+    const std::string label(core::context_menu::kBackToDashboard);
     webkit_context_menu_append(menu, webkit_context_menu_item_new_from_gaction(
                                          G_ACTION(action.get()), label.c_str(), nullptr));
   }
@@ -200,7 +200,7 @@ void performViewCommand(WebKitWebView* view, ViewCommand command) {
     case ViewCommand::Forward: webkit_web_view_go_forward(view); break;
     case ViewCommand::Reload: reload(view); break;
     case ViewCommand::Home:
-      webkit_web_view_load_uri(view, std::string(shell::kAppRootUrl).c_str());
+      webkit_web_view_load_uri(view, std::string(core::kAppRootUrl).c_str());
       break;
   }
 }

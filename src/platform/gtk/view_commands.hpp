@@ -1,13 +1,13 @@
 // The web view's own commands on GTK (shell/view_shortcuts.hpp): history, reload and home from
 // the mouse's back and forward buttons and the context menu, and the shell's view scripts, which
-// carry the keyboard shortcuts in the page (src/shell/js/view_keys.js: the page must have had
-// the key first) and keep the keyboard focus in the dashboard frame (view_host.js).
+// carry the keyboard shortcuts in the page (src/core/page_scripts/js/view_keys.js: the page must
+// have had the key first) and keep the keyboard focus in the dashboard frame (view_host.js).
 #pragma once
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "shell/view_shortcuts.hpp"
+#include "core/menus/view_shortcuts.hpp"
 
 namespace mirvolt::gtk {
 
@@ -16,6 +16,6 @@ namespace mirvolt::gtk {
 void installViewCommands(WebKitWebView* view);
 
 /// Carries out a command on the view.
-void performViewCommand(WebKitWebView* view, shell::view::ViewCommand command);
+void performViewCommand(WebKitWebView* view, core::view::ViewCommand command);
 
 }  // namespace mirvolt::gtk

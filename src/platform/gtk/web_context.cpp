@@ -7,7 +7,7 @@
 
 namespace mirvolt::gtk {
 
-WebsiteDataFolders userDataFolders(const shell::AppContext& context) {
+WebsiteDataFolders userDataFolders(const core::AppContext& context) {
   const std::string& id = context.config.identifier;
   GCharPtr data(g_build_filename(g_get_user_data_dir(), id.c_str(), nullptr));
   GCharPtr cache(g_build_filename(g_get_user_cache_dir(), id.c_str(), nullptr));

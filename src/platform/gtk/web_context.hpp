@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "core/program/context.hpp"
 #include "platform/gtk/app_scheme.hpp"
-#include "shell/context.hpp"
 
 namespace mirvolt::gtk {
 
@@ -20,7 +20,7 @@ struct WebsiteDataFolders {
 
 /// The user's own folders for the application: under the user's data and cache folders, in a
 /// folder named by the identifier.
-WebsiteDataFolders userDataFolders(const shell::AppContext& context);
+WebsiteDataFolders userDataFolders(const core::AppContext& context);
 
 /// A web context with a persistent website-data store in `folders` (cookies in SQLite), the
 /// cookie policy the dashboard frame needs, and the app-local scheme answered by `answer`.

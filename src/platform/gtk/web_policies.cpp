@@ -1,7 +1,7 @@
 // Maps the web view's signals onto the core's decisions (shell/web_policy.hpp) and carries the
 // answers back to WebKit. Each handler reads what the engine tells it, asks the core, answers.
 // The shell's permission answers and drag events are traced with g_debug in the "mirvolt" log
-// domain (shell::run sends it to standard error, when G_MESSAGES_DEBUG names it).
+// domain (core::run sends it to standard error, when G_MESSAGES_DEBUG names it).
 #define G_LOG_DOMAIN "mirvolt"
 #include "platform/gtk/web_policies.hpp"
 
@@ -9,20 +9,20 @@
 
 #include <string>
 
+#include "core/dashboard_origin.hpp"
+#include "core/text/url.hpp"
+#include "core/web_view/web_policy.hpp"
 #include "platform/gtk/committed_uri.hpp"
 #include "platform/gtk/cookie_policy.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/webkitgtk_compat.hpp"
 #include "platform/gtk/window_notices.hpp"
-#include "shell/dashboard_origin.hpp"
-#include "shell/url.hpp"
-#include "shell/web_policy.hpp"
 
 namespace mirvolt::gtk {
 namespace {
 
-using shell::PermissionAnswer;
-using shell::PermissionKind;
+using core::PermissionAnswer;
+using core::PermissionKind;
 
 const char* answerName(PermissionAnswer answer) {
   switch (answer) {
@@ -51,7 +51,7 @@ PermissionKind kindOf(WebKitPermissionRequest* request) {
 
 // The trace names the top-level origin only: an address's path and query may carry tokens.
 std::string topLevelOrigin(const std::string& uri) {
-  const auto top = shell::Url::parse(uri);
+  const auto top = core::Url::parse(uri);
   return top ? top.value().origin() : "another document";
 }
 
@@ -62,10 +62,10 @@ std::string topLevelOrigin(const std::string& uri) {
 // no camera. Screen capture and pointer lock are refused. Everything else returns FALSE: the
 // engine's default applies.
 gboolean onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
-  shell::PermissionRequest facts;
+  core::PermissionRequest facts;
   facts.kind = kindOf(request);
   facts.topLevelUri = committedUri(view);
-  const PermissionAnswer answer = shell::decidePermission(facts, shell::kDashboardOrigin);
+  const PermissionAnswer answer = core::decidePermission(facts, core::kDashboardOrigin);
   g_debug("permission %s %s under %s", G_OBJECT_TYPE_NAME(request), answerName(answer),
           topLevelOrigin(committedUri(view)).c_str());
   switch (answer) {
@@ -86,12 +86,12 @@ gboolean onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* reque
 void onLoadCommitted(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   webkit_settings_set_enable_fullscreen(webkit_web_view_get_settings(view),
-                                        shell::allowPageFullscreen(committedUri(view)));
+                                        core::allowPageFullscreen(committedUri(view)));
   applyCookieAcceptance(view, committedUri(view));
 }
 
 gboolean onEnterFullscreen(WebKitWebView* view, gpointer) {
-  const bool allowed = shell::allowPageFullscreen(committedUri(view));
+  const bool allowed = core::allowPageFullscreen(committedUri(view));
   g_debug("page full screen %s under %s", allowed ? "allowed" : "refused",
           topLevelOrigin(committedUri(view)).c_str());
   return allowed ? FALSE : TRUE;
@@ -101,17 +101,17 @@ gboolean onAuthenticate(WebKitWebView* view, WebKitAuthenticationRequest* reques
   const SecurityOriginPtr origin(webkit_authentication_request_get_security_origin(request));
   const char* scheme = origin ? webkit_security_origin_get_protocol(origin.get()) : nullptr;
   const char* host = origin ? webkit_security_origin_get_host(origin.get()) : nullptr;
-  shell::AuthenticationRequest facts;
+  core::AuthenticationRequest facts;
   facts.scheme = scheme ? scheme : "";
   facts.host = host ? host : "";
   facts.port = origin ? webkit_security_origin_get_port(origin.get()) : 0;
   facts.topLevelUri = committedUri(view);
-  const auto answer = shell::decideAuthentication(facts, shell::kDashboardOrigin);
+  const auto answer = core::decideAuthentication(facts, core::kDashboardOrigin);
   g_debug("sign-in request from %s %s under %s", facts.host.empty() ? "no host" : host,
-          answer == shell::AuthenticationAnswer::WithoutCredentials ? "answered without credentials"
-                                                                    : "left to the engine",
+          answer == core::AuthenticationAnswer::WithoutCredentials ? "answered without credentials"
+                                                                   : "left to the engine",
           topLevelOrigin(committedUri(view)).c_str());
-  if (answer == shell::AuthenticationAnswer::EngineDefault) return FALSE;
+  if (answer == core::AuthenticationAnswer::EngineDefault) return FALSE;
   // No credential: the load goes on and shows the server's own answer. (Cancelling would stop
   // the frame's load altogether, leaving it without even a load event.)
   webkit_authentication_request_authenticate(request, nullptr);
@@ -121,7 +121,7 @@ gboolean onAuthenticate(WebKitWebView* view, WebKitAuthenticationRequest* reques
 // --- new windows, navigation, responses, downloads ----------------------------------------
 
 // Returning no web view means nothing opens; the page that asked stays where it is. The
-// shell never creates a second web view (shell::decideNewWindow() is false).
+// shell never creates a second web view (core::decideNewWindow() is false).
 GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
 bool isAttachment(WebKitURIResponse* response) {
@@ -138,7 +138,7 @@ bool isAttachment(WebKitURIResponse* response) {
 constexpr const char* kUserNavigationKey = "mirvolt-user-navigation";
 
 std::string withoutFragment(const char* uri) {
-  return std::string(shell::withoutFragment(uri ? uri : ""));
+  return std::string(core::withoutFragment(uri ? uri : ""));
 }
 
 void rememberUserNavigation(WebKitWebView* view, WebKitNavigationAction* action) {
@@ -162,16 +162,16 @@ bool userAskedFor(WebKitWebView* view, const char* uri) {
 void reportNewWindow(WebKitWebView* view, WebKitNavigationAction* action) {
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
-  shell::DroppedRequest dropped;
-  dropped.kind = shell::DroppedKind::NewWindow;
+  core::DroppedRequest dropped;
+  dropped.kind = core::DroppedKind::NewWindow;
   dropped.userGesture = webkit_navigation_action_is_user_gesture(action);
   dropped.url = uri ? uri : "";
   reportDroppedRequest(view, dropped);
 }
 
 void reportDownload(WebKitWebView* view, const char* uri, const char* suggestedName) {
-  shell::DroppedRequest dropped;
-  dropped.kind = shell::DroppedKind::Download;
+  core::DroppedRequest dropped;
+  dropped.kind = core::DroppedKind::Download;
   dropped.userGesture = true;
   dropped.url = uri ? uri : "";
   dropped.filename = suggestedName ? suggestedName : "";
@@ -180,37 +180,37 @@ void reportDownload(WebKitWebView* view, const char* uri, const char* suggestedN
 
 gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer) {
-  shell::NavigationAnswer answer = shell::NavigationAnswer::Allow;
+  core::NavigationAnswer answer = core::NavigationAnswer::Allow;
   switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
       // WebKitGTK 4.1 does not say whether a navigation is in the top-level document or in a
       // frame; both are allowed alike.
       rememberUserNavigation(view, webkit_navigation_policy_decision_get_navigation_action(
                                        WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
-      answer = shell::decideNavigation(shell::NavigationKind::TopLevel);
+      answer = core::decideNavigation(core::NavigationKind::TopLevel);
       break;
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-      answer = shell::decideNavigation(shell::NavigationKind::NewWindow);
-      if (answer == shell::NavigationAnswer::Ignore)
+      answer = core::decideNavigation(core::NavigationKind::NewWindow);
+      if (answer == core::NavigationAnswer::Ignore)
         reportNewWindow(view, webkit_navigation_policy_decision_get_navigation_action(
                                   WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
       break;
     case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
       auto* responseDecision = WEBKIT_RESPONSE_POLICY_DECISION(decision);
       WebKitURIResponse* response = webkit_response_policy_decision_get_response(responseDecision);
-      shell::ResponseFacts facts;
+      core::ResponseFacts facts;
       facts.canShowMimeType =
           webkit_response_policy_decision_is_mime_type_supported(responseDecision);
       facts.isAttachment = isAttachment(response);
-      answer = shell::decideResponse(facts);
+      answer = core::decideResponse(facts);
       const char* uri = webkit_uri_response_get_uri(response);
-      if (answer == shell::NavigationAnswer::Ignore && userAskedFor(view, uri))
+      if (answer == core::NavigationAnswer::Ignore && userAskedFor(view, uri))
         reportDownload(view, uri, webkit_uri_response_get_suggested_filename(response));
       break;
     }
     default: return FALSE;
   }
-  if (answer == shell::NavigationAnswer::Ignore)
+  if (answer == core::NavigationAnswer::Ignore)
     webkit_policy_decision_ignore(decision);
   else
     webkit_policy_decision_use(decision);
@@ -235,8 +235,8 @@ gboolean onDecideDestinationOfUserDownload(WebKitDownload* download, gchar* sugg
 }
 
 void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
-  switch (shell::decideDownload()) {
-    case shell::DownloadAnswer::Cancel: {
+  switch (core::decideDownload()) {
+    case core::DownloadAnswer::Cancel: {
       WebKitWebView* view = webkit_download_get_web_view(download);
       WebKitURIRequest* request = webkit_download_get_request(download);
       if (view && userAskedFor(view, webkit_uri_request_get_uri(request))) {
@@ -254,21 +254,21 @@ void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
 // --- script dialogs ------------------------------------------------------------------------
 
 gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
-  shell::DialogKind kind = shell::DialogKind::Alert;
+  core::DialogKind kind = core::DialogKind::Alert;
   switch (webkit_script_dialog_get_dialog_type(dialog)) {
-    case WEBKIT_SCRIPT_DIALOG_ALERT: kind = shell::DialogKind::Alert; break;
-    case WEBKIT_SCRIPT_DIALOG_CONFIRM: kind = shell::DialogKind::Confirm; break;
-    case WEBKIT_SCRIPT_DIALOG_PROMPT: kind = shell::DialogKind::Prompt; break;
+    case WEBKIT_SCRIPT_DIALOG_ALERT: kind = core::DialogKind::Alert; break;
+    case WEBKIT_SCRIPT_DIALOG_CONFIRM: kind = core::DialogKind::Confirm; break;
+    case WEBKIT_SCRIPT_DIALOG_PROMPT: kind = core::DialogKind::Prompt; break;
     case WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM:
-      kind = shell::DialogKind::BeforeUnloadConfirm;
+      kind = core::DialogKind::BeforeUnloadConfirm;
       break;
   }
-  const shell::DialogAnswer answer = shell::answerDialog(kind);
+  const core::DialogAnswer answer = core::answerDialog(kind);
   if (!answer.handled) return FALSE;
-  if (kind == shell::DialogKind::Confirm || kind == shell::DialogKind::BeforeUnloadConfirm)
+  if (kind == core::DialogKind::Confirm || kind == core::DialogKind::BeforeUnloadConfirm)
     webkit_script_dialog_confirm_set_confirmed(dialog, answer.confirmed);
   // A prompt answered with no text returns null to the page.
-  if (kind == shell::DialogKind::Prompt && answer.promptText)
+  if (kind == core::DialogKind::Prompt && answer.promptText)
     webkit_script_dialog_prompt_set_text(dialog, answer.promptText->c_str());
   return TRUE;
 }
@@ -280,8 +280,8 @@ gboolean onScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
 // host page nor the dashboard sees dragenter, dragover or drop.
 
 struct DragState {
-  shell::DragTracker tracker;
-  shell::DragEventSink sink;
+  core::DragTracker tracker;
+  core::DragEventSink sink;
   guint pendingLeave = 0;  // GTK reports a leave just before a drop: wait a turn to tell them apart
   GtkWidget* widget = nullptr;
 };
@@ -294,9 +294,9 @@ void cancelPendingLeave(DragState* state) {
   }
 }
 
-void post(DragState* state, const shell::DragEvent& event) {
+void post(DragState* state, const core::DragEvent& event) {
   state->sink.post(event);
-  g_debug("drag %s at %.0f,%.0f with %zu path(s)", shell::dragKindName(event.kind).data(), event.x,
+  g_debug("drag %s at %.0f,%.0f with %zu path(s)", core::dragKindName(event.kind).data(), event.x,
           event.y, event.paths.size());
 }
 
@@ -404,7 +404,7 @@ void applyWebSettings(WebKitSettings* settings) {
 #endif
 }
 
-void installWebPolicies(WebKitWebView* webView, const shell::AppContext&) {
+void installWebPolicies(WebKitWebView* webView, const core::AppContext&) {
   trackCommittedUri(webView);
   g_signal_connect(webView, "permission-request", G_CALLBACK(onPermissionRequest), nullptr);
   g_signal_connect(webView, "create", G_CALLBACK(onCreate), nullptr);

@@ -4,7 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "shell/context.hpp"
+#include "core/program/context.hpp"
 
 namespace mirvolt::gtk {
 
@@ -13,6 +13,6 @@ namespace mirvolt::gtk {
 void applyWebSettings(WebKitSettings* settings);
 
 /// Connects the web view's policy, permission, dialog and drag handlers.
-void installWebPolicies(WebKitWebView* webView, const shell::AppContext& context);
+void installWebPolicies(WebKitWebView* webView, const core::AppContext& context);
 
 }  // namespace mirvolt::gtk

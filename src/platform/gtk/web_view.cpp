@@ -1,11 +1,11 @@
 #include "platform/gtk/web_view.hpp"
 
+#include "core/appearance/appearance.hpp"
 #include "platform/gtk/bridge_channel.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/recovery.hpp"
 #include "platform/gtk/view_commands.hpp"
 #include "platform/gtk/web_policies.hpp"
-#include "shell/appearance.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -21,7 +21,7 @@ void paintHostPageBackground(WebKitWebView* view) {
                &rawTheme, nullptr);
   const GCharPtr theme(rawTheme);
   const char* overrideTheme = g_getenv("GTK_THEME");  // GTK's own per-process theme choice
-  const auto rgb = shell::appearance::hostPageBackground(shell::appearance::pagesShowDark(
+  const auto rgb = core::appearance::hostPageBackground(core::appearance::pagesShowDark(
       preferDark != FALSE, theme ? theme.get() : "", overrideTheme ? overrideTheme : ""));
   const GdkRGBA colour{rgb.r / 255.0, rgb.g / 255.0, rgb.b / 255.0, 1.0};
   webkit_web_view_set_background_color(view, &colour);
@@ -40,9 +40,9 @@ void followHostPageBackground(WebKitWebView* view) {
 
 }  // namespace
 
-shell::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webContext,
-                                                       const shell::WindowConfig& record,
-                                                       const shell::AppContext& context) {
+core::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webContext,
+                                                      const core::WindowConfig& record,
+                                                      const core::AppContext& context) {
   const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   // No inspector: the program carries no inspector support.
@@ -61,7 +61,7 @@ shell::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webCont
                    "user-content-manager", content.get(), "website-policies", policies.get(),  //
                    nullptr))));
   if (auto bridge = installBridge(content.get(), view.get(), context); !bridge)
-    return shell::Error{bridge.error()};
+    return core::Error{bridge.error()};
   installWebPolicies(view.get(), context);
   installRecovery(view.get());
   installViewCommands(view.get());

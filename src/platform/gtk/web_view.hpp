@@ -5,17 +5,17 @@
 
 #include <webkit2/webkit2.h>
 
+#include "core/program/context.hpp"
+#include "core/result.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
-#include "shell/context.hpp"
-#include "shell/result.hpp"
 
 namespace mirvolt::gtk {
 
 /// A web view in `webContext` (its floating reference sunk, the one reference the caller's),
 /// made from the window record, with the bridge, the policies and recovery installed. It loads
 /// nothing yet.
-shell::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webContext,
-                                                       const shell::WindowConfig& record,
-                                                       const shell::AppContext& context);
+core::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webContext,
+                                                      const core::WindowConfig& record,
+                                                      const core::AppContext& context);
 
 }  // namespace mirvolt::gtk

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
+#include "core/text/languages.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
-#include "shell/languages.hpp"
 
 namespace mirvolt::gtk::compat {
 
@@ -19,7 +19,7 @@ void preferLocaleLanguages(WebKitWebContext* webContext) {
   std::vector<std::string> names;
   for (const gchar* const* name = g_get_language_names(); name && *name; ++name)
     names.emplace_back(*name);
-  const std::vector<std::string> languages = shell::preferredLanguages(names);
+  const std::vector<std::string> languages = core::preferredLanguages(names);
   std::vector<const gchar*> tags;
   for (const std::string& tag : languages) tags.push_back(tag.c_str());
   tags.push_back(nullptr);
@@ -45,9 +45,9 @@ void registerSchemeAsSecureWithCors(WebKitWebContext* webContext, const std::str
 }
 
 void setSchemeResponseHeaders(WebKitURISchemeResponse* response,
-                              const std::vector<shell::HttpHeader>& headers) {
+                              const std::vector<core::HttpHeader>& headers) {
   SoupMessageHeaders* list = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  for (const shell::HttpHeader& h : headers) {
+  for (const core::HttpHeader& h : headers) {
     soup_message_headers_append(list, h.name.c_str(), h.value.c_str());
     if (h.name == "Content-Type")
       webkit_uri_scheme_response_set_content_type(response, h.value.c_str());

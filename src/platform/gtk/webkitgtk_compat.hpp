@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/asset_resolver.hpp"
+#include "core/assets/asset_resolver.hpp"
 
 namespace mirvolt::gtk::compat {
 
@@ -45,13 +45,13 @@ void registerSchemeAsSecureWithCors(WebKitWebContext* webContext, const std::str
 /// not from the header list, so Content-Type goes to both. Can go when WebKit reads it from the
 /// headers it is given.
 void setSchemeResponseHeaders(WebKitURISchemeResponse* response,
-                              const std::vector<shell::HttpHeader>& headers);
+                              const std::vector<core::HttpHeader>& headers);
 
 /// Whether GTK finds the theme: one of its built-in themes, or a folder with a GTK 3 style sheet
 /// where GTK looks for themes (the user's and the system's data folders, ~/.themes). GTK 3 has
 /// no call that answers this. A session theme GTK cannot find falls back to GTK's built-in theme
 /// without its dark variant, so the dark preference alone would not make it dark; the core then
-/// names the built-in theme (shell::appearance::decideAppearance). Can go with GTK 3 itself.
+/// names the built-in theme (core::appearance::decideAppearance). Can go with GTK 3 itself.
 bool gtkThemeInstalled(const std::string& name);
 
 /// Replaces GDK's event handler for the process with GTK's own handling followed by

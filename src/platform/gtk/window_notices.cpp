@@ -11,12 +11,12 @@
 #include <optional>
 #include <string>
 
+#include "core/dashboard_origin.hpp"
+#include "core/notices/retry_policy.hpp"
+#include "core/text/app_origin.hpp"
 #include "platform/gtk/frame_watch.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/notice_bar.hpp"
-#include "shell/app_origin.hpp"
-#include "shell/dashboard_origin.hpp"
-#include "shell/retry_policy.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -29,9 +29,9 @@ struct WindowNotices {
 
   WebKitWebView* view;
   NoticeBar bar;
-  shell::FrameRetry retry;
-  std::optional<shell::FrameCause> cause;    // while the failure notice is up
-  std::optional<shell::FrameCause> written;  // the cause last written to standard error
+  core::FrameRetry retry;
+  std::optional<core::FrameCause> cause;    // while the failure notice is up
+  std::optional<core::FrameCause> written;  // the cause last written to standard error
   guint tryTimer = 0;
   guint tickTimer = 0;
   guint waitTimer = 0;        // from the host page's commit until the frame document answers
@@ -60,7 +60,7 @@ void startTry(WindowNotices* n) {
   clearSource(n->tickTimer);
   g_debug("loading the host page again");
   showFailure(n);
-  webkit_web_view_load_uri(n->view, std::string(shell::kAppRootUrl).c_str());
+  webkit_web_view_load_uri(n->view, std::string(core::kAppRootUrl).c_str());
 }
 
 void onTryAgain(WindowNotices* n) {
@@ -70,7 +70,7 @@ void onTryAgain(WindowNotices* n) {
 void showFailure(WindowNotices* n) {
   if (!n->cause) return;
   n->waitingShown = false;
-  n->bar.show(shell::failureNotice(*n->cause, shell::kDashboardOrigin, n->retry),
+  n->bar.show(core::failureNotice(*n->cause, core::kDashboardOrigin, n->retry),
               [n] { onTryAgain(n); });
 }
 
@@ -91,8 +91,8 @@ gboolean onTick(gpointer data) {
   return G_SOURCE_CONTINUE;
 }
 
-void onFailed(WindowNotices* n, const shell::FrameCause& cause) {
-  const std::string text = shell::frameFailureText(cause, shell::kDashboardOrigin);
+void onFailed(WindowNotices* n, const core::FrameCause& cause) {
+  const std::string text = core::frameFailureText(cause, core::kDashboardOrigin);
   if (n->written != cause) {
     g_printerr("%s\n", text.c_str());
     n->written = cause;
@@ -100,7 +100,7 @@ void onFailed(WindowNotices* n, const shell::FrameCause& cause) {
   n->cause = cause;
   clearSource(n->tryTimer);
   clearSource(n->tickTimer);
-  if (const auto delay = n->retry.onFailed(shell::retriesByItself(cause))) {
+  if (const auto delay = n->retry.onFailed(core::retriesByItself(cause))) {
     // A little past the planned time, so the core finds it due.
     n->tryTimer = g_timeout_add(static_cast<guint>(delay->count() * 1000 + 10), onTryTimer, n);
     n->tickTimer = g_timeout_add_seconds(1, onTick, n);
@@ -126,7 +126,7 @@ gboolean onWaitTimer(gpointer data) {
   // A try after a failure is already named by the failure notice.
   if (!n->cause) {
     g_debug("waiting for the dashboard's answer");
-    n->bar.show(shell::waitingNotice(shell::kDashboardOrigin), nullptr);
+    n->bar.show(core::waitingNotice(core::kDashboardOrigin), nullptr);
     n->waitingShown = true;
   }
   return G_SOURCE_REMOVE;
@@ -143,11 +143,11 @@ void stopWaiting(WindowNotices* n) {
 void startWaiting(WindowNotices* n) {
   stopWaiting(n);
   n->waitTimer =
-      g_timeout_add_seconds(static_cast<guint>(shell::kWaitingNoticeAfter.count()), onWaitTimer, n);
+      g_timeout_add_seconds(static_cast<guint>(core::kWaitingNoticeAfter.count()), onWaitTimer, n);
 }
 
-void onFrameReport(WindowNotices* n, const shell::FrameLoadReport& report) {
-  if (const auto cause = shell::diagnoseFrameLoad(report, shell::kAppOrigin)) {
+void onFrameReport(WindowNotices* n, const core::FrameLoadReport& report) {
+  if (const auto cause = core::diagnoseFrameLoad(report, core::kAppOrigin)) {
     onFailed(n, *cause);
   } else if (!report.networkError) {
     g_debug("dashboard frame document shown");
@@ -160,7 +160,7 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto* n = static_cast<WindowNotices*>(data);
   const char* uri = webkit_web_view_get_uri(view);
-  if (uri && shell::isAppLocalUrl(uri)) {
+  if (uri && core::isAppLocalUrl(uri)) {
     startWaiting(n);
   } else {
     stopWaiting(n);
@@ -193,8 +193,8 @@ void installWindowNotices(GtkOverlay* overlay, WebKitWebView* view) {
   g_object_set_data_full(G_OBJECT(view), kNoticesKey, n,
                          [](gpointer p) { delete static_cast<WindowNotices*>(p); });
   watchFrameDocument(
-      view, std::string(shell::kDashboardOrigin) + "/",
-      [n](const shell::FrameLoadReport& report) { onFrameReport(n, report); },
+      view, std::string(core::kDashboardOrigin) + "/",
+      [n](const core::FrameLoadReport& report) { onFrameReport(n, report); },
       [n] { stopWaiting(n); });
   g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), n);
   n->monitor = g_network_monitor_get_default();
@@ -203,10 +203,10 @@ void installWindowNotices(GtkOverlay* overlay, WebKitWebView* view) {
       g_signal_connect(n->monitor, "network-changed", G_CALLBACK(onNetworkChanged), n);
 }
 
-void reportDroppedRequest(WebKitWebView* view, const shell::DroppedRequest& request) {
+void reportDroppedRequest(WebKitWebView* view, const core::DroppedRequest& request) {
   auto* n = static_cast<WindowNotices*>(g_object_get_data(G_OBJECT(view), kNoticesKey));
   if (!n) return;
-  const auto notice = shell::droppedRequestNotice(request, n->cause.has_value());
+  const auto notice = core::droppedRequestNotice(request, n->cause.has_value());
   if (!notice) return;
   const std::string url = notice->actionUrl;
   n->waitingShown = false;

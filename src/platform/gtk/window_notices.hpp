@@ -6,7 +6,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "shell/notice.hpp"
+#include "core/notices/notice.hpp"
 
 namespace mirvolt::gtk {
 
@@ -16,6 +16,6 @@ void installWindowNotices(GtkOverlay* overlay, WebKitWebView* view);
 
 /// A request the view dropped; shows its notice when the core says so. Does nothing for a view
 /// without notices.
-void reportDroppedRequest(WebKitWebView* view, const shell::DroppedRequest& request);
+void reportDroppedRequest(WebKitWebView* view, const core::DroppedRequest& request);
 
 }  // namespace mirvolt::gtk

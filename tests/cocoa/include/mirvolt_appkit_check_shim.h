@@ -12,8 +12,7 @@
 // which clang then checks against the target's deployment version (-Wunguarded-availability).
 #ifndef API_AVAILABLE
 #define MIRVOLT_CHECK_AVAILABILITY_macos(version) macos, introduced = version
-#define API_AVAILABLE(platform) \
-  __attribute__((availability(MIRVOLT_CHECK_AVAILABILITY_##platform)))
+#define API_AVAILABLE(platform) __attribute__((availability(MIRVOLT_CHECK_AVAILABILITY_##platform)))
 #endif
 
 NS_ASSUME_NONNULL_BEGIN
@@ -91,7 +90,10 @@ typedef NS_ENUM(NSUInteger, NSWindowSharingType) {
 
 @interface NSColor (MirvoltCheckShim)
 // A colour in the sRGB colour space, the one CSS colours are given in (macOS 10.7).
-+ (NSColor*)colorWithSRGBRed:(CGFloat)red green:(CGFloat)green blue:(CGFloat)blue alpha:(CGFloat)alpha;
++ (NSColor*)colorWithSRGBRed:(CGFloat)red
+                       green:(CGFloat)green
+                        blue:(CGFloat)blue
+                       alpha:(CGFloat)alpha;
 @end
 
 NS_ASSUME_NONNULL_END

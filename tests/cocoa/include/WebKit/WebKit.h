@@ -132,8 +132,8 @@ MIRVOLT_WK_MACOS(11.0)
 @protocol WKScriptMessageHandlerWithReply <NSObject>
 - (void)userContentController:(WKUserContentController*)userContentController
       didReceiveScriptMessage:(WKScriptMessage*)message
-                 replyHandler:(void (^)(id _Nullable reply, NSString* _Nullable errorMessage))
-                                  replyHandler;
+                 replyHandler:
+                     (void (^)(id _Nullable reply, NSString* _Nullable errorMessage))replyHandler;
 @end
 
 MIRVOLT_WK_MACOS(10.10)
@@ -187,8 +187,8 @@ MIRVOLT_WK_MACOS(10.10)
 @property(nonatomic, strong) WKUserContentController* userContentController;
 @property(nonatomic, strong) WKWebsiteDataStore* websiteDataStore MIRVOLT_WK_MACOS(10.11);
 @property(nonatomic, strong) WKPreferences* preferences;
-@property(nonatomic) WKAudiovisualMediaTypes mediaTypesRequiringUserActionForPlayback
-    MIRVOLT_WK_MACOS(10.12);
+@property(nonatomic)
+    WKAudiovisualMediaTypes mediaTypesRequiringUserActionForPlayback MIRVOLT_WK_MACOS(10.12);
 @property(nonatomic) BOOL allowsAirPlayForMediaPlayback MIRVOLT_WK_MACOS(10.11);
 @property(nullable, nonatomic, copy) NSString* applicationNameForUserAgent MIRVOLT_WK_MACOS(10.11);
 - (void)setURLSchemeHandler:(nullable id<WKURLSchemeHandler>)urlSchemeHandler
@@ -298,7 +298,8 @@ MIRVOLT_WK_MACOS(10.10)
 @property(nonatomic) BOOL allowsMagnification;
 @property(nonatomic) BOOL allowsLinkPreview MIRVOLT_WK_MACOS(10.11);
 @property(nullable, nonatomic, copy) NSString* customUserAgent MIRVOLT_WK_MACOS(10.11);
-@property(null_resettable, nonatomic, copy) NSColor* underPageBackgroundColor MIRVOLT_WK_MACOS(12.0);
+@property(null_resettable, nonatomic, copy) NSColor* underPageBackgroundColor MIRVOLT_WK_MACOS(12.0)
+    ;
 - (instancetype)initWithFrame:(NSRect)frame
                 configuration:(WKWebViewConfiguration*)configuration NS_DESIGNATED_INITIALIZER;
 - (nullable WKNavigation*)loadRequest:(NSURLRequest*)request;
@@ -309,11 +310,12 @@ MIRVOLT_WK_MACOS(10.10)
 - (void)evaluateJavaScript:(NSString*)javaScriptString
                    inFrame:(nullable WKFrameInfo*)frame
             inContentWorld:(WKContentWorld*)contentWorld
-         completionHandler:(void (^_Nullable)(id _Nullable result, NSError* _Nullable error))completionHandler
+         completionHandler:
+             (void (^_Nullable)(id _Nullable result, NSError* _Nullable error))completionHandler
     MIRVOLT_WK_MACOS(11.0);
 - (void)evaluateJavaScript:(NSString*)javaScriptString
-         completionHandler:(void (^_Nullable)(id _Nullable result, NSError* _Nullable error))
-                               completionHandler;
+         completionHandler:
+             (void (^_Nullable)(id _Nullable result, NSError* _Nullable error))completionHandler;
 @end
 
 NS_ASSUME_NONNULL_END

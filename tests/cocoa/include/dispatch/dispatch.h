@@ -19,8 +19,9 @@ typedef void (^dispatch_block_t)(void);
 extern "C" {
 extern const struct dispatch_source_type_s _dispatch_source_type_write;
 extern struct dispatch_queue_s _dispatch_main_q;
-dispatch_source_t _Nonnull dispatch_source_create(dispatch_source_type_t _Nonnull type, uintptr_t handle,
-                                                  uintptr_t mask, dispatch_queue_t _Nullable queue);
+dispatch_source_t _Nonnull dispatch_source_create(dispatch_source_type_t _Nonnull type,
+                                                  uintptr_t handle, uintptr_t mask,
+                                                  dispatch_queue_t _Nullable queue);
 void dispatch_source_set_event_handler(dispatch_source_t _Nonnull source,
                                        dispatch_block_t _Nullable handler);
 void dispatch_resume(dispatch_object_t _Nonnull object);

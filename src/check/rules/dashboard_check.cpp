@@ -1,0 +1,416 @@
+#include "check/rules/dashboard_check.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "check/rules/dashboard_origin_rule.hpp"
+#include "core/text/app_origin.hpp"
+#include "core/text/text.hpp"
+#include "core/text/url.hpp"
+
+namespace mirvolt::core::check {
+namespace {
+
+constexpr std::array<CheckInfo, 9> kChecks{{
+    {CheckId::Reachable, "reachable",
+     "the dashboard's address answers over https from this machine"},
+    {CheckId::Certificate, "certificate",
+     "the site's certificate is trusted by the system, as Mirvolt never accepts another"},
+    {CheckId::Framing, "framing",
+     "no X-Frame-Options or frame-ancestors policy forbids the host page mirvolt://localhost to "
+     "frame it"},
+    {CheckId::ScriptErrors, "script-errors",
+     "the dashboard's document runs without an uncaught script error (the first 5 listed)"},
+    {CheckId::Cookies, "cookies",
+     "each cookie it sets by name: kept across a restart (not a session cookie), and Secure"},
+    {CheckId::Storage, "storage",
+     "whether it writes localStorage, sessionStorage or IndexedDB, which its frame loses at a "
+     "restart"},
+    {CheckId::ThemeProtocol, "theme-protocol",
+     "it answers the host page's {\"type\":\"request-theme\"} with a valid theme-change message "
+     "within 2 s"},
+    {CheckId::ColourScheme, "colour-scheme",
+     "its colours follow prefers-color-scheme (one screenshot in a light and one in a dark "
+     "appearance)"},
+    {CheckId::MediaCapture, "media-capture",
+     "whether it asks for the camera or microphone, which Mirvolt grants without a prompt"},
+}};
+
+std::string hostOf(std::string_view origin) {
+  const auto url = Url::parse(std::string(origin) + "/");
+  return url ? url.value().host : std::string(origin);
+}
+
+CheckResult result(CheckId id, Verdict verdict, std::string finding, std::string advice = {}) {
+  return CheckResult{id, verdict, std::move(finding), {}, std::move(advice)};
+}
+
+CheckResult skipped(CheckId id, std::string_view why) {
+  return result(id, Verdict::Skip, "not checked: " + std::string(why));
+}
+
+std::string joined(const std::vector<std::string>& parts) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += i + 1 == parts.size() ? " and " : ", ";
+    out += parts[i];
+  }
+  return out;
+}
+
+std::string seconds(double s) {
+  char text[32];
+  if (s < 1)
+    std::snprintf(text, sizeof text, "%d ms", static_cast<int>(s * 1000 + 0.5));
+  else
+    std::snprintf(text, sizeof text, "%.1f s", s);
+  return text;
+}
+
+// One line of text a page chose (an error message, a cookie's name): no control characters,
+// so one entry stays one line of the report.
+std::string oneLine(std::string_view text) {
+  constexpr std::size_t kMax = 300;
+  std::string out;
+  for (char c : text.substr(0, kMax)) {
+    const auto b = static_cast<unsigned char>(c);
+    out += (b < 0x20 || b == 0x7f) ? ' ' : c;
+  }
+  if (text.size() > kMax) out += "...";
+  return out;
+}
+
+CheckResult cookiesCheck(const Observations& seen) {
+  if (seen.cookies.empty()) return result(CheckId::Cookies, Verdict::Ok, "sets no cookie");
+  CheckResult r = result(CheckId::Cookies, Verdict::Ok, "");
+  bool session = false, insecure = false;
+  for (const CookieSeen& c : seen.cookies) {
+    std::string line = oneLine(c.name) + ": ";
+    line += c.session ? "a session cookie, gone when Mirvolt restarts" : "kept across a restart";
+    line += c.secure ? ", Secure" : ", not Secure";
+    r.details.push_back(std::move(line));
+    session = session || c.session;
+    insecure = insecure || !c.secure;
+  }
+  const std::string count =
+      std::to_string(seen.cookies.size()) + (seen.cookies.size() == 1 ? " cookie" : " cookies");
+  if (!session && !insecure) {
+    r.finding = "sets " + count + ", each kept across a restart and Secure";
+    return r;
+  }
+  r.verdict = Verdict::Warn;
+  std::vector<std::string> problems, fixes;
+  if (session) {
+    problems.push_back(
+        "session cookies do not survive a restart, so a sign-in kept in one is lost");
+    fixes.push_back(
+        "add Max-Age=<seconds> (or Expires=<date>) to each cookie that must outlive a run");
+  }
+  if (insecure) {
+    problems.push_back("cookies without Secure");
+    fixes.push_back("add Secure to every cookie");
+  }
+  r.finding = "sets " + count + ": " + joined(problems);
+  r.advice = joined(fixes);
+  return r;
+}
+
+CheckResult storageCheck(const Observations& seen) {
+  std::vector<std::string> kinds;
+  if (seen.localStorage) kinds.emplace_back("localStorage");
+  if (seen.sessionStorage) kinds.emplace_back("sessionStorage");
+  if (seen.indexedDb) kinds.emplace_back("IndexedDB");
+  if (kinds.empty())
+    return result(CheckId::Storage, Verdict::Ok,
+                  "writes no localStorage, sessionStorage or IndexedDB");
+  return result(CheckId::Storage, Verdict::Warn,
+                "writes " + joined(kinds) +
+                    ", which the frame keeps within a run only: it is gone when Mirvolt restarts",
+                "keep what must survive a restart (settings, sign-in) in a cookie with Max-Age or "
+                "on the server");
+}
+
+CheckResult themeCheck(const Observations& seen) {
+  const std::string request = "{\"type\":\"request-theme\"}";
+  if (seen.themeAnswer)
+    return result(
+        CheckId::ThemeProtocol, Verdict::Ok,
+        "answered " + request + " with a theme-change message after " + seconds(*seen.themeAnswer));
+  const std::string advice = "answer " + request +
+                             " from the origin mirvolt://localhost with {\"type\":\"theme-change\","
+                             "\"theme\":\"dark\"} or \"light\", posted to the host page's window "
+                             "(mirvolt-theme.js does it; "
+                             "see docs/dashboards.md)";
+  if (!seen.themeRequested)
+    return result(CheckId::ThemeProtocol, Verdict::Warn,
+                  "the host page's frame never finished loading, so it sent no " + request, advice);
+  return result(CheckId::ThemeProtocol, Verdict::Warn,
+                "no valid theme-change message within " + seconds(kThemeAnswerSeconds) + " of " +
+                    request + "; the host page follows the system appearance",
+                advice);
+}
+
+CheckResult colourCheck(const Observations& seen) {
+  if (!seen.coloursDiffer)
+    return skipped(CheckId::ColourScheme, "the screenshots could not be taken");
+  if (*seen.coloursDiffer)
+    return result(CheckId::ColourScheme, Verdict::Ok,
+                  "looks different in a light and a dark appearance");
+  return result(CheckId::ColourScheme, Verdict::Warn,
+                "looks the same in a light and a dark appearance",
+                "follow the system's choice with @media (prefers-color-scheme: dark) in the styles "
+                "(and report the theme through the theme protocol)");
+}
+
+CheckResult mediaCheck(const Observations& seen) {
+  std::vector<std::string> devices;
+  if (seen.camera) devices.emplace_back("the camera");
+  if (seen.microphone) devices.emplace_back("the microphone");
+  if (devices.empty())
+    return result(CheckId::MediaCapture, Verdict::Ok, "asks for no camera or microphone");
+  return result(CheckId::MediaCapture, Verdict::Warn,
+                "asks for " + joined(devices) +
+                    ", which Mirvolt grants inside the host page without a prompt",
+                "start capture only after the user asked for it in the dashboard itself");
+}
+
+}  // namespace
+
+std::span<const CheckInfo> allChecks() { return kChecks; }
+
+std::string_view checkName(CheckId id) {
+  for (const CheckInfo& c : kChecks)
+    if (c.id == id) return c.name;
+  return "?";
+}
+
+std::string_view verdictName(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::Ok: return "ok";
+    case Verdict::Warn: return "warn";
+    case Verdict::Fail: return "fail";
+    case Verdict::Skip: return "skip";
+  }
+  return "?";
+}
+
+std::string frameAncestorsToSend(std::string_view contentSecurityPolicy) {
+  const std::string app(kAppOrigin);
+  const std::string policy = asciiLower(contentSecurityPolicy);
+  std::vector<std::string> sources;
+  if (const auto at = policy.find("frame-ancestors"); at != std::string::npos) {
+    std::string_view rest = std::string_view(contentSecurityPolicy).substr(at + 15);
+    rest = rest.substr(0, rest.find_first_of(";,"));
+    for (std::string_view word : splitWords(rest, kHttpSpace)) {
+      const std::string source(word);
+      if (asciiLower(source) != "'none'" && asciiLower(source) != app) sources.push_back(source);
+    }
+  }
+  if (sources.empty()) sources.emplace_back("'self'");
+  std::string out = "frame-ancestors";
+  for (const std::string& s : sources) out += " " + s;
+  return out + " " + app;
+}
+
+std::vector<CheckResult> evaluate(const Observations& seen, std::string_view origin) {
+  std::vector<CheckResult> out;
+  const std::string host = hostOf(origin);
+  const FrameLoadReport& doc = seen.document;
+  const auto cause = seen.documentSettled ? diagnoseFrameLoad(doc, kAppOrigin) : std::nullopt;
+  const auto is = [&cause](FrameCauseKind kind) { return cause && cause->kind == kind; };
+  const std::string text = cause ? frameFailureText(*cause, origin) : std::string();
+
+  // Reachable and certificate: a handshake refused over the certificate still reached it.
+  if (!seen.documentSettled) {
+    out.push_back(
+        result(CheckId::Reachable, Verdict::Fail,
+               "Mirvolt cannot reach " + host + ": no answer before the wait ended",
+               "make " + std::string(origin) +
+                   "/ answer from this machine, and quickly (or give it longer with --timeout)"));
+  } else if (is(FrameCauseKind::Network) || is(FrameCauseKind::ErrorStatus)) {
+    out.push_back(
+        result(CheckId::Reachable, Verdict::Fail, text,
+               is(FrameCauseKind::Network)
+                   ? "make " + std::string(origin) + "/ answer over https from the users' machines"
+                   : "answer " + std::string(origin) + "/ with the dashboard's page (status 200)"));
+  } else if (is(FrameCauseKind::Certificate)) {
+    out.push_back(result(CheckId::Reachable, Verdict::Ok, host + " answers over https"));
+  } else {
+    out.push_back(
+        result(CheckId::Reachable, Verdict::Ok,
+               host + " answers over https (HTTP status " + std::to_string(doc.status) + ")"));
+  }
+
+  const bool connected = seen.documentSettled && !is(FrameCauseKind::Network);
+  if (is(FrameCauseKind::Certificate))
+    out.push_back(result(CheckId::Certificate, Verdict::Fail, text,
+                         "serve a certificate for " + host +
+                             " with its full chain from an authority the system trusts; Mirvolt "
+                             "never accepts an untrusted certificate"));
+  else if (connected)
+    out.push_back(result(CheckId::Certificate, Verdict::Ok, "trusted"));
+  else
+    out.push_back(skipped(CheckId::Certificate, "no answer arrived"));
+
+  const bool answered = connected && !is(FrameCauseKind::Certificate);
+  if (is(FrameCauseKind::Framing)) {
+    const bool byPolicy = cause->header.starts_with("Content-Security-Policy");
+    std::string advice = "send the header \"Content-Security-Policy: " +
+                         frameAncestorsToSend(byPolicy ? doc.contentSecurityPolicy : "") + "\"";
+    if (!doc.xFrameOptions.empty()) advice += " and no X-Frame-Options";
+    out.push_back(result(CheckId::Framing, Verdict::Fail, text, advice));
+  } else if (answered) {
+    out.push_back(result(CheckId::Framing, Verdict::Ok, "the host page may frame it"));
+  } else {
+    out.push_back(skipped(CheckId::Framing, "no answer arrived"));
+  }
+
+  // The remaining checks need the dashboard's document running in the frame.
+  if (!seen.documentSettled || cause) {
+    const std::string why = "the dashboard's document was not shown";
+    for (CheckId id : {CheckId::ScriptErrors, CheckId::Cookies, CheckId::Storage,
+                       CheckId::ThemeProtocol, CheckId::ColourScheme, CheckId::MediaCapture})
+      out.push_back(skipped(id, why));
+    return out;
+  }
+
+  if (seen.scriptErrors.empty()) {
+    out.push_back(result(CheckId::ScriptErrors, Verdict::Ok, "no uncaught script error"));
+  } else {
+    CheckResult r = result(
+        CheckId::ScriptErrors, Verdict::Fail,
+        std::to_string(seen.scriptErrors.size()) +
+            (seen.scriptErrors.size() == 1 ? " uncaught script error" : " uncaught script errors") +
+            " in the frame",
+        "fix the errors listed; inside Mirvolt the document runs in a cross-site frame of "
+        "mirvolt://localhost, with its sandbox, and with the user's locale as navigator.language");
+    for (std::size_t i = 0; i < seen.scriptErrors.size() && i < kListedScriptErrors; ++i)
+      r.details.push_back(oneLine(seen.scriptErrors[i]));
+    out.push_back(std::move(r));
+  }
+  out.push_back(cookiesCheck(seen));
+  out.push_back(storageCheck(seen));
+  out.push_back(themeCheck(seen));
+  out.push_back(colourCheck(seen));
+  out.push_back(mediaCheck(seen));
+  return out;
+}
+
+int exitStatus(const std::vector<CheckResult>& results) {
+  return std::any_of(results.begin(), results.end(),
+                     [](const CheckResult& r) { return r.verdict == Verdict::Fail; })
+             ? 1
+             : 0;
+}
+
+std::string textReport(const std::vector<CheckResult>& results) {
+  std::size_t width = 0;
+  for (const CheckInfo& c : kChecks) width = std::max(width, c.name.size());
+  std::string out;
+  const std::string indent(6 + width + 2, ' ');
+  for (const CheckResult& r : results) {
+    std::string verdict(verdictName(r.verdict));
+    std::string name(checkName(r.id));
+    verdict.resize(6, ' ');
+    name.resize(width + 2, ' ');
+    out += verdict + name + r.finding + "\n";
+    for (const std::string& d : r.details) out += indent + "- " + d + "\n";
+    if (!r.advice.empty() && (r.verdict == Verdict::Warn || r.verdict == Verdict::Fail))
+      out += indent + "advice: " + r.advice + "\n";
+  }
+  return out;
+}
+
+std::string jsonReport(std::string_view origin, const std::vector<CheckResult>& results) {
+  nlohmann::ordered_json checks = nlohmann::ordered_json::array();
+  for (const CheckResult& r : results) {
+    nlohmann::ordered_json c;
+    c["check"] = checkName(r.id);
+    c["verdict"] = verdictName(r.verdict);
+    c["finding"] = r.finding;
+    c["details"] = r.details;
+    if (r.verdict == Verdict::Warn || r.verdict == Verdict::Fail) c["advice"] = r.advice;
+    checks.push_back(std::move(c));
+  }
+  nlohmann::ordered_json report;
+  report["origin"] = origin;
+  report["status"] = exitStatus(results);
+  report["checks"] = std::move(checks);
+  // Page-chosen text may hold bytes that are not UTF-8: replaced, never thrown over.
+  return report.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+Command parseArguments(const std::vector<std::string_view>& args) {
+  constexpr std::string_view kUsage =
+      " (usage: mirvolt-check [--json] [--timeout SECONDS] ORIGIN; see --help)";
+  RunChecks run;
+  std::optional<std::string_view> origin;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view a = args[i];
+    if (a == "--help" || a == "-h") return ShowHelp{};
+    if (a == "--json") {
+      run.json = true;
+    } else if (a == "--timeout") {
+      if (i + 1 == args.size())
+        return UsageError{"--timeout needs a number of seconds" + std::string(kUsage)};
+      const std::string_view v = args[++i];
+      int value = 0;
+      const bool digits =
+          !v.empty() && v.size() <= 3 &&
+          std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (digits) value = std::stoi(std::string(v));
+      if (!digits || value < 1 || value > 300)
+        return UsageError{"--timeout takes whole seconds from 1 to 300; got \"" + std::string(v) +
+                          "\""};
+      run.loadSeconds = value;
+    } else if (a.starts_with("-")) {
+      return UsageError{"unknown option \"" + std::string(a) + "\"" + std::string(kUsage)};
+    } else if (origin) {
+      return UsageError{"one ORIGIN only; got \"" + std::string(*origin) + "\" and \"" +
+                        std::string(a) + "\""};
+    } else {
+      origin = a;
+    }
+  }
+  if (!origin) return UsageError{"no ORIGIN given" + std::string(kUsage)};
+  auto checked = checkDashboardOrigin(*origin);
+  if (!checked) return UsageError{checked.error()};
+  run.origin = std::move(checked.value());
+  return run;
+}
+
+std::string helpText() {
+  std::string out =
+      "Usage: mirvolt-check [--json] [--timeout SECONDS] ORIGIN\n"
+      "\n"
+      "Loads the dashboard at ORIGIN (https://host[:port], as Mirvolt is built with it) the way\n"
+      "Mirvolt shows it: the same host page at mirvolt://localhost, frame attributes, sandbox and\n"
+      "allow lists, web engine settings and cookie policy. It waits for the frame to settle (at\n"
+      "most SECONDS, default 30, then 2 s for the theme answer) and prints one line per check:\n"
+      "\n";
+  std::size_t width = 0;
+  for (const CheckInfo& c : kChecks) width = std::max(width, c.name.size());
+  for (const CheckInfo& c : kChecks) {
+    std::string name(c.name);
+    name.resize(width + 2, ' ');
+    out += "  " + name + std::string(c.help) + "\n";
+  }
+  out +=
+      "\n"
+      "Each line says ok, warn, fail or skip (not checked, as an earlier check failed); a warning\n"
+      "or a failure is followed by what to change on the dashboard's side.\n"
+      "\n"
+      "  --json            the report as one JSON object on standard output\n"
+      "  --timeout SECONDS how long the dashboard's document may take, 1 to 300 (default 30)\n"
+      "\n"
+      "Exit status: 0 when no check fails, 1 when one fails, 2 on a usage error or when the\n"
+      "checks cannot run. Without a display it starts its own Xvfb. It keeps the dashboard's\n"
+      "cookies and storage in a throw-away folder, removed when it ends, and never touches\n"
+      "Mirvolt's own data folder, so a check changes nothing the app keeps.\n";
+  return out;
+}
+
+}  // namespace mirvolt::core::check

@@ -1,0 +1,68 @@
+#include "core/page_scripts/page_scripts.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "core/bridge/key.hpp"
+#include "core/bridge/request.hpp"
+#include "core/page_scripts/scripts.hpp"
+#include "core/text/app_origin.hpp"
+
+namespace mirvolt::core::bridge {
+namespace {
+
+std::string replaceAll(std::string_view text, std::string_view placeholder,
+                       std::string_view value) {
+  std::string out;
+  out.reserve(text.size() + value.size());
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t hit = text.find(placeholder, pos);
+    if (hit == std::string_view::npos) break;
+    out.append(text.substr(pos, hit - pos));
+    out.append(value);
+    pos = hit + placeholder.size();
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+std::string withRequestCap(std::string_view script) {
+  return replaceAll(script, "__MIRVOLT_MAX_PAGE_REQUEST_BYTES__",
+                    std::to_string(kMaxPageRequestBytes));
+}
+
+// The script text with every occurrence of the key's placeholder replaced by the key.
+std::string withKey(std::string_view script, std::string_view key) {
+  return replaceAll(script, kKeyPlaceholder, key);
+}
+
+// The relay with every value but the key filled in.
+std::string relayWithoutKey() {
+  return replaceAll(withRequestCap(scripts::kBridgeRelay), "__MIRVOLT_APP_ORIGIN__", kAppOrigin);
+}
+
+}  // namespace
+
+std::string mainWorldScript(std::string_view windowLabel) {
+  // The label goes in as a JSON string literal, which is also a JavaScript one.
+  const std::string literal = nlohmann::json(std::string(windowLabel))
+                                  .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  return replaceAll(withRequestCap(scripts::kBridge), "__MIRVOLT_WINDOW_LABEL__", literal);
+}
+
+std::string relayScript(std::string_view key) { return withKey(relayWithoutKey(), key); }
+
+std::string pageWorldRelayScript() { return withKey(relayWithoutKey(), ""); }
+
+std::string pageWorldAnswerScript(std::string_view tag,
+                                  const std::optional<std::string>& replyText) {
+  // ASCII-only literals: older engines take U+2028 and U+2029 in a string literal for line ends.
+  const auto literal = [](std::string_view text) {
+    return nlohmann::json(std::string(text))
+        .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+  };
+  return "window.__mirvoltBridgeAnswer(" + literal(tag) + ", " +
+         (replyText ? literal(*replyText) : std::string("null")) + ")";
+}
+
+}  // namespace mirvolt::core::bridge

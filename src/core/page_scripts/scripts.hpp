@@ -1,0 +1,24 @@
+// The shell's page-side scripts, compiled in from src/core/page_scripts/js.
+#pragma once
+
+#include <string_view>
+
+namespace mirvolt::core::scripts {
+
+/// The command bridge's page-side part (src/core/page_scripts/js/bridge.js).
+extern const std::string_view kBridge;
+/// The bridge's relay (src/core/page_scripts/js/bridge_relay.js): in its own script world with the
+/// key, or in the page world without one.
+extern const std::string_view kBridgeRelay;
+/// The global API script (src/core/page_scripts/js/global_api.js).
+extern const std::string_view kGlobalApi;
+/// The shell's script in the host page's own world: the frame's keyboard focus
+/// (src/core/page_scripts/js/view_host.js); "@APP_ORIGIN@" stands for the app-local origin.
+extern const std::string_view kViewHost;
+/// The shell's script in every document's own world: the view shortcuts, acted on once the page
+/// has left the key alone, and the dashboard frame's reload
+/// (src/core/page_scripts/js/view_keys.js);
+/// "@APP_ORIGIN@" stands for the app-local origin, "@SHORTCUTS@" for the shortcuts' table.
+extern const std::string_view kViewKeys;
+
+}  // namespace mirvolt::core::scripts
