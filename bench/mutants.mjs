@@ -30,7 +30,7 @@ function usage() {
 // The list.
 //
 //   ## 12 bridge-escape-ignored: what the fault is
-//   file  core/bridge/request.cpp
+//   file  src/core/bridge/request.cpp
 //   test  unit | web FILE... | e2e FILE... | ctest REGEX
 //   equivalent  why it can never behave differently     (the mutant is not run)
 //   gone  what removed the code                         (the mutant is not run)

@@ -1,5 +1,5 @@
 # mirvolt_embed_page_scripts(target): the core's page-side scripts (src/core/page_scripts/js) compiled in
-# as std::string_view constants in mirvolt::core::scripts (see core/page_scripts/scripts.hpp).
+# as std::string_view constants in mirvolt::core::scripts (see src/core/page_scripts/scripts.hpp).
 function(mirvolt_embed_page_scripts target)
   set(js ${PROJECT_SOURCE_DIR}/src/core/page_scripts/js)
   set(out ${PROJECT_BINARY_DIR}/generated/page_scripts.cpp)

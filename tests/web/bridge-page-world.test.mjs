@@ -11,7 +11,7 @@ import { LIMIT, launchBrowser } from './harness.mjs';
 
 const JS = new URL('../../src/core/page_scripts/js/', import.meta.url);
 const PAGE = 'http://mirvolt.localhost/';
-// kMaxPageRequestBytes of core/bridge/request.hpp: 64 KiB less the relay's 256 bytes.
+// kMaxPageRequestBytes of src/core/bridge/request.hpp: 64 KiB less the relay's 256 bytes.
 const MAX_PAGE_REQUEST_BYTES = 64 * 1024 - 256;
 
 // The stand-in handler: every post is kept; a post can be made to throw.
