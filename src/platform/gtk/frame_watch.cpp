@@ -1,7 +1,8 @@
 // The web view emits "resource-load-started" for every resource of every frame; the dashboard
 // frame's document is the first resource at the frame's address after the host page commits.
-// Its WebKitWebResource then says how it ended: "finished" (with the response: status and
-// headers), "failed" (a GError), or "failed-with-tls-errors" (the certificate's problems).
+// Its WebKitWebResource then reports its response (status and headers) and how it ended:
+// "finished", "failed" (a GError), or "failed-with-tls-errors" (the certificate's problems).
+// Each is passed on as it happens; core::FrameDocumentReport puts the report together.
 // Later loads of that address in the same host page (a dashboard's own fetch of "/", or the
 // frame navigating itself) are not the frame's first document and are not watched.
 // A document that refuses to be framed (X-Frame-Options, CSP frame-ancestors) is stopped by the
