@@ -72,7 +72,7 @@ using namespace mirvolt;
 }
 
 - (void)dealloc {
-  for (const auto& [id, timer] : _timers) [timer invalidate];
+  for (const auto& entry : _timers) [entry.second invalidate];
   [_label release];
   [_button release];
   [_banner removeFromSuperview];
