@@ -100,6 +100,7 @@ struct Probe {
   WebKitWebView* view = nullptr;
   GtkWidget* window = nullptr;
   sc::Observations seen;
+  core::FrameDocumentReport frameDocument;  // gathers seen.document
   std::string console;
   std::optional<gint64> requestAt;  // monotonic microseconds
   bool frameLoaded = false;
@@ -449,11 +450,20 @@ core::Result<sc::Observations> probeDashboard(const core::AppContext& context,
   webkit_user_content_manager_add_script(content, errors);
   webkit_user_script_unref(errors);
 
-  gtk::watchFrameDocument(p->view, origin + "/", [p](const core::FrameLoadReport& report) {
+  const auto settled = [p](const std::optional<core::FrameLoadReport>& report) {
+    if (!report) return;
     p->seen.documentSettled = true;
-    p->seen.document = report;
+    p->seen.document = *report;
     maybeEndLoad(p);
-  });
+  };
+  gtk::watchFrameDocument(
+      p->view, origin + "/",
+      {[p](const core::FrameResponse& response) { p->frameDocument.onResponse(response); },
+       [p, settled] { settled(p->frameDocument.onFinished()); },
+       [p, settled](const core::FrameLoadReport& failure) {
+         settled(p->frameDocument.onFailed(failure));
+       },
+       [] {}});
 
   GIOChannel* console = g_io_channel_unix_new(consoleFd);
   g_io_channel_set_encoding(console, nullptr, nullptr);

@@ -16,8 +16,10 @@
 #include <string_view>
 
 #include "core/menus/view_shortcuts.hpp"
+#include "core/notices/frame_document.hpp"
 #include "core/notices/frame_failure.hpp"
 #include "core/notices/notice.hpp"
+#include "core/notices/recovery.hpp"
 #include "core/program/context.hpp"
 #include "core/result.hpp"
 #include "core/web_view/web_policy.hpp"
@@ -69,15 +71,19 @@ void installBridge(WKUserContentController* controller, const core::AppContext& 
 - (instancetype)initWithContext:(const mirvolt::core::AppContext*)context;
 @end
 
-/// The window's notices over the web view (shell/notice.hpp): the failure notice while the
-/// dashboard's document cannot be shown, with the retries that end it, and the short notice for
-/// a request of the user's own that is dropped.
+/// The window's notices over the web view, as core::NoticeController decides them: the failure
+/// notice while the dashboard's document cannot be shown, with the retries that end it, the
+/// waiting notice, the short notice for a request of the user's own that is dropped, and the
+/// recovery from an ended web content process. Each method reports one thing the web view saw.
 @interface MirvoltWindowNotices : NSObject
 - (instancetype)initWithWebView:(WKWebView*)webView;
-/// What the engine reported for the dashboard frame's document.
-- (void)frameReport:(const mirvolt::core::FrameLoadReport&)report;
 /// A top-level document was committed at `address`; only the host page has the dashboard frame.
 - (void)topLevelCommitted:(const std::string&)address;
+/// The dashboard frame's document: its response, and its end (finished or failed).
+- (void)frameResponse:(const mirvolt::core::FrameResponse&)response;
+- (void)frameFinished;
+- (void)frameFailed:(const mirvolt::core::FrameLoadReport&)failure;
+- (void)webProcessEnded:(mirvolt::core::WebProcessEnd)why;
 - (void)droppedRequest:(const mirvolt::core::DroppedRequest&)request;
 @end
 

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/dashboard_origin.hpp"
-#include "core/notices/recovery.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/text/url.hpp"
 #include "core/web_view/web_policy.hpp"
@@ -80,7 +79,6 @@ core::FrameLoadReport reportOfError(NSError* error) {
   // The address of the document the web view last committed. The view's URL already names a
   // navigation's target while the old document still runs, so grants are decided on this.
   std::string _committedAddress;
-  mirvolt::core::WebProcessRecovery _recovery;
   // The address of the last link the user activated, so that a download it leads to can be
   // told from one a script started.
   std::string _userLinkAddress;
@@ -113,7 +111,7 @@ core::FrameLoadReport reportOfError(NSError* error) {
   (void)navigation;
   NSURL* failing = [[error userInfo] objectForKey:NSURLErrorFailingURLErrorKey];
   if ([failing isKindOfClass:[NSURL class]] && isFrameDocument(failing))
-    [_notices frameReport:reportOfError(error)];
+    [_notices frameFailed:reportOfError(error)];
 }
 
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
@@ -122,20 +120,19 @@ core::FrameLoadReport reportOfError(NSError* error) {
   [_notices topLevelCommitted:_committedAddress];
 }
 
-// The web content process ended while the window still shows the page: load the host page
-// again a few times, then show the stopped line (the core's recovery rule).
+// The host page's load ends only once its frames have: the dashboard frame's document has
+// finished by now, unless it failed or never came (then the notices already know, or ignore it).
+- (void)webView:(WKWebView*)webView didFinishNavigation:(WKNavigation*)navigation {
+  (void)webView;
+  (void)navigation;
+  [_notices frameFinished];
+}
+
+// The web content process ended while the window still shows the page; the notices decide
+// what follows (the host page again a few times, then the stopped line).
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
-  switch (_recovery.onEnded(core::WebProcessEnd::Crashed)) {
-    case core::RecoveryAction::ReloadHostPage:
-      [webView
-          loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:cocoa::toNSString(
-                                                                            core::kAppRootUrl)]]];
-      break;
-    case core::RecoveryAction::ShowStopped:
-      [webView loadHTMLString:cocoa::toNSString(core::stoppedPageHtml()) baseURL:nil];
-      break;
-    case core::RecoveryAction::Nothing: break;
-  }
+  (void)webView;
+  [_notices webProcessEnded:core::WebProcessEnd::Crashed];
 }
 
 // --- navigation, responses, downloads -----------------------------------------------------
@@ -177,14 +174,15 @@ core::FrameLoadReport reportOfError(NSError* error) {
                       decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler {
   (void)webView;
   NSURLResponse* response = [navigationResponse response];
-  // The dashboard frame's document: its status and framing headers say whether it can be shown.
+  // The dashboard frame's document: its status and framing headers say, once it has ended,
+  // whether it can be shown.
   if (![navigationResponse isForMainFrame] && isFrameDocument([response URL])) {
-    core::FrameLoadReport report;
+    core::FrameResponse document;
     if ([response isKindOfClass:[NSHTTPURLResponse class]])
-      report.status = static_cast<int>([static_cast<NSHTTPURLResponse*>(response) statusCode]);
-    report.xFrameOptions = headerValue(response, @"X-Frame-Options");
-    report.contentSecurityPolicy = headerValue(response, @"Content-Security-Policy");
-    [_notices frameReport:report];
+      document.status = static_cast<int>([static_cast<NSHTTPURLResponse*>(response) statusCode]);
+    document.xFrameOptions = headerValue(response, @"X-Frame-Options");
+    document.contentSecurityPolicy = headerValue(response, @"Content-Security-Policy");
+    [_notices frameResponse:document];
   }
   core::ResponseFacts facts;
   facts.canShowMimeType = [navigationResponse canShowMIMEType];

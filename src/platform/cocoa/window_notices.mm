@@ -1,18 +1,21 @@
 // The window's one notice on macOS: a small banner (a text field and one button) over the top
-// of the web view, outside the page; and the core's retry plan carried out with NSTimer. The
-// failure's line also goes to standard error, once per cause until the dashboard loads.
-// macOS reports the network's return through the Network framework only; this backend does
-// not watch it, so a planned try waits for its timer (or the user's click). A frame document
-// that has not answered a while after the host page committed shows the waiting notice until
-// it answers.
+// of the web view, outside the page. core::NoticeController decides what it shows, when the
+// host page is loaded again and what goes to standard error; this object feeds it what the web
+// view's delegates report and carries its answers out, each timer an NSTimer.
+// macOS reports the network's return through the Network framework only (nw_path_monitor);
+// this backend does not watch it yet, so a planned try waits for its timer or the user's
+// click. The controller's trace lines are for the GTK debug log and are dropped here.
 #import "platform/cocoa/objc_parts.h"
 
 #include <cstdio>
-#include <optional>
+#include <map>
+#include <memory>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "core/dashboard_origin.hpp"
-#include "core/notices/retry_policy.hpp"
+#include "core/notices/notice_controller.hpp"
 #include "core/text/app_origin.hpp"
 
 using namespace mirvolt;
@@ -33,23 +36,16 @@ using namespace mirvolt;
   NSView* _banner;
   NSTextField* _label;
   NSButton* _button;
-  core::FrameRetry _retry;
-  std::optional<core::FrameCause> _cause;
-  std::optional<core::FrameCause> _written;
-  core::NoticeAction _action;
-  std::string _actionUrl;
-  NSTimer* _tryTimer;
-  NSTimer* _tickTimer;
-  NSTimer* _hideTimer;
-  NSTimer* _waitTimer;  // from the host page's commit until the frame document answers
-  BOOL _waitingShown;   // the waiting notice is the one on screen
+  std::unique_ptr<core::NoticeController> _controller;
+  std::map<core::TimerId, NSTimer*> _timers;  // the controller's running timers
 }
 
 - (instancetype)initWithWebView:(WKWebView*)webView {
   self = [super init];
   if (!self) return nil;
   _webView = webView;
-  _action = core::NoticeAction::None;
+  _controller = std::make_unique<core::NoticeController>(std::string(core::kDashboardOrigin),
+                                                         std::string(core::kAppOrigin));
   const NSRect bounds = [webView bounds];
   // At the top of the web view, whichever way its coordinates run.
   const BOOL flipped = [webView isFlipped];
@@ -76,9 +72,7 @@ using namespace mirvolt;
 }
 
 - (void)dealloc {
-  [self stopTimers];
-  [_hideTimer invalidate];
-  [_waitTimer invalidate];
+  for (const auto& entry : _timers) [entry.second invalidate];
   [_label release];
   [_button release];
   [_banner removeFromSuperview];
@@ -89,178 +83,106 @@ using namespace mirvolt;
 // --- the banner ------------------------------------------------------------------------------
 
 - (void)show:(const core::Notice&)notice {
-  [_hideTimer invalidate];
-  _hideTimer = nil;
   // Plain text: a page chose part of it (a file name).
   [_label setStringValue:cocoa::toNSString(notice.text)];
   const std::string_view label = core::noticeActionLabel(notice.action);
   [_button setTitle:cocoa::toNSString(label)];
   [_button setHidden:label.empty()];
-  _action = notice.action;
-  _actionUrl = notice.actionUrl;
   [_banner setHidden:NO];
-  if (notice.hideAfter)
-    _hideTimer =
-        [NSTimer scheduledTimerWithTimeInterval:static_cast<double>(notice.hideAfter->count())
-                                         target:self
-                                       selector:@selector(hideTimerFired:)
-                                       userInfo:nil
-                                        repeats:NO];
 }
 
 - (void)hide {
-  [_hideTimer invalidate];
-  _hideTimer = nil;
-  _action = core::NoticeAction::None;
   [_banner setHidden:YES];
-}
-
-- (void)hideTimerFired:(NSTimer*)timer {
-  (void)timer;
-  _hideTimer = nil;
-  [self hide];
 }
 
 - (void)buttonClicked:(id)sender {
   (void)sender;
-  switch (_action) {
-    case core::NoticeAction::TryAgain:
-      if (_retry.onTryAgain()) [self startTry];
-      break;
-    case core::NoticeAction::OpenInBrowser: {
-      // Only the user's click on the notice hands the address to the default browser.
-      NSURL* url = [NSURL URLWithString:cocoa::toNSString(_actionUrl)];
-      [self hide];
-      if (url) [[NSWorkspace sharedWorkspace] openURL:url];
-      break;
-    }
-    case core::NoticeAction::None: break;
+  [self run:_controller->onNoticeAction()];
+}
+
+// --- carrying out the controller's answers ---------------------------------------------------
+
+- (void)timerFired:(NSTimer*)timer {
+  for (auto it = _timers.begin(); it != _timers.end(); ++it) {
+    if (it->second != timer) continue;
+    const core::TimerId id = it->first;
+    _timers.erase(it);
+    [self run:_controller->onTimer(id)];
+    return;
   }
 }
 
-// --- failures and tries ----------------------------------------------------------------------
-
-- (void)stopTimers {
-  [_tryTimer invalidate];
-  _tryTimer = nil;
-  [_tickTimer invalidate];
-  _tickTimer = nil;
-}
-
-- (void)showFailure {
-  if (!_cause) return;
-  _waitingShown = NO;
-  [self show:core::failureNotice(*_cause, core::kDashboardOrigin, _retry)];
-}
-
-// --- waiting for the dashboard's answer ------------------------------------------------------
-
-- (void)waitTimerFired:(NSTimer*)timer {
-  (void)timer;
-  _waitTimer = nil;
-  // A try after a failure is already named by the failure notice.
-  if (_cause) return;
-  [self show:core::waitingNotice(core::kDashboardOrigin)];
-  _waitingShown = YES;
-}
-
-- (void)stopWaiting {
-  [_waitTimer invalidate];
-  _waitTimer = nil;
-  if (_waitingShown) {
-    _waitingShown = NO;
-    [self hide];
-  }
-}
-
-- (void)startWaiting {
-  [self stopWaiting];
-  _waitTimer =
-      [NSTimer scheduledTimerWithTimeInterval:static_cast<double>(core::kWaitingNoticeAfter.count())
-                                       target:self
-                                     selector:@selector(waitTimerFired:)
-                                     userInfo:nil
-                                      repeats:NO];
-}
-
-- (void)startTry {
-  [self stopTimers];
-  [self showFailure];
+- (void)loadHostPage {
   [_webView
       loadRequest:[NSURLRequest
                       requestWithURL:[NSURL URLWithString:cocoa::toNSString(core::kAppRootUrl)]]];
 }
 
-- (void)tryTimerFired:(NSTimer*)timer {
-  (void)timer;
-  _tryTimer = nil;
-  if (_retry.onTimer()) [self startTry];
+- (void)openInBrowser:(const std::string&)address {
+  // Only the user's click on the notice gets here.
+  NSURL* url = [NSURL URLWithString:cocoa::toNSString(address)];
+  if (url) [[NSWorkspace sharedWorkspace] openURL:url];
 }
 
-- (void)tickTimerFired:(NSTimer*)timer {
-  (void)timer;
-  if (_retry.untilNextTry()) {
-    [self showFailure];
-  } else {
-    [_tickTimer invalidate];
-    _tickTimer = nil;
+- (void)run:(const core::NoticeEffects&)effects {
+  for (const core::NoticeEffect& effect : effects) {
+    std::visit(
+        [self](const auto& e) {
+          using E = std::decay_t<decltype(e)>;
+          if constexpr (std::is_same_v<E, core::ShowNotice>) {
+            [self show:e.notice];
+          } else if constexpr (std::is_same_v<E, core::HideNotice>) {
+            [self hide];
+          } else if constexpr (std::is_same_v<E, core::StartTimer>) {
+            self->_timers[e.id] = [NSTimer
+                scheduledTimerWithTimeInterval:static_cast<double>(e.delay.count()) / 1000.0
+                                        target:self
+                                      selector:@selector(timerFired:)
+                                      userInfo:nil
+                                       repeats:NO];
+          } else if constexpr (std::is_same_v<E, core::CancelTimer>) {
+            if (const auto it = self->_timers.find(e.id); it != self->_timers.end()) {
+              [it->second invalidate];
+              self->_timers.erase(it);
+            }
+          } else if constexpr (std::is_same_v<E, core::LoadHostPage>) {
+            [self loadHostPage];
+          } else if constexpr (std::is_same_v<E, core::ShowStoppedPage>) {
+            [self->_webView loadHTMLString:cocoa::toNSString(core::stoppedPageHtml()) baseURL:nil];
+          } else if constexpr (std::is_same_v<E, core::WriteStandardError>) {
+            std::fprintf(stderr, "%s\n", e.line.c_str());
+          } else if constexpr (std::is_same_v<E, core::OpenAddressInBrowser>) {
+            [self openInBrowser:e.url];
+          }
+        },
+        effect);
   }
 }
 
-- (void)endFailure {
-  _retry.onLoaded();
-  _written.reset();
-  [self stopTimers];
-  if (_cause) {
-    _cause.reset();
-    [self hide];
-  }
-}
-
-- (void)frameReport:(const core::FrameLoadReport&)report {
-  // Every report comes with the document's answer, or its end without one.
-  [self stopWaiting];
-  const auto cause = core::diagnoseFrameLoad(report, core::kAppOrigin);
-  if (!cause) {
-    if (!report.networkError) [self endFailure];
-    return;
-  }
-  if (_written != cause) {
-    std::fprintf(stderr, "%s\n", core::frameFailureText(*cause, core::kDashboardOrigin).c_str());
-    _written = cause;
-  }
-  _cause = cause;
-  [self stopTimers];
-  if (const auto delay = _retry.onFailed(core::retriesByItself(*cause))) {
-    // A little past the planned time, so the core finds it due.
-    _tryTimer = [NSTimer scheduledTimerWithTimeInterval:static_cast<double>(delay->count()) + 0.01
-                                                 target:self
-                                               selector:@selector(tryTimerFired:)
-                                               userInfo:nil
-                                                repeats:NO];
-    _tickTimer = [NSTimer scheduledTimerWithTimeInterval:1.0
-                                                  target:self
-                                                selector:@selector(tickTimerFired:)
-                                                userInfo:nil
-                                                 repeats:YES];
-  }
-  [self showFailure];
-}
+// --- what the web view reports ---------------------------------------------------------------
 
 - (void)topLevelCommitted:(const std::string&)address {
-  if (core::isAppLocalUrl(address)) {
-    [self startWaiting];
-  } else {
-    [self stopWaiting];
-    [self endFailure];
-  }
+  [self run:_controller->onTopDocumentCommitted(core::isAppLocalUrl(address))];
+}
+
+- (void)frameResponse:(const core::FrameResponse&)response {
+  [self run:_controller->onFrameResponse(response)];
+}
+
+- (void)frameFinished {
+  [self run:_controller->onFrameFinished()];
+}
+
+- (void)frameFailed:(const core::FrameLoadReport&)failure {
+  [self run:_controller->onFrameFailed(failure)];
+}
+
+- (void)webProcessEnded:(core::WebProcessEnd)why {
+  [self run:_controller->onWebProcessGone(why)];
 }
 
 - (void)droppedRequest:(const core::DroppedRequest&)request {
-  if (const auto notice = core::droppedRequestNotice(request, _cause.has_value())) {
-    _waitingShown = NO;
-    [self show:*notice];
-  }
+  [self run:_controller->onDroppedRequest(request)];
 }
 
 @end

@@ -1,7 +1,8 @@
 // The web view emits "resource-load-started" for every resource of every frame; the dashboard
 // frame's document is the first resource at the frame's address after the host page commits.
-// Its WebKitWebResource then says how it ended: "finished" (with the response: status and
-// headers), "failed" (a GError), or "failed-with-tls-errors" (the certificate's problems).
+// Its WebKitWebResource then reports its response (status and headers) and how it ended:
+// "finished", "failed" (a GError), or "failed-with-tls-errors" (the certificate's problems).
+// Each is passed on as it happens; core::FrameDocumentReport puts the report together.
 // Later loads of that address in the same host page (a dashboard's own fetch of "/", or the
 // frame navigating itself) are not the frame's first document and are not watched.
 // A document that refuses to be framed (X-Frame-Options, CSP frame-ancestors) is stopped by the
@@ -28,18 +29,14 @@ namespace {
 using core::NetworkError;
 
 struct Watch {
-  Watch(std::string address, FrameReportHandler h, FrameAnswerHandler a)
-      : frameAddress(std::move(address)),
-        handler(std::move(h)),
-        onAnswer(std::move(a)),
-        cancellable(g_cancellable_new()) {}
+  Watch(std::string address, FrameDocumentEvents e)
+      : frameAddress(std::move(address)), events(std::move(e)), cancellable(g_cancellable_new()) {}
   ~Watch() { g_cancellable_cancel(cancellable.get()); }
   Watch(const Watch&) = delete;
   Watch& operator=(const Watch&) = delete;
 
   std::string frameAddress;
-  FrameReportHandler handler;
-  FrameAnswerHandler onAnswer;
+  FrameDocumentEvents events;
   unsigned generation = 0;  // host page loads so far
   bool awaitingDocument = false;
   GObjectPtr<SoupSession> session;       // for the header requests, made at the first
@@ -53,16 +50,11 @@ struct HeaderProbe {
   SoupMessage* message;
 };
 
-// One watched resource; only the first of its outcomes counts, and only while its host page
-// load is the current one.
+// One watched resource; it reports only while its host page load is the current one.
 struct Watched {
   Watch* watch;
   unsigned generation;
-  bool reported = false;
-  bool answered = false;
-  // The response as it arrived: the engine drops it from the resource when it stops the load
-  // itself (a frame that refuses to be framed), so it is kept here.
-  core::FrameLoadReport response;
+  bool responded = false;  // a response reached the UI process
 };
 
 std::string withoutFragment(const char* uri) {
@@ -110,28 +102,13 @@ std::string headerList(SoupMessageHeaders* headers, const char* name) {
   return value ? value : "";
 }
 
-// The response's part of the report: its status and the headers that may refuse framing.
-void addResponse(core::FrameLoadReport& report, guint status, SoupMessageHeaders* headers) {
-  report.status = static_cast<int>(status);
-  report.xFrameOptions = headerList(headers, "X-Frame-Options");
-  report.contentSecurityPolicy = headerList(headers, "Content-Security-Policy");
+// A response's status and the headers that may refuse framing.
+core::FrameResponse responseOf(guint status, SoupMessageHeaders* headers) {
+  return {static_cast<int>(status), headerList(headers, "X-Frame-Options"),
+          headerList(headers, "Content-Security-Policy")};
 }
 
 bool current(const Watched* watched) { return watched->generation == watched->watch->generation; }
-
-// The document has answered (or ended without an answer): said once, for the current load.
-void answer(Watched* watched) {
-  if (watched->answered || !current(watched)) return;
-  watched->answered = true;
-  if (watched->watch->onAnswer) watched->watch->onAnswer();
-}
-
-void deliver(Watched* watched, const core::FrameLoadReport& report) {
-  answer(watched);
-  if (watched->reported || !current(watched)) return;
-  watched->reported = true;
-  watched->watch->handler(report);
-}
 
 void onProbeAnswer(GObject* source, GAsyncResult* result, gpointer data) {
   // Let go in this order once answered: the error, the body, the message, the probe.
@@ -146,17 +123,21 @@ void onProbeAnswer(GObject* source, GAsyncResult* result, gpointer data) {
   if (!gone && probe->generation == probe->watch->generation) {
     core::FrameLoadReport report;
     report.networkError = NetworkError::Cancelled;
-    if (body)
-      addResponse(report, soup_message_get_status(probe->message),
-                  soup_message_get_response_headers(probe->message));
+    if (body) {
+      const core::FrameResponse response =
+          responseOf(soup_message_get_status(probe->message),
+                     soup_message_get_response_headers(probe->message));
+      report.status = response.status;
+      report.xFrameOptions = response.xFrameOptions;
+      report.contentSecurityPolicy = response.contentSecurityPolicy;
+    }
     g_debug("frame document headers asked for: status %d", report.status);
-    probe->watch->handler(report);
+    probe->watch->events.failed(report);
   }
 }
 
 void askForHeaders(Watched* watched) {
   Watch* watch = watched->watch;
-  watched->reported = true;
   SoupMessage* message = soup_message_new("GET", watch->frameAddress.c_str());
   if (!message) return;
   if (!watch->session) watch->session.reset(soup_session_new_with_options("timeout", 30, nullptr));
@@ -167,43 +148,42 @@ void askForHeaders(Watched* watched) {
 
 void onResponse(WebKitWebResource* resource, GParamSpec*, gpointer data) {
   auto* watched = static_cast<Watched*>(data);
-  if (WebKitURIResponse* response = webkit_web_resource_get_response(resource)) {
-    watched->response = {};
-    addResponse(watched->response, webkit_uri_response_get_status_code(response),
-                webkit_uri_response_get_http_headers(response));
-    answer(watched);
-  }
+  WebKitURIResponse* response = webkit_web_resource_get_response(resource);
+  if (!response || !current(watched)) return;
+  watched->responded = true;
+  watched->watch->events.response(responseOf(webkit_uri_response_get_status_code(response),
+                                             webkit_uri_response_get_http_headers(response)));
 }
 
 void onFinished(WebKitWebResource*, gpointer data) {
-  core::FrameLoadReport report = static_cast<Watched*>(data)->response;
-  g_debug("frame document finished: status %d", report.status);
-  deliver(static_cast<Watched*>(data), report);
+  auto* watched = static_cast<Watched*>(data);
+  g_debug("frame document finished");
+  if (current(watched)) watched->watch->events.finished();
 }
 
 void onFailed(WebKitWebResource*, GError* error, gpointer data) {
-  core::FrameLoadReport report = static_cast<Watched*>(data)->response;
-  report.networkError = networkErrorOf(error);
-  // An engine decision with no response to explain it is still a document that did not come.
-  if (!report.networkError && report.status == 0) report.networkError = NetworkError::Other;
+  auto* watched = static_cast<Watched*>(data);
   g_debug("frame document failed: %s %d: %s", g_quark_to_string(error->domain), error->code,
           error->message);
-  auto* watched = static_cast<Watched*>(data);
-  if (report.networkError == NetworkError::Cancelled && report.status == 0 && !watched->reported &&
-      current(watched)) {
-    answer(watched);
+  if (!current(watched)) return;
+  core::FrameLoadReport report;
+  report.networkError = networkErrorOf(error);
+  if (report.networkError == NetworkError::Cancelled && !watched->responded) {
+    // Stopped by the engine before its response reached this process: ask for the headers.
+    watched->watch->events.answered();
     askForHeaders(watched);
     return;
   }
-  deliver(watched, report);
+  watched->watch->events.failed(report);
 }
 
 void onFailedWithTlsErrors(WebKitWebResource*, GTlsCertificate*, GTlsCertificateFlags errors,
                            gpointer data) {
+  auto* watched = static_cast<Watched*>(data);
   core::FrameLoadReport report;
   report.tlsProblems = tlsProblemsOf(errors);
   g_debug("frame document refused: certificate flags 0x%x", static_cast<unsigned>(errors));
-  deliver(static_cast<Watched*>(data), report);
+  if (current(watched)) watched->watch->events.failed(report);
 }
 
 void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest* request,
@@ -212,7 +192,7 @@ void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitUR
   if (!watch->awaitingDocument) return;
   if (withoutFragment(webkit_uri_request_get_uri(request)) != watch->frameAddress) return;
   watch->awaitingDocument = false;
-  auto* watched = new Watched{watch, watch->generation, false, false, {}};
+  auto* watched = new Watched{watch, watch->generation};
   g_object_set_data_full(G_OBJECT(resource), "mirvolt-frame-document", watched,
                          [](gpointer p) { delete static_cast<Watched*>(p); });
   g_signal_connect(resource, "notify::response", G_CALLBACK(onResponse), watched);
@@ -221,6 +201,8 @@ void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitUR
   g_signal_connect(resource, "failed-with-tls-errors", G_CALLBACK(onFailedWithTlsErrors), watched);
 }
 
+// This file's own load-changed handler: it only tells which resources belong to the current
+// host page load.
 void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto* watch = static_cast<Watch*>(data);
@@ -233,10 +215,8 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
 
 }  // namespace
 
-void watchFrameDocument(WebKitWebView* view, std::string frameAddress, FrameReportHandler handler,
-                        FrameAnswerHandler onAnswer) {
-  auto* watch =
-      new Watch(withoutFragment(frameAddress.c_str()), std::move(handler), std::move(onAnswer));
+void watchFrameDocument(WebKitWebView* view, std::string frameAddress, FrameDocumentEvents events) {
+  auto* watch = new Watch(withoutFragment(frameAddress.c_str()), std::move(events));
   g_object_set_data_full(G_OBJECT(view), "mirvolt-frame-watch", watch,
                          [](gpointer p) { delete static_cast<Watch*>(p); });
   g_signal_connect(view, "resource-load-started", G_CALLBACK(onResourceLoadStarted), watch);

@@ -45,7 +45,6 @@ NoticeBar::NoticeBar(GtkOverlay* overlay) : overlay_(overlay) {
 }
 
 NoticeBar::~NoticeBar() {
-  cancelHideTimer();
   g_signal_handlers_disconnect_by_data(button_, this);
   g_signal_handlers_disconnect_by_data(box_, this);
   if (overlay_) {
@@ -56,7 +55,6 @@ NoticeBar::~NoticeBar() {
 }
 
 void NoticeBar::show(const core::Notice& notice, std::function<void()> onAction) {
-  cancelHideTimer();
   onAction_ = std::move(onAction);
   // Plain text: a page chose part of it (a file name), and none of it is markup.
   gtk_label_set_text(GTK_LABEL(label_), notice.text.c_str());
@@ -65,25 +63,16 @@ void NoticeBar::show(const core::Notice& notice, std::function<void()> onAction)
   gtk_widget_set_visible(button_, !action.empty());
   gtk_widget_show(label_);
   gtk_widget_show(box_);
-  if (notice.hideAfter)
-    hideTimer_ =
-        g_timeout_add_seconds(static_cast<guint>(notice.hideAfter->count()), onHideTimeout, this);
   shown_ = true;
   traced_ = false;
   gtk_widget_queue_draw(box_);
 }
 
 void NoticeBar::hide() {
-  cancelHideTimer();
   onAction_ = nullptr;
   if (shown_) g_debug("notice hidden");
   gtk_widget_hide(box_);
   shown_ = false;
-}
-
-void NoticeBar::cancelHideTimer() {
-  if (hideTimer_) g_source_remove(hideTimer_);
-  hideTimer_ = 0;
 }
 
 void NoticeBar::onClicked(GtkButton*, gpointer self) {
@@ -122,13 +111,6 @@ gboolean NoticeBar::onChildPosition(GtkOverlay* overlay, GtkWidget* child, GdkRe
   allocation->width = width;
   allocation->height = std::max(minHeight, naturalHeight);
   return TRUE;
-}
-
-gboolean NoticeBar::onHideTimeout(gpointer self) {
-  auto* bar = static_cast<NoticeBar*>(self);
-  bar->hideTimer_ = 0;
-  bar->hide();
-  return G_SOURCE_REMOVE;
 }
 
 }  // namespace mirvolt::gtk

@@ -18,8 +18,8 @@ class NoticeBar {
   NoticeBar(const NoticeBar&) = delete;
   NoticeBar& operator=(const NoticeBar&) = delete;
 
-  /// Shows the notice in place of any other; `onAction` runs when its button is clicked. A
-  /// notice with hideAfter goes by itself after that time.
+  /// Shows the notice in place of any other; `onAction` runs when its button is clicked. It
+  /// stays until hidden or replaced (the notice controller times hideAfter).
   void show(const core::Notice& notice, std::function<void()> onAction);
   void hide();
   [[nodiscard]] bool shown() const { return shown_; }
@@ -29,15 +29,12 @@ class NoticeBar {
   static gboolean onDraw(GtkWidget*, cairo_t*, gpointer self);
   static gboolean onChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
                                   gpointer self);
-  static gboolean onHideTimeout(gpointer self);
-  void cancelHideTimer();
 
   GtkOverlay* overlay_;  // cleared by GObject when the overlay goes first
   GtkWidget* box_;
   GtkWidget* label_;
   GtkWidget* button_;
   std::function<void()> onAction_;
-  guint hideTimer_ = 0;
   bool shown_ = false;
   bool traced_ = false;  // the shown notice has been traced once it was on screen
 };

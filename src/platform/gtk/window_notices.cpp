@@ -1,182 +1,24 @@
-// Carries out the core's notice and retry decisions on GTK. A failed frame document shows the
-// failure notice and writes its line to standard error (once per cause, until the dashboard
-// loads); a planned try is a GLib timer that loads the host page again, a second timer counts
-// the notice's seconds down, and GNetworkMonitor's report that the network is back starts a
-// planned try at once. A frame document that has not answered a while after the host page
-// committed shows the waiting notice until it answers. Traced with g_debug in the "mirvolt"
-// log domain.
+// Carries out core::NoticeController's answers on GTK: the notice in a NoticeBar, each timer a
+// GLib timeout, loads through the web view, the failure's line with g_printerr, an address for
+// the browser through g_app_info_launch_default_for_uri. GNetworkMonitor reports the network's
+// return. Traced with g_debug in the "mirvolt" log domain.
 #define G_LOG_DOMAIN "mirvolt"
 #include "platform/gtk/window_notices.hpp"
 
-#include <optional>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 #include "core/dashboard_origin.hpp"
-#include "core/notices/retry_policy.hpp"
+#include "core/notices/recovery.hpp"
 #include "core/text/app_origin.hpp"
 #include "platform/gtk/frame_watch.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
-#include "platform/gtk/notice_bar.hpp"
 
 namespace mirvolt::gtk {
 namespace {
 
 constexpr const char* kNoticesKey = "mirvolt-window-notices";
-
-struct WindowNotices {
-  WindowNotices(GtkOverlay* overlay, WebKitWebView* v) : view(v), bar(overlay) {}
-  ~WindowNotices();
-
-  WebKitWebView* view;
-  NoticeBar bar;
-  core::FrameRetry retry;
-  std::optional<core::FrameCause> cause;    // while the failure notice is up
-  std::optional<core::FrameCause> written;  // the cause last written to standard error
-  guint tryTimer = 0;
-  guint tickTimer = 0;
-  guint waitTimer = 0;        // from the host page's commit until the frame document answers
-  bool waitingShown = false;  // the waiting notice is the one on screen
-  GNetworkMonitor* monitor = nullptr;
-  gulong monitorHandler = 0;
-  bool networkAvailable = true;
-};
-
-void clearSource(guint& id) {
-  if (id) g_source_remove(id);
-  id = 0;
-}
-
-WindowNotices::~WindowNotices() {
-  clearSource(tryTimer);
-  clearSource(tickTimer);
-  clearSource(waitTimer);
-  if (monitor && monitorHandler) g_signal_handler_disconnect(monitor, monitorHandler);
-}
-
-void showFailure(WindowNotices* n);
-
-void startTry(WindowNotices* n) {
-  clearSource(n->tryTimer);
-  clearSource(n->tickTimer);
-  g_debug("loading the host page again");
-  showFailure(n);
-  webkit_web_view_load_uri(n->view, std::string(core::kAppRootUrl).c_str());
-}
-
-void onTryAgain(WindowNotices* n) {
-  if (n->retry.onTryAgain()) startTry(n);
-}
-
-void showFailure(WindowNotices* n) {
-  if (!n->cause) return;
-  n->waitingShown = false;
-  n->bar.show(core::failureNotice(*n->cause, core::kDashboardOrigin, n->retry),
-              [n] { onTryAgain(n); });
-}
-
-gboolean onTryTimer(gpointer data) {
-  auto* n = static_cast<WindowNotices*>(data);
-  n->tryTimer = 0;
-  if (n->retry.onTimer()) startTry(n);
-  return G_SOURCE_REMOVE;
-}
-
-gboolean onTick(gpointer data) {
-  auto* n = static_cast<WindowNotices*>(data);
-  if (!n->retry.untilNextTry()) {
-    n->tickTimer = 0;
-    return G_SOURCE_REMOVE;
-  }
-  showFailure(n);
-  return G_SOURCE_CONTINUE;
-}
-
-void onFailed(WindowNotices* n, const core::FrameCause& cause) {
-  const std::string text = core::frameFailureText(cause, core::kDashboardOrigin);
-  if (n->written != cause) {
-    g_printerr("%s\n", text.c_str());
-    n->written = cause;
-  }
-  n->cause = cause;
-  clearSource(n->tryTimer);
-  clearSource(n->tickTimer);
-  if (const auto delay = n->retry.onFailed(core::retriesByItself(cause))) {
-    // A little past the planned time, so the core finds it due.
-    n->tryTimer = g_timeout_add(static_cast<guint>(delay->count() * 1000 + 10), onTryTimer, n);
-    n->tickTimer = g_timeout_add_seconds(1, onTick, n);
-    g_debug("next try in %llds", static_cast<long long>(delay->count()));
-  }
-  showFailure(n);
-}
-
-void endFailure(WindowNotices* n) {
-  n->retry.onLoaded();
-  n->written.reset();
-  clearSource(n->tryTimer);
-  clearSource(n->tickTimer);
-  if (n->cause) {
-    n->cause.reset();
-    n->bar.hide();
-  }
-}
-
-gboolean onWaitTimer(gpointer data) {
-  auto* n = static_cast<WindowNotices*>(data);
-  n->waitTimer = 0;
-  // A try after a failure is already named by the failure notice.
-  if (!n->cause) {
-    g_debug("waiting for the dashboard's answer");
-    n->bar.show(core::waitingNotice(core::kDashboardOrigin), nullptr);
-    n->waitingShown = true;
-  }
-  return G_SOURCE_REMOVE;
-}
-
-void stopWaiting(WindowNotices* n) {
-  clearSource(n->waitTimer);
-  if (n->waitingShown) {
-    n->waitingShown = false;
-    n->bar.hide();
-  }
-}
-
-void startWaiting(WindowNotices* n) {
-  stopWaiting(n);
-  n->waitTimer =
-      g_timeout_add_seconds(static_cast<guint>(core::kWaitingNoticeAfter.count()), onWaitTimer, n);
-}
-
-void onFrameReport(WindowNotices* n, const core::FrameLoadReport& report) {
-  if (const auto cause = core::diagnoseFrameLoad(report, core::kAppOrigin)) {
-    onFailed(n, *cause);
-  } else if (!report.networkError) {
-    g_debug("dashboard frame document shown");
-    endFailure(n);
-  }
-}
-
-void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  // Another document on top (a top-level navigation) has no dashboard frame: nothing to retry.
-  if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto* n = static_cast<WindowNotices*>(data);
-  const char* uri = webkit_web_view_get_uri(view);
-  if (uri && core::isAppLocalUrl(uri)) {
-    startWaiting(n);
-  } else {
-    stopWaiting(n);
-    endFailure(n);
-  }
-}
-
-void onNetworkChanged(GNetworkMonitor*, gboolean available, gpointer data) {
-  auto* n = static_cast<WindowNotices*>(data);
-  const bool cameBack = available && !n->networkAvailable;
-  n->networkAvailable = available;
-  if (cameBack && n->retry.onNetworkBack()) {
-    g_debug("the network is back");
-    startTry(n);
-  }
-}
 
 void openInBrowser(const std::string& url) {
   GError* raw = nullptr;
@@ -186,35 +28,161 @@ void openInBrowser(const std::string& url) {
   }
 }
 
+// Traces the stopped page once it is on screen, then lets go.
+void onStoppedPageLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+  if (event != WEBKIT_LOAD_FINISHED) return;
+  g_debug("stopped page shown");
+  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(onStoppedPageLoad),
+                                       nullptr);
+}
+
+// The notices' own load-changed handler: which top-level document committed.
+void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  static_cast<WindowNotices*>(data)->onTopDocumentCommitted(uri && core::isAppLocalUrl(uri));
+}
+
 }  // namespace
+
+struct WindowNotices::TimerCall {
+  WindowNotices* notices;
+  core::TimerId id;
+};
+
+// The answer to an ended web content process, waiting for the main loop.
+struct WindowNotices::PendingEffects {
+  GObjectPtr<WebKitWebView> view;  // a reference of its own, which keeps the notices too
+  WindowNotices* notices;
+  core::NoticeEffects effects;
+};
+
+WindowNotices::WindowNotices(GtkOverlay* overlay, WebKitWebView* view)
+    : view_(view),
+      bar_(overlay),
+      controller_(std::string(core::kDashboardOrigin), std::string(core::kAppOrigin)),
+      monitor_(g_network_monitor_get_default()) {
+  onNetworkAvailable(g_network_monitor_get_network_available(monitor_));
+  monitorHandler_ =
+      g_signal_connect(monitor_, "network-changed", G_CALLBACK(onNetworkChanged), this);
+}
+
+WindowNotices::~WindowNotices() {
+  g_signal_handler_disconnect(monitor_, monitorHandler_);
+  for (const auto& [id, source] : timers_) g_source_remove(source);
+}
+
+void WindowNotices::onNetworkChanged(GNetworkMonitor*, gboolean available, gpointer self) {
+  static_cast<WindowNotices*>(self)->onNetworkAvailable(available);
+}
+
+gboolean WindowNotices::onPendingEffects(gpointer data) {
+  auto* pending = static_cast<PendingEffects*>(data);
+  pending->notices->run(pending->effects);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean WindowNotices::onTimerFired(gpointer data) {
+  auto* call = static_cast<TimerCall*>(data);
+  WindowNotices* self = call->notices;
+  const core::TimerId id = call->id;
+  self->timers_.erase(id);
+  self->run(self->controller_.onTimer(id));
+  return G_SOURCE_REMOVE;
+}
+
+void WindowNotices::showStoppedPage() {
+  // A document of its own, not on the app-local origin: no asset and no page script, so
+  // nothing that could fail again; the bridge's scripts are injected as into any top-level
+  // document, and its requests are classed as remote and refused.
+  g_signal_connect(view_, "load-changed", G_CALLBACK(onStoppedPageLoad), nullptr);
+  webkit_web_view_load_html(view_, core::stoppedPageHtml().c_str(), nullptr);
+}
+
+void WindowNotices::run(const core::NoticeEffects& effects) {
+  for (const core::NoticeEffect& effect : effects) {
+    std::visit(
+        [this](const auto& e) {
+          using E = std::decay_t<decltype(e)>;
+          if constexpr (std::is_same_v<E, core::ShowNotice>) {
+            bar_.show(e.notice, [this] { run(controller_.onNoticeAction()); });
+          } else if constexpr (std::is_same_v<E, core::HideNotice>) {
+            bar_.hide();
+          } else if constexpr (std::is_same_v<E, core::StartTimer>) {
+            timers_[e.id] = g_timeout_add_full(
+                G_PRIORITY_DEFAULT, static_cast<guint>(e.delay.count()), onTimerFired,
+                new TimerCall{this, e.id}, [](gpointer p) { delete static_cast<TimerCall*>(p); });
+          } else if constexpr (std::is_same_v<E, core::CancelTimer>) {
+            if (const auto it = timers_.find(e.id); it != timers_.end()) {
+              g_source_remove(it->second);
+              timers_.erase(it);
+            }
+          } else if constexpr (std::is_same_v<E, core::LoadHostPage>) {
+            webkit_web_view_load_uri(view_, std::string(core::kAppRootUrl).c_str());
+          } else if constexpr (std::is_same_v<E, core::ShowStoppedPage>) {
+            showStoppedPage();
+          } else if constexpr (std::is_same_v<E, core::WriteStandardError>) {
+            g_printerr("%s\n", e.line.c_str());
+          } else if constexpr (std::is_same_v<E, core::OpenAddressInBrowser>) {
+            openInBrowser(e.url);
+          } else if constexpr (std::is_same_v<E, core::TraceLine>) {
+            g_debug("%s", e.line.c_str());
+          }
+        },
+        effect);
+  }
+}
+
+void WindowNotices::onTopDocumentCommitted(bool hostPageOnTop) {
+  run(controller_.onTopDocumentCommitted(hostPageOnTop));
+}
+
+void WindowNotices::onFrameResponse(const core::FrameResponse& response) {
+  run(controller_.onFrameResponse(response));
+}
+
+void WindowNotices::onFrameFinished() { run(controller_.onFrameFinished()); }
+
+void WindowNotices::onFrameFailed(const core::FrameLoadReport& failure) {
+  run(controller_.onFrameFailed(failure));
+}
+
+void WindowNotices::onFrameAnswered() { run(controller_.onFrameAnswered()); }
+
+void WindowNotices::onWebProcessGone(core::WebProcessEnd why) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT, onPendingEffects,
+      new PendingEffects{GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view_))), this,
+                         controller_.onWebProcessGone(why)},
+      [](gpointer p) { delete static_cast<PendingEffects*>(p); });
+}
+
+void WindowNotices::onNetworkAvailable(bool available) {
+  run(controller_.onNetworkAvailable(available));
+}
+
+void WindowNotices::onDroppedRequest(const core::DroppedRequest& request) {
+  run(controller_.onDroppedRequest(request));
+}
 
 void installWindowNotices(GtkOverlay* overlay, WebKitWebView* view) {
   auto* n = new WindowNotices(overlay, view);
   g_object_set_data_full(G_OBJECT(view), kNoticesKey, n,
                          [](gpointer p) { delete static_cast<WindowNotices*>(p); });
-  watchFrameDocument(
-      view, std::string(core::kDashboardOrigin) + "/",
-      [n](const core::FrameLoadReport& report) { onFrameReport(n, report); },
-      [n] { stopWaiting(n); });
+  watchFrameDocument(view, std::string(core::kDashboardOrigin) + "/",
+                     {[n](const core::FrameResponse& response) { n->onFrameResponse(response); },
+                      [n] { n->onFrameFinished(); },
+                      [n](const core::FrameLoadReport& failure) { n->onFrameFailed(failure); },
+                      [n] { n->onFrameAnswered(); }});
   g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), n);
-  n->monitor = g_network_monitor_get_default();
-  n->networkAvailable = g_network_monitor_get_network_available(n->monitor);
-  n->monitorHandler =
-      g_signal_connect(n->monitor, "network-changed", G_CALLBACK(onNetworkChanged), n);
+}
+
+WindowNotices* windowNoticesOf(WebKitWebView* view) {
+  return static_cast<WindowNotices*>(g_object_get_data(G_OBJECT(view), kNoticesKey));
 }
 
 void reportDroppedRequest(WebKitWebView* view, const core::DroppedRequest& request) {
-  auto* n = static_cast<WindowNotices*>(g_object_get_data(G_OBJECT(view), kNoticesKey));
-  if (!n) return;
-  const auto notice = core::droppedRequestNotice(request, n->cause.has_value());
-  if (!notice) return;
-  const std::string url = notice->actionUrl;
-  n->waitingShown = false;
-  n->bar.show(*notice, [n, url] {
-    // Only the user's click on the notice hands the address on.
-    n->bar.hide();
-    openInBrowser(url);
-  });
+  if (WindowNotices* n = windowNoticesOf(view)) n->onDroppedRequest(request);
 }
 
 }  // namespace mirvolt::gtk
