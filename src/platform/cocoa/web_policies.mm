@@ -12,6 +12,7 @@
 #include "core/notices/recovery.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/text/url.hpp"
+#include "core/web_view/user_navigation.hpp"
 #include "core/web_view/web_policy.hpp"
 
 namespace {
@@ -81,18 +82,16 @@ core::FrameLoadReport reportOfError(NSError* error) {
   // navigation's target while the old document still runs, so grants are decided on this.
   std::string _committedAddress;
   mirvolt::core::WebProcessRecovery _recovery;
-  // The address of the last link the user activated, so that a download it leads to can be
-  // told from one a script started.
-  std::string _userLinkAddress;
+  // The last link the user activated, so that a download it leads to can be told from one a
+  // script started.
+  mirvolt::core::UserNavigation _userNavigation;
 }
 
 @synthesize notices = _notices;
 
 // Whether the user's last link asked for this address; asked once, answered once.
 - (BOOL)userAskedFor:(NSURL*)url {
-  if (_userLinkAddress.empty() || withoutFragment(url) != _userLinkAddress) return NO;
-  _userLinkAddress.clear();
-  return YES;
+  return _userNavigation.askedFor(cocoa::fromNSString([url absoluteString])) ? YES : NO;
 }
 
 - (void)reportDownloadOf:(NSURL*)url named:(NSString*)name {
@@ -147,7 +146,7 @@ core::FrameLoadReport reportOfError(NSError* error) {
   // A link the user activated (WebKit names no other user gesture for a navigation).
   const bool userLink = [navigationAction navigationType] == WKNavigationTypeLinkActivated;
   NSURL* address = [[navigationAction request] URL];
-  _userLinkAddress = userLink ? withoutFragment(address) : std::string();
+  _userNavigation.started(cocoa::fromNSString([address absoluteString]), userLink);
   // A navigation that asks to be a download (a link with a download attribute) is cancelled:
   // the shell handles no downloads.
   if (@available(macOS 11.3, *)) {
