@@ -9,8 +9,6 @@
 namespace mirvolt::gtk {
 namespace {
 
-constexpr const char* kDownloadsKey = "mirvolt-downloads";
-
 gboolean onDecideDestination(WebKitDownload* download, gchar*, gpointer) {
   webkit_download_cancel(download);
   return TRUE;
@@ -57,12 +55,7 @@ void reportDownload(WebKitWebView* view, const char* uri, const char* suggestedN
   reportDroppedRequest(view, dropped);
 }
 
-void installDownloadPolicy(WebKitWebView* view) {
-  // Downloads start on the web context, shared by its views: its one mark says the handler is
-  // there.
-  WebKitWebContext* context = webkit_web_view_get_context(view);
-  if (g_object_get_data(G_OBJECT(context), kDownloadsKey)) return;
-  g_object_set_data(G_OBJECT(context), kDownloadsKey, GINT_TO_POINTER(1));
+void installDownloadPolicy(WebKitWebContext* context) {
   g_signal_connect(context, "download-started", G_CALLBACK(onDownloadStarted), nullptr);
 }
 

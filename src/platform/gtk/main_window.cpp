@@ -30,8 +30,7 @@ void traceFirstLoad(WebKitWebView* view) {
   onTopLevelCommit(view, [loaded](WebKitWebView*, const core::OnTop&) {
     if (!*loaded) core::trace::mark("host-page-committed");
   });
-  onTopLevelFinish(view, [loaded](WebKitWebView*) {
-    if (*loaded) return;
+  onNextTopLevelFinish(view, [loaded](WebKitWebView*) {
     *loaded = true;
     core::trace::mark("host-page-loaded");
   });

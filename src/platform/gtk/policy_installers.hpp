@@ -1,5 +1,6 @@
 // The web view's page-facing policies on GTK, one file a job; installWebPolicies
-// (web_policies.cpp) installs them all. Each handler reads what the engine tells it, asks the
+// (web_policies.cpp) installs them all, but for the downloads, which createWebContext
+// (web_context.cpp) installs on the context. Each handler reads what the engine tells it, asks the
 // core (core/web_view/web_policy.hpp), and carries the answer back. Their traces go to g_debug
 // in the "mirvolt" log domain (core::run sends it to standard error when G_MESSAGES_DEBUG
 // names it).
@@ -23,9 +24,10 @@ void installSignInPolicy(WebKitWebView* view);
 /// New windows, navigations and responses (navigation_policy.cpp).
 void installNavigationPolicy(WebKitWebView* view);
 
-/// Downloads, all cancelled; the user's own get a notice (download_policy.cpp). One handler
-/// on the view's web context serves every view of it.
-void installDownloadPolicy(WebKitWebView* view);
+/// Downloads, all cancelled; the user's own get a notice (download_policy.cpp). Downloads
+/// start on the web context, so its one handler serves every view of it; createWebContext
+/// installs it.
+void installDownloadPolicy(WebKitWebContext* context);
 
 /// A download the user asked for and Mirvolt dropped, for the window's notice.
 void reportDownload(WebKitWebView* view, const char* uri, const char* suggestedName);

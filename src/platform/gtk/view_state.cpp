@@ -19,7 +19,9 @@ void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     for (const CommitListener& listener : listeners) listener(view, top);
   } else if (event == WEBKIT_LOAD_FINISHED) {
     const std::vector<FinishListener> listeners = state->finishListeners;
+    const std::vector<FinishListener> once = std::exchange(state->nextFinishListeners, {});
     for (const FinishListener& listener : listeners) listener(view);
+    for (const FinishListener& listener : once) listener(view);
   }
 }
 
@@ -49,6 +51,10 @@ void onTopLevelCommit(WebKitWebView* view, CommitListener listener) {
 
 void onTopLevelFinish(WebKitWebView* view, FinishListener listener) {
   viewState(view).finishListeners.push_back(std::move(listener));
+}
+
+void onNextTopLevelFinish(WebKitWebView* view, FinishListener listener) {
+  viewState(view).nextFinishListeners.push_back(std::move(listener));
 }
 
 }  // namespace mirvolt::gtk

@@ -61,6 +61,7 @@ struct ViewState {
 
   std::vector<CommitListener> commitListeners;
   std::vector<FinishListener> finishListeners;
+  std::vector<FinishListener> nextFinishListeners;  ///< each called once, then dropped
 };
 
 /// The view's state, attached (with the load handler) on the first call; make that call before
@@ -75,5 +76,8 @@ void onTopLevelCommit(WebKitWebView* view, CommitListener listener);
 
 /// Adds a listener of the view's finished top-level loads.
 void onTopLevelFinish(WebKitWebView* view, FinishListener listener);
+
+/// Adds a listener of the view's next finished top-level load only.
+void onNextTopLevelFinish(WebKitWebView* view, FinishListener listener);
 
 }  // namespace mirvolt::gtk

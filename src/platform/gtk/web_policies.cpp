@@ -39,7 +39,6 @@ void installWebPolicies(WebKitWebView* webView, const core::AppContext&) {
   installPageFullscreen(webView);
   installSignInPolicy(webView);
   installNavigationPolicy(webView);
-  installDownloadPolicy(webView);
   installScriptDialogs(webView);
   installDragAndDrop(webView);
   // Third parties' cookies follow the committed document as full screen does.
