@@ -41,5 +41,27 @@ TEST(TopDocument, TheCommittedAddressTellsWhatIsOnTop) {
   }
 }
 
+TEST(TopDocument, TheDashboardFramesDocumentIsTheDashboardsRoot) {
+  constexpr std::string_view kDashboard = "https://dashboard.test:48443";
+  const struct {
+    std::string_view uri;
+    bool frameDocument;
+  } cases[] = {
+      {"https://dashboard.test:48443/", true},
+      {"https://dashboard.test:48443/#macos-frame", true},
+      {"https://dashboard.test:48443", false},
+      {"https://dashboard.test:48443/?top=1", false},  // the dashboard reached by the top level
+      {"https://dashboard.test:48443/index.html", false},
+      {"https://dashboard.test:48443/assets/app.js", false},
+      {"https://dashboard.test:4844/", false},
+      {"https://dashboard.test:48443.evil/", false},
+      {"http://dashboard.test:48443/", false},
+      {"mirvolt://localhost/", false},
+      {"", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(isDashboardFrameDocument(c.uri, kDashboard), c.frameDocument) << c.uri;
+}
+
 }  // namespace
 }  // namespace mirvolt::core

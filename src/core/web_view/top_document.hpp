@@ -37,4 +37,8 @@ struct OnTop {
 /// Whether the committed top-level document is the host page.
 [[nodiscard]] bool hostPageOnTop(std::string_view committedUri);
 
+/// Whether a request or response is for the dashboard frame's document: the dashboard's root,
+/// "/" after `dashboardOrigin`, with any fragment and no query.
+[[nodiscard]] bool isDashboardFrameDocument(std::string_view uri, std::string_view dashboardOrigin);
+
 }  // namespace mirvolt::core

@@ -11,7 +11,7 @@
 #include "core/dashboard_origin.hpp"
 #include "core/notices/recovery.hpp"
 #include "core/text/app_origin.hpp"
-#include "core/text/url.hpp"
+#include "core/web_view/top_document.hpp"
 #include "core/web_view/user_navigation.hpp"
 #include "core/web_view/web_policy.hpp"
 
@@ -33,13 +33,9 @@ std::string headerValue(NSURLResponse* response, NSString* wanted) {
   return "";
 }
 
-std::string withoutFragment(NSURL* url) {
-  return std::string(core::withoutFragment(cocoa::fromNSString([url absoluteString])));
-}
-
-// Whether an address is the dashboard frame's document: the dashboard's root.
 bool isFrameDocument(NSURL* url) {
-  return withoutFragment(url) == std::string(core::kDashboardOrigin) + "/";
+  return core::isDashboardFrameDocument(cocoa::fromNSString([url absoluteString]),
+                                        core::kDashboardOrigin);
 }
 
 // NSURLErrorDomain codes, as Foundation's NSURLError.h numbers them.
