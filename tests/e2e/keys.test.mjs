@@ -274,6 +274,21 @@ describe('the context menu', { concurrency: TEST_CONCURRENCY }, () => {
       await d.waitFor(FRAME_LOAD, { timeout: 20000 });
     });
   });
+
+  test('the host page at another address of its origin offers no way back to itself', async (t) => {
+    await withMirvolt(t, { env: TRACE }, async ({ s, d, m }) => {
+      const { page } = await frameReady(d, m);
+      // The asset table answers an address that names no asset with the host page.
+      navigate(d, `top.location.href = 'mirvolt://localhost/elsewhere.html?from=frame'`);
+      const load = await d.waitFor((r) => FRAME_LOAD(r) && r.page !== page, { timeout: 20000 });
+      await evalOn(d, load.page, `(() => {
+        const p = document.createElement('p'); p.id = 'probe-text'; p.textContent = 'plain text';
+        p.style = 'position:fixed;left:20px;top:200px;font-size:40px'; document.body.append(p); return true; })()`);
+      const items = await contextMenuAt(s, d, m, load.page, 'probe-text', m.stderr().length);
+      assert.ok(items.includes('reload'), items.join(', '));
+      assert.ok(!items.includes('back-to-dashboard'), items.join(', '));
+    });
+  });
 });
 
 describe('the toolkit follows a dark desktop', { concurrency: TEST_CONCURRENCY }, () => {

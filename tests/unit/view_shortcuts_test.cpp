@@ -82,8 +82,9 @@ TEST(ViewShortcuts, ReloadTargetAndTheWayBack) {
       {"mirvolt://localhost/index.html", T::DashboardFrame, false},
       {"mirvolt://localhost/?x=1", T::DashboardFrame, false},
       {"mirvolt://localhost/#top", T::DashboardFrame, false},
-      {"mirvolt://localhost/other.html", T::TopLevel, true},
-      {"mirvolt://localhost/index.html.evil", T::TopLevel, true},
+      // Any other address of the app-local origin is answered with the host page too.
+      {"mirvolt://localhost/other.html", T::DashboardFrame, false},
+      {"mirvolt://localhost/index.html.evil", T::DashboardFrame, false},
       {"mirvolt://localhost.evil/", T::TopLevel, true},
       {"https://dashboard.test:48443/?top=1", T::TopLevel, true},
       {"about:blank", T::TopLevel, true},

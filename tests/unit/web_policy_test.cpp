@@ -247,6 +247,7 @@ TEST(WebPolicy, ContentDispositionNamesAnAttachmentByItsTypeAlone) {
       {"Attachment; filename=\"report.csv\"", true},
       {" \tATTACHMENT \t;filename=a", true},
       {"attachment;", true},
+      {"attachment \t", true},  // space after the type with no parameters to end it
       {"inline", false},
       {"inline; filename=attachment", false},  // the word in a parameter is not the type
       {"attachments", false},

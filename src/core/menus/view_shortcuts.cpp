@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text/app_origin.hpp"
+#include "core/web_view/top_document.hpp"
 
 namespace mirvolt::core::view {
 
@@ -71,15 +72,8 @@ std::optional<ViewCommand> macViewShortcut(char key, const menu::Modifiers& m) {
   return std::nullopt;
 }
 
-bool showsHostPage(std::string_view uri) {
-  if (!uri.starts_with(kAppRootUrl)) return false;
-  std::string_view path = uri.substr(kAppRootUrl.size());
-  path = path.substr(0, path.find_first_of("?#"));
-  return path.empty() || path == "index.html";
-}
-
 ReloadTarget reloadTarget(std::string_view topLevelUri) {
-  return showsHostPage(topLevelUri) ? ReloadTarget::DashboardFrame : ReloadTarget::TopLevel;
+  return hostPageOnTop(topLevelUri) ? ReloadTarget::DashboardFrame : ReloadTarget::TopLevel;
 }
 
 }  // namespace mirvolt::core::view

@@ -78,11 +78,7 @@ enum class ReloadTarget : std::uint8_t {
   TopLevel,        ///< another document replaced the host page: that document
 };
 
-/// Decided by the web view's committed top-level address.
+/// Decided by the web view's committed top-level address (core::hostPageOnTop).
 [[nodiscard]] ReloadTarget reloadTarget(std::string_view topLevelUri);
-
-/// Whether the top-level document is the host page (the root of the app-local origin, with any
-/// query or fragment); false for an empty address (nothing committed yet).
-[[nodiscard]] bool showsHostPage(std::string_view topLevelUri);
 
 }  // namespace mirvolt::core::view

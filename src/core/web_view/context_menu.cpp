@@ -1,6 +1,6 @@
 #include "core/web_view/context_menu.hpp"
 
-#include "core/menus/view_shortcuts.hpp"
+#include "core/web_view/top_document.hpp"
 
 namespace mirvolt::core::context_menu {
 
@@ -58,8 +58,6 @@ std::vector<bool> keptAfterTidying(const std::vector<bool>& isSeparator) {
   return kept;
 }
 
-bool offerBackToDashboard(std::string_view topLevelUri) {
-  return !view::showsHostPage(topLevelUri);
-}
+bool offerBackToDashboard(std::string_view topLevelUri) { return !hostPageOnTop(topLevelUri); }
 
 }  // namespace mirvolt::core::context_menu

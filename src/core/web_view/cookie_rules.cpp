@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/text/app_origin.hpp"
+#include "core/web_view/top_document.hpp"
 
 namespace mirvolt::core {
 namespace {
@@ -44,7 +45,7 @@ std::string cookieRulesIdentifier(std::string_view rules) {
 }
 
 CookieAcceptance cookieAcceptanceFor(std::string_view topLevelUri) {
-  return isAppLocalUrl(topLevelUri) ? CookieAcceptance::Always : CookieAcceptance::NoThirdParty;
+  return hostPageOnTop(topLevelUri) ? CookieAcceptance::Always : CookieAcceptance::NoThirdParty;
 }
 
 }  // namespace mirvolt::core

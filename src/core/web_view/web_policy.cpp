@@ -5,6 +5,7 @@
 #include "core/text/app_origin.hpp"
 #include "core/text/text.hpp"
 #include "core/text/url.hpp"
+#include "core/web_view/top_document.hpp"
 
 namespace mirvolt::core {
 namespace {
@@ -43,7 +44,7 @@ PermissionAnswer decideMediaCapture(std::string_view topLevelUri,
   // bring in, is refused rather than given the grant meant for the dashboard. The address is
   // the committed one, since the view's current address already names a navigation's target
   // while the old document still runs.
-  if (!isAppLocalUrl(topLevelUri)) return PermissionAnswer::Deny;
+  if (!hostPageOnTop(topLevelUri)) return PermissionAnswer::Deny;
   // An engine that names the asking frame narrows the grant to the frames the host page
   // itself puts there: the dashboard, and the host page.
   if (requestingOrigin && !sameOrigin(*requestingOrigin, dashboardOrigin) &&
@@ -68,11 +69,11 @@ PermissionAnswer decidePermission(const PermissionRequest& request,
   return PermissionAnswer::EngineDefault;
 }
 
-bool allowPageFullscreen(std::string_view topLevelUri) { return isAppLocalUrl(topLevelUri); }
+bool allowPageFullscreen(std::string_view topLevelUri) { return hostPageOnTop(topLevelUri); }
 
 AuthenticationAnswer decideAuthentication(const AuthenticationRequest& request,
                                           std::string_view dashboardOrigin) {
-  if (!isAppLocalUrl(request.topLevelUri)) return AuthenticationAnswer::WithoutCredentials;
+  if (!hostPageOnTop(request.topLevelUri)) return AuthenticationAnswer::WithoutCredentials;
   const auto dashboard = Url::parse(dashboardOrigin);
   if (!dashboard || request.host.empty()) return AuthenticationAnswer::WithoutCredentials;
   const Url& d = dashboard.value();

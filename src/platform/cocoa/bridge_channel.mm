@@ -25,6 +25,7 @@
 #include "core/bridge/window_themes.hpp"
 #include "core/page_scripts/page_scripts.hpp"
 #include "core/text/app_origin.hpp"
+#include "core/web_view/top_document.hpp"
 #include "platform/cocoa/appearance.hpp"
 #include "platform/cocoa/console_writer.hpp"
 
@@ -49,7 +50,7 @@ class BridgeEndpoint {
     std::string address = mirvolt::cocoa::fromNSString([[[frame request] URL] absoluteString]);
     const bool originIsAppLocal =
         mirvolt::cocoa::serialisedOrigin([frame securityOrigin]) == mirvolt::core::kAppOrigin;
-    if (!originIsAppLocal || !mirvolt::core::isAppLocalUrl(address)) return std::nullopt;
+    if (!originIsAppLocal || !mirvolt::core::hostPageOnTop(address)) return std::nullopt;
     return address;
   }
 

@@ -10,7 +10,8 @@
 
 #include "core/dashboard_origin.hpp"
 #include "core/text/app_origin.hpp"
-#include "core/text/url.hpp"
+#include "core/web_view/top_document.hpp"
+#include "core/web_view/user_navigation.hpp"
 #include "core/web_view/web_policy.hpp"
 
 namespace {
@@ -31,13 +32,9 @@ std::string headerValue(NSURLResponse* response, NSString* wanted) {
   return "";
 }
 
-std::string withoutFragment(NSURL* url) {
-  return std::string(core::withoutFragment(cocoa::fromNSString([url absoluteString])));
-}
-
-// Whether an address is the dashboard frame's document: the dashboard's root.
 bool isFrameDocument(NSURL* url) {
-  return withoutFragment(url) == std::string(core::kDashboardOrigin) + "/";
+  return core::isDashboardFrameDocument(cocoa::fromNSString([url absoluteString]),
+                                        core::kDashboardOrigin);
 }
 
 // NSURLErrorDomain codes, as Foundation's NSURLError.h numbers them.
@@ -79,18 +76,16 @@ core::FrameLoadReport reportOfError(NSError* error) {
   // The address of the document the web view last committed. The view's URL already names a
   // navigation's target while the old document still runs, so grants are decided on this.
   std::string _committedAddress;
-  // The address of the last link the user activated, so that a download it leads to can be
-  // told from one a script started.
-  std::string _userLinkAddress;
+  // The last link the user activated, so that a download it leads to can be told from one a
+  // script started.
+  mirvolt::core::UserNavigation _userNavigation;
 }
 
 @synthesize notices = _notices;
 
 // Whether the user's last link asked for this address; asked once, answered once.
 - (BOOL)userAskedFor:(NSURL*)url {
-  if (_userLinkAddress.empty() || withoutFragment(url) != _userLinkAddress) return NO;
-  _userLinkAddress.clear();
-  return YES;
+  return _userNavigation.askedFor(cocoa::fromNSString([url absoluteString])) ? YES : NO;
 }
 
 - (void)reportDownloadOf:(NSURL*)url named:(NSString*)name {
@@ -144,7 +139,7 @@ core::FrameLoadReport reportOfError(NSError* error) {
   // A link the user activated (WebKit names no other user gesture for a navigation).
   const bool userLink = [navigationAction navigationType] == WKNavigationTypeLinkActivated;
   NSURL* address = [[navigationAction request] URL];
-  _userLinkAddress = userLink ? withoutFragment(address) : std::string();
+  _userNavigation.started(cocoa::fromNSString([address absoluteString]), userLink);
   // A navigation that asks to be a download (a link with a download attribute) is cancelled:
   // the shell handles no downloads.
   if (@available(macOS 11.3, *)) {

@@ -17,6 +17,7 @@
 #include "core/dashboard_origin.hpp"
 #include "core/notices/notice_controller.hpp"
 #include "core/text/app_origin.hpp"
+#include "core/web_view/top_document.hpp"
 
 using namespace mirvolt;
 
@@ -162,7 +163,7 @@ using namespace mirvolt;
 // --- what the web view reports ---------------------------------------------------------------
 
 - (void)topLevelCommitted:(const std::string&)address {
-  [self run:_controller->onTopDocumentCommitted(core::isAppLocalUrl(address))];
+  [self run:_controller->onTopDocumentCommitted(core::hostPageOnTop(address))];
 }
 
 - (void)frameResponse:(const core::FrameResponse&)response {

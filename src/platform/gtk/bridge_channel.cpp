@@ -15,10 +15,10 @@
 #include "core/bridge/window_themes.hpp"
 #include "core/page_scripts/page_scripts.hpp"
 #include "core/text/app_origin.hpp"
-#include "platform/gtk/committed_uri.hpp"
 #include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/view_state.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -69,7 +69,7 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
   auto& ch = *static_cast<Channel*>(data);
   // Only the app-local document holds the relay; anything else is dropped before its text is
   // even copied out of the engine's value.
-  if (!core::isAppLocalUrl(committedUri(ch.view))) {
+  if (!hostPageOnTop(ch.view)) {
     replyWith(reply, message, nullptr);
     return TRUE;
   }
@@ -81,7 +81,7 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
   const bridge::Session session =
       bridge::singleWindowSession(ch.context->permissions.table, ch.windowLabel);
   // The only top-level document that can be sending is the one the view last committed.
-  const bridge::Outcome outcome = bridge::dispatch(session, text, committedUri(ch.view));
+  const bridge::Outcome outcome = bridge::dispatch(session, text, viewState(ch.view).committedUri);
 
   std::optional<std::string> answer;
   if (const auto* line = std::get_if<bridge::WriteLine>(&outcome)) {
@@ -120,7 +120,6 @@ core::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebVie
   // The channel lives as long as the handler can fire: it is freed with the signal connection
   // on the content manager, the object that emits it.
   auto* channel = new Channel{&context, webView, context.mainWindow().label};
-  trackCommittedUri(webView);
   const std::string signal = "script-message-with-reply-received::" + handler;
   g_signal_connect_data(
       manager, signal.c_str(), G_CALLBACK(onMessage), channel,

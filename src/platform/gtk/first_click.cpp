@@ -9,25 +9,29 @@
 #endif
 
 #include "core/web_view/first_click.hpp"
+#include "platform/gtk/view_state.hpp"
 
 namespace mirvolt::gtk {
+
+// Kept in the view's state, whose events it screens.
+struct FirstClickState {
+  GtkWindow* window;
+  int inputOpcode;  ///< the X Input extension's major opcode
+  core::first_click::Guard guard;
+};
+
+void FirstClickStateDeleter::operator()(FirstClickState* state) const { delete state; }
 
 #ifdef GDK_WINDOWING_X11
 namespace {
 
 using core::first_click::Verdict;
 
-struct GuardState {
-  GtkWindow* window;
-  int inputOpcode;  ///< the X Input extension's major opcode
-  core::first_click::Guard guard;
-};
-
 // GDK reads input through X Input 2, whose focus events carry the server time of the focus
 // change (the core protocol's carry none). The filter sees each one before GDK acts on it, so
 // the window's state is still the one from before the change.
 GdkFilterReturn watchFocus(GdkXEvent* native, GdkEvent*, gpointer data) {
-  auto* state = static_cast<GuardState*>(data);
+  auto* state = static_cast<FirstClickState*>(data);
   const auto* event = static_cast<XEvent*>(native);
   if (event->type != GenericEvent) return GDK_FILTER_CONTINUE;
   const XGenericEventCookie& cookie = event->xcookie;
@@ -47,7 +51,7 @@ void addFocusFilter(GtkWidget* window, gpointer data) {
 // the engine. GTK's double- and triple-press notices follow a press that went through and
 // are left to the engine.
 gboolean screenButton(GtkWidget*, GdkEventButton* event, gpointer data) {
-  auto* state = static_cast<GuardState*>(data);
+  auto* state = static_cast<FirstClickState*>(data);
   Verdict verdict = Verdict::Pass;
   if (event->type == GDK_BUTTON_PRESS)
     verdict = state->guard.press(event->button, gtk_window_is_active(state->window) != FALSE,
@@ -58,7 +62,7 @@ gboolean screenButton(GtkWidget*, GdkEventButton* event, gpointer data) {
 }
 
 gboolean screenMotion(GtkWidget*, GdkEventMotion*, gpointer data) {
-  const auto* state = static_cast<GuardState*>(data);
+  const auto* state = static_cast<FirstClickState*>(data);
   return state->guard.motion() == Verdict::Swallow ? GDK_EVENT_STOP : GDK_EVENT_PROPAGATE;
 }
 
@@ -71,9 +75,9 @@ void installFirstClickGuard(GtkWindow* window, WebKitWebView* view, bool acceptF
   if (!XQueryExtension(GDK_DISPLAY_XDISPLAY(display), "XInputExtension", &opcode, &firstEvent,
                        &firstError))
     opcode = -1;  // no focus times: the window's state alone decides
-  auto* state = new GuardState{window, opcode, core::first_click::Guard(acceptFirstMouse)};
-  g_object_set_data_full(G_OBJECT(window), "mirvolt-first-click", state,
-                         [](gpointer p) { delete static_cast<GuardState*>(p); });
+  auto& slot = viewState(view).firstClick;
+  slot.reset(new FirstClickState{window, opcode, core::first_click::Guard(acceptFirstMouse)});
+  FirstClickState* state = slot.get();
   if (gtk_widget_get_realized(GTK_WIDGET(window)))
     addFocusFilter(GTK_WIDGET(window), state);
   else

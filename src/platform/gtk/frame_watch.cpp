@@ -19,21 +19,18 @@
 #include <optional>
 #include <utility>
 
-#include "core/text/app_origin.hpp"
 #include "core/text/url.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/view_state.hpp"
 
 namespace mirvolt::gtk {
-namespace {
 
-using core::NetworkError;
-
-struct Watch {
-  Watch(std::string address, FrameDocumentEvents e)
+struct FrameWatch {
+  FrameWatch(std::string address, FrameDocumentEvents e)
       : frameAddress(std::move(address)), events(std::move(e)), cancellable(g_cancellable_new()) {}
-  ~Watch() { g_cancellable_cancel(cancellable.get()); }
-  Watch(const Watch&) = delete;
-  Watch& operator=(const Watch&) = delete;
+  ~FrameWatch() { g_cancellable_cancel(cancellable.get()); }
+  FrameWatch(const FrameWatch&) = delete;
+  FrameWatch& operator=(const FrameWatch&) = delete;
 
   std::string frameAddress;
   FrameDocumentEvents events;
@@ -42,6 +39,13 @@ struct Watch {
   GObjectPtr<SoupSession> session;       // for the header requests, made at the first
   GObjectPtr<GCancellable> cancellable;  // ends the header requests still out when the view goes
 };
+
+void FrameWatchDeleter::operator()(FrameWatch* watch) const { delete watch; }
+
+namespace {
+
+using core::NetworkError;
+using Watch = FrameWatch;
 
 // One header request: what it is for.
 struct HeaderProbe {
@@ -201,26 +205,22 @@ void onResourceLoadStarted(WebKitWebView*, WebKitWebResource* resource, WebKitUR
   g_signal_connect(resource, "failed-with-tls-errors", G_CALLBACK(onFailedWithTlsErrors), watched);
 }
 
-// This file's own load-changed handler: it only tells which resources belong to the current
-// host page load.
-void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto* watch = static_cast<Watch*>(data);
-  // A new top-level document: earlier resources report no more. Only the host page has the
-  // dashboard frame.
+// A new top-level document: earlier resources report no more. Only the host page has the
+// dashboard frame.
+void onTopLevelCommitted(Watch* watch, const core::OnTop& top) {
   ++watch->generation;
-  const char* uri = webkit_web_view_get_uri(view);
-  watch->awaitingDocument = uri && core::isAppLocalUrl(uri);
+  watch->awaitingDocument = top.frame == core::DashboardFrame::AtDashboard;
 }
 
 }  // namespace
 
 void watchFrameDocument(WebKitWebView* view, std::string frameAddress, FrameDocumentEvents events) {
   auto* watch = new Watch(withoutFragment(frameAddress.c_str()), std::move(events));
-  g_object_set_data_full(G_OBJECT(view), "mirvolt-frame-watch", watch,
-                         [](gpointer p) { delete static_cast<Watch*>(p); });
+  viewState(view).frameWatch.reset(watch);
   g_signal_connect(view, "resource-load-started", G_CALLBACK(onResourceLoadStarted), watch);
-  g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), watch);
+  onTopLevelCommit(view, [watch](WebKitWebView*, const core::OnTop& top) {
+    onTopLevelCommitted(watch, top);
+  });
 }
 
 }  // namespace mirvolt::gtk

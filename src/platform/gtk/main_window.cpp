@@ -14,6 +14,7 @@
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
 #include "platform/gtk/menu_bar.hpp"
+#include "platform/gtk/view_state.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "platform/gtk/window_notices.hpp"
 
@@ -22,13 +23,17 @@ namespace {
 
 int toPixels(double logical) { return static_cast<int>(logical + 0.5); }
 
-// The start-up trace's last steps: the host page's first commit and load.
-void onFirstLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-  if (event == WEBKIT_LOAD_COMMITTED) core::trace::mark("host-page-committed");
-  if (event != WEBKIT_LOAD_FINISHED) return;
-  core::trace::mark("host-page-loaded");
-  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(onFirstLoadChanged),
-                                       nullptr);
+// The start-up trace's last steps: the host page's first commit and load (commits before the
+// first load has finished are all marked, as each is a step of the start).
+void traceFirstLoad(WebKitWebView* view) {
+  auto loaded = std::make_shared<bool>(false);
+  onTopLevelCommit(view, [loaded](WebKitWebView*, const core::OnTop&) {
+    if (!*loaded) core::trace::mark("host-page-committed");
+  });
+  onNextTopLevelFinish(view, [loaded](WebKitWebView*) {
+    *loaded = true;
+    core::trace::mark("host-page-loaded");
+  });
 }
 
 void setWindowIcon(GtkWindow* window, const core::Icon& icon) {
@@ -73,7 +78,7 @@ core::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webCont
   GtkWidget* overlay = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
   installWindowNotices(GTK_OVERLAY(overlay), view);
-  g_signal_connect(view, "load-changed", G_CALLBACK(onFirstLoadChanged), nullptr);
+  traceFirstLoad(view);
   startHostPageLoad(view, context);
   return owned;
 }

@@ -31,6 +31,7 @@
 #include "core/menus/menu_model.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
+#include "platform/gtk/view_state.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -46,7 +47,9 @@ struct Shortcut {
   GdkModifierType mods;
 };
 
-// Everything the menu's actions act on; owned by the window.
+}  // namespace
+
+// Everything the menu's actions act on; kept in the web view's state (view_state.hpp).
 struct MenuState {
   GtkApplication* app = nullptr;
   GtkWindow* window = nullptr;
@@ -55,6 +58,10 @@ struct MenuState {
   std::vector<Shortcut> menuFirst;  ///< the shortcuts the menu sees before the page
   GtkWidget* aboutDialog = nullptr;
 };
+
+void MenuStateDeleter::operator()(MenuState* state) const { delete state; }
+
+namespace {
 
 struct ItemData {
   MenuState* state;
@@ -306,8 +313,7 @@ core::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
   }
   gtk_window_add_accel_group(window, accel.get());
   g_signal_connect(window, "key-press-event", G_CALLBACK(onKeyPress), state.get());
-  g_object_set_data_full(G_OBJECT(window), "mirvolt-menu-state", state.release(),
-                         [](gpointer data) { delete static_cast<MenuState*>(data); });
+  viewState(webView).menu.reset(state.release());
   return bar;
 }
 

@@ -8,8 +8,8 @@
 #include "core/page_scripts/scripts.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/context_menu.hpp"
-#include "platform/gtk/committed_uri.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/view_state.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -33,7 +33,7 @@ void addViewScripts(WebKitWebView* view) {
 }
 
 void reload(WebKitWebView* view) {
-  switch (core::view::reloadTarget(committedUri(view))) {
+  switch (core::view::reloadTarget(viewState(view).committedUri)) {
     case core::view::ReloadTarget::DashboardFrame: {
       const std::string script(core::view::kReloadDashboardFrameScript);
       const std::string world(core::view::kViewScriptWorld);
@@ -174,7 +174,7 @@ gboolean onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTe
     webkit_context_menu_insert(menu, ours, static_cast<gint>(i));
     break;
   }
-  if (core::context_menu::offerBackToDashboard(committedUri(view))) {
+  if (core::context_menu::offerBackToDashboard(viewState(view).committedUri)) {
     if (webkit_context_menu_get_n_items(menu) > 0)
       webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
     const auto action = viewAction(view, "back-to-dashboard", ViewCommand::Home);

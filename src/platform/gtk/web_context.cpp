@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/policy_installers.hpp"
 #include "platform/gtk/webkitgtk_compat.hpp"
 
 namespace mirvolt::gtk {
@@ -26,6 +27,7 @@ WebKitWebContext* createWebContext(const WebsiteDataFolders& folders, AssetAnswe
   WebKitWebContext* webContext = webkit_web_context_new_with_website_data_manager(manager.get());
   compat::preferLocaleLanguages(webContext);
   installAppScheme(webContext, std::move(answer));
+  installDownloadPolicy(webContext);
   return webContext;
 }
 

@@ -23,7 +23,8 @@ struct WebsiteDataFolders {
 WebsiteDataFolders userDataFolders(const core::AppContext& context);
 
 /// A web context with a persistent website-data store in `folders` (cookies in SQLite), the
-/// cookie policy the dashboard frame needs, and the app-local scheme answered by `answer`.
+/// cookie policy the dashboard frame needs, the app-local scheme answered by `answer`, and no
+/// downloads.
 WebKitWebContext* createWebContext(const WebsiteDataFolders& folders, AssetAnswer answer);
 
 }  // namespace mirvolt::gtk

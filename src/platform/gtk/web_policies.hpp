@@ -1,5 +1,6 @@
 // What the web view does when page content asks for something: permissions, new windows,
-// navigation, downloads, dialogs, file choosing, drag and drop, media and storage.
+// navigation, downloads, dialogs, file choosing, drag and drop, media and storage. The handlers
+// of each job are in a file of their own (policy_installers.hpp).
 #pragma once
 
 #include <webkit2/webkit2.h>

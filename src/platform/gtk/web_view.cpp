@@ -5,6 +5,7 @@
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/recovery.hpp"
 #include "platform/gtk/view_commands.hpp"
+#include "platform/gtk/view_state.hpp"
 #include "platform/gtk/web_policies.hpp"
 
 namespace mirvolt::gtk {
@@ -60,6 +61,9 @@ core::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webConte
                    "settings", settings.get(),                                                 //
                    "user-content-manager", content.get(), "website-policies", policies.get(),  //
                    nullptr))));
+  // The view's state and its load handler first: everything installed below reads what the
+  // handler records at each commit, before any other handler of the view's load events runs.
+  viewState(view.get());
   if (auto bridge = installBridge(content.get(), view.get(), context); !bridge)
     return core::Error{bridge.error()};
   installWebPolicies(view.get(), context);

@@ -14,11 +14,10 @@
 #include "core/text/app_origin.hpp"
 #include "platform/gtk/frame_watch.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/view_state.hpp"
 
 namespace mirvolt::gtk {
 namespace {
-
-constexpr const char* kNoticesKey = "mirvolt-window-notices";
 
 void openInBrowser(const std::string& url) {
   GError* raw = nullptr;
@@ -28,22 +27,9 @@ void openInBrowser(const std::string& url) {
   }
 }
 
-// Traces the stopped page once it is on screen, then lets go.
-void onStoppedPageLoad(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
-  if (event != WEBKIT_LOAD_FINISHED) return;
-  g_debug("stopped page shown");
-  g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(onStoppedPageLoad),
-                                       nullptr);
-}
-
-// The notices' own load-changed handler: which top-level document committed.
-void onLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-  if (event != WEBKIT_LOAD_COMMITTED) return;
-  const char* uri = webkit_web_view_get_uri(view);
-  static_cast<WindowNotices*>(data)->onTopDocumentCommitted(uri && core::isAppLocalUrl(uri));
-}
-
 }  // namespace
+
+void WindowNoticesDeleter::operator()(WindowNotices* notices) const { delete notices; }
 
 struct WindowNotices::TimerCall {
   WindowNotices* notices;
@@ -95,7 +81,7 @@ void WindowNotices::showStoppedPage() {
   // A document of its own, not on the app-local origin: no asset and no page script, so
   // nothing that could fail again; the bridge's scripts are injected as into any top-level
   // document, and its requests are classed as remote and refused.
-  g_signal_connect(view_, "load-changed", G_CALLBACK(onStoppedPageLoad), nullptr);
+  onNextTopLevelFinish(view_, [](WebKitWebView*) { g_debug("stopped page shown"); });
   webkit_web_view_load_html(view_, core::stoppedPageHtml().c_str(), nullptr);
 }
 
@@ -167,19 +153,18 @@ void WindowNotices::onDroppedRequest(const core::DroppedRequest& request) {
 
 void installWindowNotices(GtkOverlay* overlay, WebKitWebView* view) {
   auto* n = new WindowNotices(overlay, view);
-  g_object_set_data_full(G_OBJECT(view), kNoticesKey, n,
-                         [](gpointer p) { delete static_cast<WindowNotices*>(p); });
+  viewState(view).notices.reset(n);
   watchFrameDocument(view, std::string(core::kDashboardOrigin) + "/",
                      {[n](const core::FrameResponse& response) { n->onFrameResponse(response); },
                       [n] { n->onFrameFinished(); },
                       [n](const core::FrameLoadReport& failure) { n->onFrameFailed(failure); },
                       [n] { n->onFrameAnswered(); }});
-  g_signal_connect(view, "load-changed", G_CALLBACK(onLoadChanged), n);
+  onTopLevelCommit(view, [n](WebKitWebView*, const core::OnTop& top) {
+    n->onTopDocumentCommitted(top.document == core::TopDocument::HostPage);
+  });
 }
 
-WindowNotices* windowNoticesOf(WebKitWebView* view) {
-  return static_cast<WindowNotices*>(g_object_get_data(G_OBJECT(view), kNoticesKey));
-}
+WindowNotices* windowNoticesOf(WebKitWebView* view) { return viewState(view).notices.get(); }
 
 void reportDroppedRequest(WebKitWebView* view, const core::DroppedRequest& request) {
   if (WindowNotices* n = windowNoticesOf(view)) n->onDroppedRequest(request);

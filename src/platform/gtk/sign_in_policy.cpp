@@ -1,0 +1,41 @@
+// HTTP sign-in challenges: only the dashboard framed by the host page may show the engine's
+// dialog (core::decideAuthentication); any other is answered without credentials.
+#define G_LOG_DOMAIN "mirvolt"
+#include "core/dashboard_origin.hpp"
+#include "core/web_view/web_policy.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/policy_installers.hpp"
+#include "platform/gtk/view_state.hpp"
+
+namespace mirvolt::gtk {
+namespace {
+
+gboolean onAuthenticate(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer) {
+  const SecurityOriginPtr origin(webkit_authentication_request_get_security_origin(request));
+  const char* scheme = origin ? webkit_security_origin_get_protocol(origin.get()) : nullptr;
+  const char* host = origin ? webkit_security_origin_get_host(origin.get()) : nullptr;
+  const std::string& committed = viewState(view).committedUri;
+  core::AuthenticationRequest facts;
+  facts.scheme = scheme ? scheme : "";
+  facts.host = host ? host : "";
+  facts.port = origin ? webkit_security_origin_get_port(origin.get()) : 0;
+  facts.topLevelUri = committed;
+  const auto answer = core::decideAuthentication(facts, core::kDashboardOrigin);
+  g_debug("sign-in request from %s %s under %s", facts.host.empty() ? "no host" : host,
+          answer == core::AuthenticationAnswer::WithoutCredentials ? "answered without credentials"
+                                                                   : "left to the engine",
+          topLevelOrigin(committed).c_str());
+  if (answer == core::AuthenticationAnswer::EngineDefault) return FALSE;
+  // No credential: the load goes on and shows the server's own answer. (Cancelling would stop
+  // the frame's load altogether, leaving it without even a load event.)
+  webkit_authentication_request_authenticate(request, nullptr);
+  return TRUE;
+}
+
+}  // namespace
+
+void installSignInPolicy(WebKitWebView* view) {
+  g_signal_connect(view, "authenticate", G_CALLBACK(onAuthenticate), nullptr);
+}
+
+}  // namespace mirvolt::gtk

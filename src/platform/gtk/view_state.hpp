@@ -1,0 +1,96 @@
+// Everything Mirvolt keeps about one web view on GTK, in one typed record attached to the view,
+// and the one handler of the view's load events, which records what is on top after each
+// commit (core::onTop) and then tells the listeners that asked, in the order they asked.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/web_view/top_document.hpp"
+#include "core/web_view/user_navigation.hpp"
+#include "core/web_view/web_policy.hpp"
+
+namespace mirvolt::gtk {
+
+/// A drag over the view, which the shell takes before web content (drag_and_drop.cpp).
+struct DragState {
+  DragState() = default;
+  DragState(const DragState&) = delete;
+  DragState& operator=(const DragState&) = delete;
+  ~DragState();
+
+  core::DragTracker tracker;
+  core::DragEventSink sink;
+  guint pendingLeave =
+      0;  ///< GTK reports a leave just before a drop: wait a turn to tell them apart
+};
+
+/// The activating click's guard (first_click.cpp) and the menu's targets (menu_bar.cpp), each
+/// defined where it is used.
+struct FirstClickState;
+struct FirstClickStateDeleter {
+  void operator()(FirstClickState* state) const;
+};
+struct MenuState;
+struct MenuStateDeleter {
+  void operator()(MenuState* state) const;
+};
+/// The watch on the dashboard frame's document (frame_watch.cpp) and the window's notices
+/// (window_notices.cpp), likewise.
+struct FrameWatch;
+struct FrameWatchDeleter {
+  void operator()(FrameWatch* watch) const;
+};
+class WindowNotices;
+struct WindowNoticesDeleter {
+  void operator()(WindowNotices* notices) const;
+};
+
+/// Called after each top-level commit, once the state names the new document.
+using CommitListener = std::function<void(WebKitWebView*, const core::OnTop&)>;
+/// Called when a top-level load has finished.
+using FinishListener = std::function<void(WebKitWebView*)>;
+
+struct ViewState {
+  /// The address of the document the view last committed, "" before the first commit: the
+  /// top-level document that can be running. The view's "uri" property moves to a new address
+  /// as soon as a navigation starts, while the old document still runs, so decisions about who
+  /// is asking (the bridge's origin, camera and microphone grants) use this instead.
+  std::string committedUri;
+  /// What the committed address puts on top.
+  core::OnTop onTop;
+  /// The user's last navigation, which tells a download the user asked for from a script's.
+  core::UserNavigation userNavigation;
+  DragState drag;
+  std::unique_ptr<FirstClickState, FirstClickStateDeleter> firstClick;
+  std::unique_ptr<MenuState, MenuStateDeleter> menu;
+  std::unique_ptr<FrameWatch, FrameWatchDeleter> frameWatch;
+  /// Only the main window's view has notices (the readiness check's has none).
+  std::unique_ptr<WindowNotices, WindowNoticesDeleter> notices;
+
+  std::vector<CommitListener> commitListeners;
+  std::vector<FinishListener> finishListeners;
+  std::vector<FinishListener> nextFinishListeners;  ///< each called once, then dropped
+};
+
+/// The view's state, attached (with the load handler) on the first call; make that call before
+/// the view's first load. It lives as long as the view.
+ViewState& viewState(WebKitWebView* view);
+
+/// Whether the host page is the view's committed top-level document.
+bool hostPageOnTop(WebKitWebView* view);
+
+/// Adds a listener of the view's top-level commits.
+void onTopLevelCommit(WebKitWebView* view, CommitListener listener);
+
+/// Adds a listener of the view's finished top-level loads.
+void onTopLevelFinish(WebKitWebView* view, FinishListener listener);
+
+/// Adds a listener of the view's next finished top-level load only.
+void onNextTopLevelFinish(WebKitWebView* view, FinishListener listener);
+
+}  // namespace mirvolt::gtk
