@@ -218,9 +218,8 @@ void watchFrameDocument(WebKitWebView* view, std::string frameAddress, FrameDocu
   auto* watch = new Watch(withoutFragment(frameAddress.c_str()), std::move(events));
   viewState(view).frameWatch.reset(watch);
   g_signal_connect(view, "resource-load-started", G_CALLBACK(onResourceLoadStarted), watch);
-  onTopLevelCommit(view, [watch](WebKitWebView*, const core::OnTop& top) {
-    onTopLevelCommitted(watch, top);
-  });
+  onTopLevelCommit(
+      view, [watch](WebKitWebView*, const core::OnTop& top) { onTopLevelCommitted(watch, top); });
 }
 
 }  // namespace mirvolt::gtk
