@@ -24,7 +24,7 @@ int main() {
       .buildContext =
           [] {
             auto context = app::generateContext();
-            core::trace::mark("context-built");
+            if (context) core::trace::mark("context-built");
             return context;
           },
       .runShell = [](core::AppBuilder builder,

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <functional>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 
@@ -79,23 +80,26 @@ TEST(Startup, ContextFailureReportsTheThreadThenTheContextLine) {
     ran = true;
     return core::BuildFailed{""};
   });
-  // Both compiled-in parses can fail the build of the context.
-  for (auto build :
-       {std::function<AppContext()>([] { return generateContext("not a url", "1.0.0"); }),
-        std::function<AppContext()>(
-            [] { return generateContext("http://127.0.0.1:1420/", "1.0"); })}) {
-    steps.buildContext = build;
+  // Both compiled-in parses can fail the build of the context, and so can what a library throws
+  // on the way (an allocation), which is caught where the thread starts.
+  const struct {
+    std::function<core::Result<AppContext>()> build;
+    std::string reason;
+  } cases[] = {
+      {[] { return generateContext("not a url", "1.0.0"); },
+       generateContext("not a url", "1.0.0").error()},
+      {[] { return generateContext("http://127.0.0.1:1420/", "1.0"); },
+       generateContext("http://127.0.0.1:1420/", "1.0").error()},
+      {[]() -> core::Result<AppContext> { throw std::bad_alloc(); }, std::bad_alloc().what()},
+  };
+  for (const auto& c : cases) {
+    steps.buildContext = c.build;
     steps.runOnThread = &runOnPthread;
     std::ostringstream err;
     EXPECT_EQ(start(steps, err), 101);
-    const std::string text = err.str();
-    const auto threadLine = text.find("mirvolt: thread 'gen-app-context' failed: ");
-    const auto contextLine =
-        text.find("mirvolt: the generated application context failed during its creation\n");
-    ASSERT_NE(threadLine, std::string::npos) << text;
-    ASSERT_NE(contextLine, std::string::npos) << text;
-    EXPECT_LT(threadLine, contextLine);
-    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(err.str(), "mirvolt: thread 'gen-app-context' failed: " + c.reason +
+                             "\nmirvolt: the generated application context failed during its "
+                             "creation\n");
   }
   EXPECT_FALSE(ran);
 }

@@ -214,7 +214,6 @@ TEST(WebPolicy, NavigationAllowsFramesAndTopLevelAndDropsNewWindows) {
   EXPECT_EQ(decideNavigation(NavigationKind::TopLevel), NavigationAnswer::Allow);
   EXPECT_EQ(decideNavigation(NavigationKind::Frame), NavigationAnswer::Allow);
   EXPECT_EQ(decideNavigation(NavigationKind::NewWindow), NavigationAnswer::Ignore);
-  EXPECT_FALSE(decideNewWindow());
   EXPECT_EQ(decideDownload(), DownloadAnswer::Cancel);
 }
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/assets/asset_table.hpp"
-#include "core/bridge/permissions.hpp"
 #include "core/program/config.hpp"
 #include "core/program/semver.hpp"
 
@@ -48,7 +47,6 @@ struct AppContext {
   std::optional<Icon> appIcon;
   PackageFacts package;
   ContentPattern pattern = ContentPattern::Plain;
-  PermissionData permissions;
   std::vector<std::string_view> globalApiScripts;
 
   /// The main window's record: the first window of the configuration.

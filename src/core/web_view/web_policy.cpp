@@ -88,8 +88,6 @@ NavigationAnswer decideNavigation(NavigationKind kind) {
   return kind == NavigationKind::NewWindow ? NavigationAnswer::Ignore : NavigationAnswer::Allow;
 }
 
-bool decideNewWindow() { return false; }
-
 NavigationAnswer decideResponse(const ResponseFacts& facts) {
   if (facts.isDownloadRequest || facts.isAttachment || !facts.canShowMimeType)
     return NavigationAnswer::Ignore;

@@ -96,9 +96,6 @@ enum class NavigationAnswer { Allow, Ignore };
 /// Navigations in frames and of the top level are allowed; new windows are dropped.
 [[nodiscard]] NavigationAnswer decideNavigation(NavigationKind kind);
 
-/// Whether a new web view may be created for page content: never, nothing opens.
-[[nodiscard]] bool decideNewWindow();
-
 /// What the engine knows about a response before it shows it.
 struct ResponseFacts {
   bool canShowMimeType = true;     ///< the engine can display the response's media type

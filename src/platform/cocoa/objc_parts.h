@@ -1,6 +1,6 @@
 // The macOS backend's Objective-C declarations shared between its .mm files. Only the backend's
 // own .mm files include this header; the rest of the program sees the plain C++ headers next to
-// it (menu_bar.hpp, main_window.hpp, appearance.hpp) and shell/backend.hpp.
+// it (menu_bar.hpp, main_window.hpp, console_writer.hpp) and core/program/backend.hpp.
 #pragma once
 
 #ifndef __OBJC__
@@ -58,9 +58,10 @@ core::Result<void> catchingExceptions(Step&& step) {
 
 /// Injects the bridge's page-side scripts into the top-level documents of the web views made
 /// with this controller and registers the bridge's message handler in the bridge's own script
-/// world. The controller keeps the handler for the life of the process.
-void installBridge(WKUserContentController* controller, const core::AppContext& context,
-                   const core::WindowConfig& window);
+/// world. The controller keeps the handler for the life of the process. Fails when the per-run
+/// key cannot be made.
+core::Result<void> installBridge(WKUserContentController* controller,
+                                 const core::AppContext& context, const core::WindowConfig& window);
 
 }  // namespace mirvolt::cocoa
 

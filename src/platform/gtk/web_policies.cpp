@@ -121,7 +121,7 @@ gboolean onAuthenticate(WebKitWebView* view, WebKitAuthenticationRequest* reques
 // --- new windows, navigation, responses, downloads ----------------------------------------
 
 // Returning no web view means nothing opens; the page that asked stays where it is. The
-// shell never creates a second web view (core::decideNewWindow() is false).
+// shell never creates a second web view (core::decideNavigation drops new windows).
 GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
 bool isAttachment(WebKitURIResponse* response) {
