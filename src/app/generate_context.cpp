@@ -76,7 +76,6 @@ core::Result<core::AppContext> generateContext(std::string_view devUrl, std::str
       .defaultWindowIcon = generated::windowIcon(),
       .appIcon = std::nullopt,
       .package = std::move(package),
-      .pattern = core::ContentPattern::Plain,
       .globalApiScripts = {core::scripts::kGlobalApi},
   };
 }

@@ -22,7 +22,6 @@ TEST(Context, TopLevelValuesAndPackageFacts) {
   EXPECT_EQ(ctx.package.authors, "Mirvolt Team");
   EXPECT_EQ(ctx.package.description, "Mirvolt macOS Web Frame App");
   EXPECT_EQ(ctx.package.packageName, "mirvolt");
-  EXPECT_EQ(ctx.pattern, core::ContentPattern::Plain);
   EXPECT_FALSE(ctx.appIcon.has_value());
   ASSERT_EQ(ctx.globalApiScripts.size(), 1u);
   EXPECT_FALSE(ctx.globalApiScripts.front().empty());
