@@ -27,8 +27,7 @@ int main() {
             if (context) core::trace::mark("context-built");
             return context;
           },
-      .runShell = [](core::AppBuilder builder,
-                     core::AppContext context) { return core::run(builder, std::move(context)); },
+      .runShell = [](core::AppContext context) { return core::run(std::move(context)); },
   };
   const int status = app::start(steps, std::cerr);
   std::cerr.flush();

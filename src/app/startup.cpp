@@ -63,8 +63,6 @@ core::Result<void> runOnPthread(const ThreadSpec& wanted, const std::function<vo
 }
 
 int start(const StartupSteps& steps, std::ostream& err) {
-  core::AppBuilder builder = core::AppBuilder::defaults();
-
   // The worker's one result is the context, or why it could not be built; it shares nothing else
   // with this thread, and this thread waits for it before touching either. What a library throws
   // on the way (an allocation that fails) is caught here, where the thread starts, and reported
@@ -91,7 +89,7 @@ int start(const StartupSteps& steps, std::ostream& err) {
     return kFailureStatus;
   }
 
-  const core::RunError error = steps.runShell(builder, std::move(*built).value());
+  const core::RunError error = steps.runShell(std::move(*built).value());
   if (const auto* build = std::get_if<core::BuildFailed>(&error))
     fatal(err, "running the application failed: " + build->description);
   else if (const auto* loop = std::get_if<core::LoopFailed>(&error))

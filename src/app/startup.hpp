@@ -32,7 +32,7 @@ struct StartupSteps {
   /// Builds the application context, or fails with the reason.
   std::function<core::Result<core::AppContext>()> buildContext;
   /// Runs the shell; returns only on failure.
-  std::function<core::RunError(core::AppBuilder, core::AppContext)> runShell;
+  std::function<core::RunError(core::AppContext)> runShell;
 };
 
 /// Start-up in its fixed order. Returns the process's exit status: 101 after any failure, with

@@ -24,7 +24,7 @@ core::Result<void> inlineThread(const ThreadSpec&, const std::function<void()>& 
   return {};
 }
 
-StartupSteps stepsWith(std::function<RunError(core::AppBuilder, AppContext)> run) {
+StartupSteps stepsWith(std::function<RunError(AppContext)> run) {
   return StartupSteps{.runOnThread = inlineThread,
                       .buildContext = [] { return generateContext(); },
                       .runShell = std::move(run)};
@@ -53,7 +53,7 @@ TEST(Startup, ContextThreadHasItsNameAndAnEightMebibyteStack) {
 }
 
 TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
-  StartupSteps steps = stepsWith([](core::AppBuilder, AppContext) -> RunError {
+  StartupSteps steps = stepsWith([](AppContext) -> RunError {
     ADD_FAILURE() << "the shell must not run";
     return core::BuildFailed{""};
   });
@@ -76,7 +76,7 @@ TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
 
 TEST(Startup, ContextFailureReportsTheThreadThenTheContextLine) {
   bool ran = false;
-  StartupSteps steps = stepsWith([&](core::AppBuilder, AppContext) -> RunError {
+  StartupSteps steps = stepsWith([&](AppContext) -> RunError {
     ran = true;
     return core::BuildFailed{""};
   });
@@ -119,7 +119,7 @@ TEST(Startup, RunErrorsEndWithStatus101) {
   };
   for (const Case& c : cases) {
     std::ostringstream err;
-    const auto steps = stepsWith([&](core::AppBuilder, AppContext ctx) {
+    const auto steps = stepsWith([&](AppContext ctx) {
       EXPECT_EQ(ctx.config.productName, "Mirvolt");
       return c.error;
     });
@@ -131,7 +131,7 @@ TEST(Startup, RunErrorsEndWithStatus101) {
 TEST(Startup, NormalStartWritesNothingAndHandsTheContextToTheShell) {
   std::ostringstream err;
   int runs = 0;
-  const auto steps = stepsWith([&](core::AppBuilder, AppContext ctx) -> RunError {
+  const auto steps = stepsWith([&](AppContext ctx) -> RunError {
     ++runs;
     EXPECT_EQ(ctx.mainWindow().label, "main");
     // A real shell ends the process here; this one returns, which start() treats as a failure

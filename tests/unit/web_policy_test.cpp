@@ -313,15 +313,5 @@ TEST(WebPolicy, DragTrackerTurnsSignalsIntoShellEvents) {
   EXPECT_EQ(t.motion(3, 4).kind, DragKind::Enter);
 }
 
-TEST(WebPolicy, DragSinkWithoutListenerDropsEvents) {
-  DragEventSink sink;
-  sink.post(DragEvent{});
-  EXPECT_EQ(sink.posted(), 1u);
-  std::vector<DragKind> seen;
-  sink.setListener([&](const DragEvent& e) { seen.push_back(e.kind); });
-  sink.post(DragEvent{DragKind::Drop, {"/tmp/a"}, 0, 0});
-  EXPECT_EQ(seen, std::vector<DragKind>{DragKind::Drop});
-}
-
 }  // namespace
 }  // namespace mirvolt::core

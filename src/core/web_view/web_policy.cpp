@@ -163,9 +163,4 @@ std::optional<DragEvent> DragTracker::leave() {
   return event;
 }
 
-void DragEventSink::post(const DragEvent& event) {
-  ++posted_;
-  if (listener_) listener_(event);
-}
-
 }  // namespace mirvolt::core

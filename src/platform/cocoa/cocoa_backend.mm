@@ -132,7 +132,7 @@ namespace mirvolt::core {
 // AppKit's start-up has nothing that could go ahead of the context.
 void warmUp() {}
 
-RunError run(AppBuilder, AppContext context) {
+RunError run(AppContext context) {
   if (context.config.app.windows.empty()) return BuildFailed{"the configuration has no window"};
 
   // The shell owns the context for the rest of the process.

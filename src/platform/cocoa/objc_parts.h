@@ -94,8 +94,6 @@ core::Result<void> installBridge(WKUserContentController* controller,
 /// only when the window record accepts first clicks.
 /// Its context menu is trimmed in context_menu.mm, its background in host_page_background.mm.
 @interface MirvoltWebView : WKWebView
-/// Where the shell's drag events go; the program registers no listener on it.
-- (mirvolt::core::DragEventSink&)dragEvents;
 /// Back, forward, reload or home, as the view's key equivalents and context menu ask.
 - (void)performViewCommand:(mirvolt::core::view::ViewCommand)command;
 /// The window record's acceptFirstMouse (NO until set).

@@ -154,7 +154,7 @@ void warmUp() {
 
 // The process-wide effects of the GTK backend are all made here, in this order (main.cpp has
 // already installed the terminate handler that reports an escaped exception).
-RunError run(AppBuilder, AppContext context) {
+RunError run(AppContext context) {
   using namespace mirvolt::gtk;
   // Standard output is the host page's console lines: a reader that leaves does not end the
   // program, and the shell's traces go to standard error.
