@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,9 +110,16 @@ Result<int> checkDashboard(const sc::RunChecks& run, Surroundings& own) {
   return sc::exitStatus(results);
 }
 
+// What a library throws on the way (an allocation that fails) ends the check here, as a failure
+// to run it.
 int runChecks(const sc::RunChecks& run) {
   Surroundings own;
-  const Result<int> status = checkDashboard(run, own);
+  Result<int> status = Error{""};
+  try {
+    status = checkDashboard(run, own);
+  } catch (const std::exception& e) {
+    status = Error{e.what()};
+  }
   if (!status) {
     say(status.error());
     return kCannotRun;
