@@ -65,6 +65,9 @@ class [[nodiscard]] Result<void> {
   declaration = std::move(MIRVOLT_TRY_NAME_(__LINE__)).value()
 
 /// `MIRVOLT_TRY_STEP(expr);` evaluates expr, a Result<void>, and returns its failure if it has one.
-#define MIRVOLT_TRY_STEP(expr)                                                 \
-  if (auto MIRVOLT_TRY_NAME_(__LINE__) = (expr); !MIRVOLT_TRY_NAME_(__LINE__)) \
-  return MIRVOLT_TRY_NAME_(__LINE__).failure()
+/// One statement, so it can stand alone under an if.
+#define MIRVOLT_TRY_STEP(expr)                                                   \
+  do {                                                                           \
+    if (auto MIRVOLT_TRY_NAME_(__LINE__) = (expr); !MIRVOLT_TRY_NAME_(__LINE__)) \
+      return MIRVOLT_TRY_NAME_(__LINE__).failure();                              \
+  } while (false)

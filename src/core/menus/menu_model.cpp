@@ -103,9 +103,7 @@ Result<MenuBar> buildDefaultMenu(std::string_view productName, std::string_view 
     for (Menu& m : built)
       if (m.id == id) bar.menus.push_back(std::move(m));
   }
-  if (steps.bar) {
-    MIRVOLT_TRY_STEP(steps.bar(bar));
-  }
+  if (steps.bar) MIRVOLT_TRY_STEP(steps.bar(bar));
   return bar;
 }
 
