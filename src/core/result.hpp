@@ -54,7 +54,7 @@ class [[nodiscard]] Result<void> {
 }  // namespace mirvolt::core
 
 #define MIRVOLT_TRY_JOIN_(a, b) a##b
-#define MIRVOLT_TRY_NAME_(line) MIRVOLT_TRY_JOIN_(mirvoltTried_, line)
+#define MIRVOLT_TRY_NAME_(line) MIRVOLT_TRY_JOIN_(mirvoltTried, line)
 
 /// `MIRVOLT_TRY(auto name, expr);` evaluates expr, a Result<T>; on failure the enclosing function
 /// returns that failure (as its own Result of any type), otherwise `name` holds the value. The
