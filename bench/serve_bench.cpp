@@ -23,7 +23,7 @@ namespace {
 using mirvolt::core::AppContext;
 
 const AppContext& context() {
-  static const AppContext c = mirvolt::app::generateContext();
+  static const AppContext c = mirvolt::app::generateContext().value();
   return c;
 }
 

@@ -24,11 +24,10 @@ int main() {
       .buildContext =
           [] {
             auto context = app::generateContext();
-            core::trace::mark("context-built");
+            if (context) core::trace::mark("context-built");
             return context;
           },
-      .runShell = [](core::AppBuilder builder,
-                     core::AppContext context) { return core::run(builder, std::move(context)); },
+      .runShell = [](core::AppContext context) { return core::run(std::move(context)); },
   };
   const int status = app::start(steps, std::cerr);
   std::cerr.flush();

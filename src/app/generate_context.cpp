@@ -1,6 +1,5 @@
 #include "app/generate_context.hpp"
 
-#include <stdexcept>
 #include <utility>
 
 #include "app/generated.hpp"
@@ -42,9 +41,9 @@ core::WindowConfig mainWindow() {
 
 }  // namespace
 
-core::AppContext generateContext() { return generateContext(kDevUrl, kVersion); }
+core::Result<core::AppContext> generateContext() { return generateContext(kDevUrl, kVersion); }
 
-core::AppContext generateContext(std::string_view devUrl, std::string_view version) {
+core::Result<core::AppContext> generateContext(std::string_view devUrl, std::string_view version) {
   core::Config config;
   config.productName = kProductName;
   config.version = version;
@@ -57,7 +56,7 @@ core::AppContext generateContext(std::string_view devUrl, std::string_view versi
   config.app.enableGtkAppId = true;
 
   auto dev = core::Url::parse(devUrl);
-  if (!dev) throw std::runtime_error("invalid development server address: " + dev.error());
+  if (!dev) return core::Error{"invalid development server address: " + dev.error()};
   config.build.devUrl = std::move(dev).value();
   config.build.frontendDist = "../dist";
   config.bundle.active = true;
@@ -66,14 +65,10 @@ core::AppContext generateContext(std::string_view devUrl, std::string_view versi
 
   core::AssetTable assets = generated::assetTable();
 
-  auto semver = core::SemVer::parse(version);
-  if (!semver) throw std::runtime_error(semver.error());
-  core::PackageFacts package{std::string(kProductName), std::move(semver).value(), kAuthors,
-                             kDescription, kPackageName};
-
-  // The shell's manifests as it defines them, and an empty table: Mirvolt defines no
-  // capability, so nothing is granted to any window, web view or origin.
-  core::PermissionData permissions{core::coreManifests(), core::PermissionTable{}};
+  // The package's version is the record's text, parsed: the About panel shows it.
+  MIRVOLT_TRY(core::SemVer semver, core::SemVer::parse(config.version));
+  core::PackageFacts package{config.productName, std::move(semver), kAuthors, kDescription,
+                             kPackageName};
 
   return core::AppContext{
       .config = std::move(config),
@@ -81,8 +76,6 @@ core::AppContext generateContext(std::string_view devUrl, std::string_view versi
       .defaultWindowIcon = generated::windowIcon(),
       .appIcon = std::nullopt,
       .package = std::move(package),
-      .pattern = core::ContentPattern::Plain,
-      .permissions = std::move(permissions),
       .globalApiScripts = {core::scripts::kGlobalApi},
   };
 }

@@ -63,34 +63,33 @@ core::Result<void> runOnPthread(const ThreadSpec& wanted, const std::function<vo
 }
 
 int start(const StartupSteps& steps, std::ostream& err) {
-  core::AppBuilder builder = core::AppBuilder::defaults();
-
-  // The worker's one result is the context; it shares nothing else with this thread, and this
-  // thread waits for it before touching either.
-  std::optional<core::AppContext> context;
-  bool threadFailed = false;
+  // The worker's one result is the context, or why it could not be built; it shares nothing else
+  // with this thread, and this thread waits for it before touching either. What a library throws
+  // on the way (an allocation that fails) is caught here, where the thread starts, and reported
+  // as the context's failure.
+  std::optional<core::Result<core::AppContext>> built;
   const core::Result<void> threadRan = steps.runOnThread(kContextThread, [&] {
     try {
-      context.emplace(steps.buildContext());
+      built.emplace(steps.buildContext());
     } catch (const std::exception& e) {
-      err << "mirvolt: thread '" << kContextThread.name << "' failed: " << e.what() << '\n';
-      threadFailed = true;
+      built.emplace(core::Error{e.what()});
     } catch (...) {
-      err << "mirvolt: thread '" << kContextThread.name << "' failed: unknown error\n";
-      threadFailed = true;
+      built.emplace(core::Error{"unknown error"});
     }
   });
   if (!threadRan) {
     fatal(err, "unable to create thread with 8MiB stack: " + threadRan.error());
     return kFailureStatus;
   }
-  if (threadFailed || !context) {
+  if (!built || !*built) {
+    if (built)
+      err << "mirvolt: thread '" << kContextThread.name << "' failed: " << built->error() << '\n';
     err << "mirvolt: the generated application context failed during its creation\n";
     err.flush();
     return kFailureStatus;
   }
 
-  const core::RunError error = steps.runShell(builder, std::move(*context));
+  const core::RunError error = steps.runShell(std::move(*built).value());
   if (const auto* build = std::get_if<core::BuildFailed>(&error))
     fatal(err, "running the application failed: " + build->description);
   else if (const auto* loop = std::get_if<core::LoopFailed>(&error))

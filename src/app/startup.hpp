@@ -29,10 +29,10 @@ struct StartupSteps {
   /// system's reason when the thread cannot be created.
   std::function<core::Result<void>(const ThreadSpec&, const std::function<void()>& body)>
       runOnThread;
-  /// Builds the application context; throws on failure.
-  std::function<core::AppContext()> buildContext;
+  /// Builds the application context, or fails with the reason.
+  std::function<core::Result<core::AppContext>()> buildContext;
   /// Runs the shell; returns only on failure.
-  std::function<core::RunError(core::AppBuilder, core::AppContext)> runShell;
+  std::function<core::RunError(core::AppContext)> runShell;
 };
 
 /// Start-up in its fixed order. Returns the process's exit status: 101 after any failure, with

@@ -30,6 +30,7 @@
 #include "platform/gtk/cookie_policy.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/frame_watch.hpp"
+#include "platform/gtk/gerror_result.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/web_context.hpp"
 #include "platform/gtk/web_view.hpp"
@@ -176,11 +177,11 @@ void onSettledSnapshot(Probe* p, Snapshot s) {
 
 void onSnapshot(GObject* source, GAsyncResult* result, gpointer data) {
   auto* p = static_cast<Probe*>(data);
-  GError* error = nullptr;
-  cairo_surface_t* surface =
-      webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  const auto snapshot = gtk::withGError([&](GError** error) {
+    return webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, error);
+  });
+  cairo_surface_t* surface = snapshot ? snapshot.value() : nullptr;
   if (!surface) {
-    g_clear_error(&error);
     finish(p);  // no comparison: the check says so
     return;
   }
@@ -227,8 +228,8 @@ void onAppearanceReport(WebKitUserContentManager*, WebKitJavascriptResult* resul
   if (text && std::string_view(text.get()) == "dark") startSnapshots(p);
 }
 
-// The appearance goes through the same setting as Mirvolt's own choice of theme, which the
-// web view's prefers-color-scheme reads.
+// The appearance goes through the application's own choice on GtkSettings, which the web view's
+// prefers-color-scheme reads as it reads the desktop's preference in Mirvolt.
 void switchAppearance(Probe* p, bool dark) {
   p->dark = dark;
   g_timeout_add_seconds(
@@ -246,10 +247,12 @@ void switchAppearance(Probe* p, bool dark) {
 
 void onWebsiteData(GObject* source, GAsyncResult* result, gpointer data) {
   auto* p = static_cast<Probe*>(data);
-  GError* error = nullptr;
-  GList* records =
-      webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
-  g_clear_error(&error);
+  // A failed fetch finds no stores.
+  const auto fetched = gtk::withGError([&](GError** error) {
+    return webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result,
+                                                    error);
+  });
+  GList* records = fetched ? fetched.value() : nullptr;
   // The store is the check's own and fresh: whatever it holds, the framed documents wrote
   // (the host page writes none).
   for (GList* l = records; l; l = l->next) {
@@ -266,10 +269,12 @@ void onWebsiteData(GObject* source, GAsyncResult* result, gpointer data) {
 
 void onCookies(GObject* source, GAsyncResult* result, gpointer data) {
   auto* p = static_cast<Probe*>(data);
-  GError* error = nullptr;
-  GList* cookies =
-      webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
-  g_clear_error(&error);
+  // A failed read finds no cookies.
+  const auto read = gtk::withGError([&](GError** error) {
+    return webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result,
+                                                        error);
+  });
+  GList* cookies = read ? read.value() : nullptr;
   // Every cookie the dashboard's host would be sent, whatever its path; not those of third
   // parties the dashboard embeds.
   const std::string host = core::Url::parse(p->options.origin + "/").value().host;

@@ -1,8 +1,7 @@
-// libFuzzer target: one bridge message through the request parser and the dispatcher, against
-// Mirvolt's empty table and against a table that grants the theme commands, from the app-local
-// origin and from a remote one. The first byte picks the case; the rest is the message. A
-// second form wraps the bytes as the fields of an otherwise valid request so the fuzzer gets
-// past the key check.
+// libFuzzer target: one bridge message through the request parser and the dispatcher, keyed and
+// from a sender the backend vouches for (no key), from the app-local origin and from a remote
+// one. The first byte picks the case; the rest is the message. A second form wraps the bytes as
+// the fields of an otherwise valid request so the fuzzer gets past the key check.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,17 +17,11 @@ namespace {
 constexpr std::string_view kKey =
     "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 
-const mirvolt::core::PermissionTable& grantingTable() {
-  static const mirvolt::core::PermissionTable table = [] {
-    mirvolt::core::PermissionTable t;
-    const mirvolt::core::AccessEntry entry{mirvolt::core::AppLocalOnly{}, {"main"}, {}, {}};
-    t.allowedCommands["shell:window|set_theme"] = {entry};
-    t.allowedCommands["shell:window|theme"] = {entry};
-    t.deniedCommands["shell:window|theme"] = {
-        {mirvolt::core::RemotePattern{"*://*evil*"}, {"*"}, {"*"}, {}}};
-    return t;
-  }();
-  return table;
+// The dispatcher as the backend calls it: keyed, or from a checked sender without a key.
+mirvolt::core::bridge::Outcome dispatch(bool checkedSender, std::string_view message,
+                                        std::string_view url) {
+  if (checkedSender) return mirvolt::core::bridge::dispatchFromCheckedSender(message, url);
+  return mirvolt::core::bridge::dispatch(mirvolt::core::bridge::Session{kKey}, message, url);
 }
 
 void check(const mirvolt::core::bridge::Outcome& outcome) {
@@ -49,24 +42,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::uint8_t mode = data[0];
   const std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
-  static const mirvolt::core::PermissionTable empty;
-  const mirvolt::core::PermissionTable& table = (mode & 1) ? grantingTable() : empty;
-  const mirvolt::core::bridge::Session session{kKey, &table, "main", "main", {"main"}};
+  const bool checkedSender = (mode & 1) != 0;
   const std::string_view url =
       (mode & 2) ? "https://dashboard.test:48443/" : "mirvolt://localhost/";
 
   if ((mode & 4) == 0) {
-    check(mirvolt::core::bridge::dispatch(session, rest, url));
+    check(dispatch(checkedSender, rest, url));
     return 0;
   }
-  // Bytes as the command and a JSON args text inside a request with the right key.
+  // Bytes as the command and a JSON args text inside a request with the right key (none for a
+  // checked sender).
   const std::size_t cut = rest.find('\n');
   const std::string_view cmd = rest.substr(0, cut);
   const std::string_view args = cut == std::string_view::npos ? "{}" : rest.substr(cut + 1);
   std::string message = "{\"kind\":\"";
   message += (mode & 8) ? "console" : "invoke";
-  message += "\",\"key\":\"";
-  message += kKey;
+  if (!checkedSender) {
+    message += "\",\"key\":\"";
+    message += kKey;
+  }
   message += (mode & 8) ? "\",\"args\":"
                         : "\",\"id\":1,\"cmd\":" +
                               nlohmann::json(std::string(cmd))
@@ -74,6 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                               ",\"args\":";
   message += args;
   message += "}";
-  check(mirvolt::core::bridge::dispatch(session, message, url));
+  check(dispatch(checkedSender, message, url));
   return 0;
 }

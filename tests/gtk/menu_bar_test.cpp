@@ -128,7 +128,7 @@ class MenuBarTest : public ::testing::Test {
     return out;
   }
 
-  core::AppContext context_ = app::generateContext();
+  core::AppContext context_ = app::generateContext().value();
   GtkApplication* app_ = nullptr;
   GtkWindow* window_ = nullptr;
   WebKitWebView* view_ = nullptr;

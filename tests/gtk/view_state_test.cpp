@@ -34,7 +34,7 @@ struct Load {
 
 TEST(ViewState, EachCommitNamesWhatIsOnTopBeforeTheListenersHear) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display (run-with-xvfb.sh)";
-  static const core::AppContext context = app::generateContext();
+  static const core::AppContext context = app::generateContext().value();
 
   WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
   WebKitWebContext* webContext = webkit_web_context_new_with_website_data_manager(data);

@@ -97,27 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
 namespace mirvolt::core::appearance {
 namespace {
 
-// A window's theme query: its recorded choice wins; without one, the toolkit's settings decide.
-TEST(EffectiveTheme, RecordedChoiceElseWhatTheSettingsLookLike) {
-  const struct {
-    Override recorded;
-    bool preferDark;
-    std::string_view themeName;
-    std::string_view expected;
-  } cases[] = {
-      {Override::Dark, false, "Adwaita", "dark"},
-      {Override::Light, true, "Adwaita-dark", "light"},
-      {Override::None, true, "Adwaita", "dark"},
-      {Override::None, false, "Adwaita-dark", "dark"},
-      {Override::None, false, "Adwaita:dark", "dark"},
-      {Override::None, false, "Adwaita", "light"},
-      {Override::None, false, "", "light"},
-  };
-  for (const auto& c : cases)
-    EXPECT_EQ(effectiveTheme(c.recorded, settingsLookDark(c.preferDark, c.themeName)), c.expected)
-        << c.themeName << (c.preferDark ? " preferring dark" : "");
-}
-
 TEST(LightVariantOf, OnlyANamedDarkVariantHasOne) {
   const struct {
     std::string_view themeName;

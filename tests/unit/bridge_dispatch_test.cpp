@@ -1,5 +1,5 @@
-// What the bridge does once a call is granted (on a table built here, since Mirvolt's grants
-// nothing), console lines, the per-run key and the page-side scripts it is put into.
+// The refusal's answer text, console lines, the per-run key and the page-side scripts it is put
+// into.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,7 +7,6 @@
 #include "bridge_test_util.hpp"
 #include "core/bridge/key.hpp"
 #include "core/bridge/request.hpp"
-#include "core/bridge/window_themes.hpp"
 #include "core/console/console_line.hpp"
 #include "core/page_scripts/page_scripts.hpp"
 #include "core/page_scripts/scripts.hpp"
@@ -15,12 +14,8 @@
 namespace mirvolt {
 namespace {
 
-using core::bridge::AppTheme;
 using core::bridge::dispatch;
 using core::bridge::Outcome;
-using core::bridge::Perform;
-using core::bridge::QueryTheme;
-using core::bridge::SetAppTheme;
 using nlohmann::json;
 using testing::consoleText;
 using testing::invokeText;
@@ -29,140 +24,7 @@ using testing::rejection;
 
 constexpr std::string_view kHostPage = "mirvolt://localhost/index.html";
 
-core::PermissionTable grantingThemeCommands() {
-  core::PermissionTable table;
-  const core::AccessEntry entry{core::AppLocalOnly{}, {"main"}, {}, std::nullopt};
-  table.allowedCommands["shell:window|set_theme"] = {entry};
-  table.allowedCommands["shell:window|theme"] = {entry};
-  table.allowedCommands["shell:window|nosuch"] = {entry};
-  return table;
-}
-
-TEST(BridgeGranted, ThemeCommandsBecomeActionsForTheBackend) {
-  const core::PermissionTable table = grantingThemeCommands();
-  const core::bridge::Session session{kTestKey, &table, "main", "main", {"main", "second"}};
-  struct Row {
-    std::string_view cmd;
-    json args;
-    std::optional<core::bridge::Action> action;
-    std::string error;
-  };
-  const Row rows[] = {
-      {"shell:window|set_theme",
-       {{"label", "main"}, {"value", "dark"}},
-       SetAppTheme{"main", AppTheme::Dark},
-       ""},
-      {"shell:window|set_theme",
-       {{"label", "main"}, {"value", "light"}},
-       SetAppTheme{"main", AppTheme::Light},
-       ""},
-      {"shell:window|set_theme",
-       {{"label", "main"}, {"value", nullptr}},
-       SetAppTheme{"main", AppTheme::System},
-       ""},
-      {"shell:window|set_theme", {{"label", "main"}}, SetAppTheme{"main", AppTheme::System}, ""},
-      {"shell:window|set_theme", {{"value", "dark"}}, SetAppTheme{"main", AppTheme::Dark}, ""},
-      {"shell:window|set_theme",
-       {{"label", ""}, {"value", "dark"}},
-       SetAppTheme{"main", AppTheme::Dark},
-       ""},
-      {"shell:window|set_theme",
-       {{"label", "second"}, {"value", "light"}},
-       SetAppTheme{"second", AppTheme::Light},
-       ""},
-      {"shell:window|set_theme",
-       {{"label", "main"}, {"value", "Dark"}},
-       std::nullopt,
-       "invalid args: value must be \"dark\", \"light\" or null"},
-      {"shell:window|set_theme",
-       {{"label", "main"}, {"value", true}},
-       std::nullopt,
-       "invalid args: value must be \"dark\", \"light\" or null"},
-      {"shell:window|set_theme",
-       {{"label", "ghost"}, {"value", "dark"}},
-       std::nullopt,
-       "window not found"},
-      {"shell:window|set_theme",
-       {{"label", 3}, {"value", "dark"}},
-       std::nullopt,
-       "invalid args: label must be a string"},
-      {"shell:window|theme", {{"label", "main"}}, QueryTheme{"main"}, ""},
-      {"shell:window|theme", json::object(), QueryTheme{"main"}, ""},
-      // Granted but not implemented by the shell.
-      {"shell:window|nosuch", json::object(), std::nullopt,
-       "Command shell:window|nosuch not found"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.cmd) + " " + r.args.dump());
-    const Outcome outcome = dispatch(session, invokeText(r.cmd, r.args, 5), kHostPage);
-    if (r.action) {
-      const auto* perform = std::get_if<Perform>(&outcome);
-      ASSERT_NE(perform, nullptr);
-      EXPECT_EQ(perform->id, 5u);
-      EXPECT_EQ(perform->action, *r.action);
-    } else {
-      EXPECT_EQ(rejection(outcome), r.error);
-    }
-  }
-}
-
-TEST(BridgeGranted, TheSameGrantDoesNotReachOtherOriginsOrWindows) {
-  const core::PermissionTable table = grantingThemeCommands();
-  const core::bridge::Session mainView{kTestKey, &table, "main", "main", {"main"}};
-  const core::bridge::Session otherView{kTestKey, &table, "other", "other", {"main", "other"}};
-  const std::string call =
-      invokeText("shell:window|set_theme", {{"label", "main"}, {"value", "dark"}});
-  EXPECT_EQ(rejection(dispatch(mainView, call, "https://dashboard.test:48443/")),
-            "Command shell:window|set_theme not allowed by ACL");
-  EXPECT_EQ(rejection(dispatch(otherView, call, kHostPage)),
-            "Command shell:window|set_theme not allowed by ACL");
-  EXPECT_TRUE(std::holds_alternative<Perform>(dispatch(mainView, call, kHostPage)));
-}
-
-// Granted theme calls through the core's window themes, with the backend's two operations as
-// stand-ins: what each call posts to the loop and answers, step by step.
-TEST(BridgeGranted, WindowThemesRecordPerWindowAndPostEveryChange) {
-  using core::appearance::Override;
-  std::vector<Override> posted;
-  bool systemDark = false;
-  core::bridge::WindowThemes themes([&](Override o) { posted.push_back(o); },
-                                    [&] { return systemDark; });
-  const auto set = [](std::string label, AppTheme theme) {
-    return Perform{1, SetAppTheme{std::move(label), theme}};
-  };
-  const auto query = [](std::string label) { return Perform{2, QueryTheme{std::move(label)}}; };
-  const struct {
-    const char* step;
-    bool systemDark;
-    Perform call;
-    json value;
-    std::optional<Override> posts;
-  } steps[] = {
-      {"nothing recorded: the system's look", true, query("main"), "dark", std::nullopt},
-      {"set light", true, set("main", AppTheme::Light), nullptr, Override::Light},
-      {"the recorded light wins over a dark system", true, query("main"), "light", std::nullopt},
-      {"another window keeps the system's look", true, query("second"), "dark", std::nullopt},
-      {"set dark on the other window", false, set("second", AppTheme::Dark), nullptr,
-       Override::Dark},
-      {"its recorded dark wins over a light system", false, query("second"), "dark", std::nullopt},
-      {"system forgets the record", false, set("main", AppTheme::System), nullptr, Override::None},
-      {"and the system decides again", false, query("main"), "light", std::nullopt},
-  };
-  for (const auto& s : steps) {
-    SCOPED_TRACE(s.step);
-    systemDark = s.systemDark;
-    posted.clear();
-    const json answer = json::parse(themes.perform(s.call));
-    EXPECT_EQ(answer, (json{{"id", s.call.id}, {"ok", true}, {"value", s.value}}));
-    EXPECT_EQ(posted, s.posts ? std::vector<Override>{*s.posts} : std::vector<Override>{});
-  }
-}
-
-TEST(BridgeGranted, ReplyTexts) {
-  EXPECT_EQ(json::parse(core::bridge::replyOk(3, "dark")),
-            (json{{"id", 3}, {"ok", true}, {"value", "dark"}}));
-  EXPECT_EQ(json::parse(core::bridge::replyOk(3, nullptr)),
-            (json{{"id", 3}, {"ok", true}, {"value", nullptr}}));
+TEST(BridgeReply, RefusalText) {
   EXPECT_EQ(json::parse(core::bridge::replyError(4, "no")),
             (json{{"id", 4}, {"ok", false}, {"error", "no"}}));
 }
@@ -199,8 +61,7 @@ TEST(BridgeConsole, LinesAreJoinedAndEscapedIntoOneLine) {
 }
 
 TEST(BridgeConsole, WrittenOnlyForTheAppLocalDocumentWithTheKey) {
-  const core::PermissionTable empty;
-  const core::bridge::Session session{kTestKey, &empty, "main", "main", {"main"}};
+  const core::bridge::Session session{kTestKey};
   const auto line = dispatch(session, consoleText({"Mirvolt dashboard loaded"}), kHostPage);
   ASSERT_TRUE(std::holds_alternative<core::bridge::WriteLine>(line));
   EXPECT_EQ(std::get<core::bridge::WriteLine>(line).line, "Mirvolt dashboard loaded");
@@ -214,8 +75,7 @@ TEST(BridgeConsole, WrittenOnlyForTheAppLocalDocumentWithTheKey) {
 // Without script worlds (WKWebView before macOS 11) the relay carries no key and the backend
 // vouches for the sender frame; what the page sends is still judged in full.
 TEST(BridgeCheckedSender, UnkeyedRequestsAreDecidedAsKeyedOnes) {
-  const core::PermissionTable empty;
-  const core::bridge::Session session{kTestKey, &empty, "main", "main", {"main"}};
+  const core::bridge::Session session{kTestKey};
   const auto unkeyed = [](std::string text) {
     json doc = json::parse(text);
     doc.erase("key");
@@ -231,8 +91,8 @@ TEST(BridgeCheckedSender, UnkeyedRequestsAreDecidedAsKeyedOnes) {
       {"console_from_host_page", unkeyed(consoleText({"a", "b"})), kHostPage, "line:a b"},
       {"console_from_other_top_level_document", unkeyed(consoleText({"a"})),
        "https://dashboard.test:48443/", "drop"},
-      {"invoke_refused_by_empty_table",
-       unkeyed(invokeText("shell:window|set_theme", {{"value", "dark"}})), kHostPage,
+      {"invoke_refused", unkeyed(invokeText("shell:window|set_theme", {{"value", "dark"}})),
+       kHostPage,
        "refused:" +
            rejection(dispatch(session, invokeText("shell:window|set_theme", {{"value", "dark"}}),
                               kHostPage))},
@@ -248,8 +108,7 @@ TEST(BridgeCheckedSender, UnkeyedRequestsAreDecidedAsKeyedOnes) {
       {"extra_field", R"({"kind":"console","args":["x"],"more":1})", kHostPage, "drop"},
   };
   for (const Row& row : rows) {
-    const Outcome outcome =
-        core::bridge::dispatchFromCheckedSender(session, row.message, row.document);
+    const Outcome outcome = core::bridge::dispatchFromCheckedSender(row.message, row.document);
     std::string got = "drop";
     if (const auto* line = std::get_if<core::bridge::WriteLine>(&outcome))
       got = "line:" + line->line;
@@ -262,12 +121,12 @@ TEST(BridgeCheckedSender, UnkeyedRequestsAreDecidedAsKeyedOnes) {
 }
 
 TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
-  const std::string_view key = core::bridge::bridgeKey();
+  const std::string_view key = core::bridge::bridgeKey().value();
   EXPECT_EQ(key.size(), 64u);
   EXPECT_EQ(key.find_first_not_of("0123456789abcdef"), std::string_view::npos);
-  EXPECT_EQ(core::bridge::bridgeKey().data(), key.data()) << "made once per process";
+  EXPECT_EQ(core::bridge::bridgeKey().value().data(), key.data()) << "made once per process";
   std::set<std::string> draws;
-  for (int i = 0; i < 8; ++i) draws.insert(core::bridge::randomHex(16));
+  for (int i = 0; i < 8; ++i) draws.insert(core::bridge::randomHex(16).value());
   EXPECT_EQ(draws.size(), 8u);
 
   EXPECT_TRUE(core::bridge::keysEqual(key, std::string(key)));

@@ -1,13 +1,10 @@
-// The permission gate and the answers pages get: Mirvolt's empty table refuses every group
-// command with the refusal text, whatever the origin, and unmarked strings are not found.
+// The answers pages get to their calls: Mirvolt grants nothing, so every group command is refused
+// with the refusal text, whatever the origin, and unmarked strings are not found.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "app/generate_context.hpp"
 #include "bridge_test_util.hpp"
 #include "core/bridge/command.hpp"
-#include "core/bridge/permissions.hpp"
+#include "core/text/app_origin.hpp"
 
 namespace mirvolt {
 namespace {
@@ -28,9 +25,8 @@ struct GateCase {
   std::string expected;
 };
 
-TEST(BridgeGate, MirvoltTableRefusesEveryGroupCommandAndFindsNoApplicationCommand) {
-  const core::AppContext ctx = app::generateContext();
-  const Session session{kTestKey, &ctx.permissions.table, "main", "main", {"main"}};
+TEST(BridgeGate, EveryGroupCommandIsRefusedAndNoApplicationCommandIsFound) {
+  const Session session{kTestKey};
   const auto refused = [](std::string_view cmd) {
     return "Command " + std::string(cmd) + " not allowed by ACL";
   };
@@ -44,7 +40,7 @@ TEST(BridgeGate, MirvoltTableRefusesEveryGroupCommandAndFindsNoApplicationComman
       {kDashboard, "shell:window|set_theme", dark, refused("shell:window|set_theme")},
       {kHostPage, "shell:window|theme", main, refused("shell:window|theme")},
       {kDashboard, "shell:window|theme", main, refused("shell:window|theme")},
-      // Commands of the groups' default sets are not granted either.
+      // Commands a shell's groups would offer are not granted either.
       {kHostPage, "shell:window|title", {}, refused("shell:window|title")},
       {kHostPage, "shell:app|version", {}, refused("shell:app|version")},
       {kDashboard, "shell:event|listen", {}, refused("shell:event|listen")},
@@ -64,7 +60,7 @@ TEST(BridgeGate, MirvoltTableRefusesEveryGroupCommandAndFindsNoApplicationComman
       {kHostPage, "Shell:window|set_theme", dark, "Command Shell:window|set_theme not found"},
       {kHostPage, "window|set_theme", dark, "Command window|set_theme not found"},
       {kHostPage, " shell:window|theme", main, "Command  shell:window|theme not found"},
-      // The internal channel-data fetch is never refused by the gate; no channel exists.
+      // The internal channel-data fetch is a lookup, not refused; no channel exists.
       {kHostPage, core::bridge::kChannelFetchCommand, {{"id", 1}}, "channel not found"},
       {kDashboard, core::bridge::kChannelFetchCommand, {{"id", 1}}, "channel not found"},
   };
@@ -78,117 +74,19 @@ TEST(BridgeGate, MirvoltTableRefusesEveryGroupCommandAndFindsNoApplicationComman
   }
 }
 
-TEST(BridgeGate, MirvoltPermissionTableIsEmpty) {
-  const core::AppContext ctx = app::generateContext();
-  const core::PermissionTable& t = ctx.permissions.table;
-  EXPECT_TRUE(t.allowedCommands.empty());
-  EXPECT_TRUE(t.deniedCommands.empty());
-  EXPECT_TRUE(t.commandScopes.empty());
-  EXPECT_TRUE(t.globalScopes.empty());
-  EXPECT_FALSE(t.checkApplicationCommands);
-}
-
-TEST(BridgeGate, ManifestsOfTheNineGroupsAndTheUmbrella) {
-  const auto manifests = core::coreManifests();
-  std::vector<std::string> groups;
-  for (const auto& m : manifests) groups.push_back(m.group);
-  EXPECT_EQ(groups, (std::vector<std::string>{"app", "event", "image", "menu", "path", "resources",
-                                              "tray", "webview", "window", "core"}));
-  const auto& window = *std::find_if(manifests.begin(), manifests.end(),
-                                     [](const auto& m) { return m.group == "window"; });
-  ASSERT_NE(window.permission("allow-set-theme"), nullptr);
-  EXPECT_EQ(window.permission("allow-set-theme")->allow, std::vector<std::string>{"set_theme"});
-  ASSERT_NE(window.permission("allow-theme"), nullptr);
-  const auto* def = window.set("default");
-  ASSERT_NE(def, nullptr);
-  const auto has = [&](std::string_view p) {
-    return std::find(def->permissions.begin(), def->permissions.end(), p) != def->permissions.end();
+// The one origin check left in the bridge: a console line is written only for a document on the
+// app-local origin, and lookalikes of that origin are other origins.
+TEST(BridgeGate, AppLocalOriginIsTheOriginItselfAndNothingLikeIt) {
+  const struct {
+    std::string_view url;
+    bool appLocal;
+  } cases[] = {
+      {"mirvolt://localhost/", true},    {"mirvolt://localhost", true},
+      {"mirvolt://localhost?x", true},   {"mirvolt://localhost#x", true},
+      {"mirvolt://localhost:1/", false}, {"mirvolt://localhost.evil/", false},
+      {"https://localhost/", false},     {"", false},
   };
-  EXPECT_TRUE(has("allow-theme"));
-  EXPECT_FALSE(has("allow-set-theme")) << "the window group's default set leaves out set-theme";
-
-  const auto& umbrella = manifests.back();
-  EXPECT_TRUE(umbrella.permissions.empty());
-  ASSERT_NE(umbrella.set("default"), nullptr);
-  EXPECT_EQ(umbrella.set("default")->permissions,
-            (std::vector<std::string>{"app:default", "event:default", "image:default",
-                                      "menu:default", "path:default", "resources:default",
-                                      "tray:default", "webview:default", "window:default"}));
-  // Every permission a default set names exists in its group.
-  for (const auto& m : manifests) {
-    if (m.group == "core") continue;
-    for (const auto& p : m.set("default")->permissions)
-      EXPECT_NE(m.permission(p), nullptr) << m.group << ":" << p;
-  }
-}
-
-// The gate's matching, on a table built here: origin rules, window and web-view labels, and
-// denials that win over grants.
-TEST(BridgeGate, EntriesAdmitByOriginAndLabelAndDenialsWin) {
-  core::PermissionTable table;
-  const core::AccessEntry appMain{core::AppLocalOnly{}, {"main"}, {}, std::nullopt};
-  const core::AccessEntry remoteAny{
-      core::RemotePattern{"https://*.example.com/*"}, {"*"}, {}, std::nullopt};
-  const core::AccessEntry webviewOnly{core::AppLocalOnly{}, {}, {"side"}, std::string("s1")};
-  table.allowedCommands["shell:window|theme"] = {appMain, remoteAny, webviewOnly};
-  table.allowedCommands["shell:window|title"] = {appMain};
-  table.deniedCommands["shell:window|title"] = {{core::AppLocalOnly{}, {"ma*"}, {}, std::nullopt}};
-
-  const core::RequestOrigin app = core::AppLocalOrigin{};
-  const core::RequestOrigin dash = core::RemoteOrigin{"https://dash.example.com/page"};
-  const core::RequestOrigin other = core::RemoteOrigin{"https://example.org/"};
-  const core::RequestOrigin lookalike = core::RemoteOrigin{"https://dash.example.com.evil/x"};
-  struct Row {
-    std::string_view cmd, window, webview;
-    const core::RequestOrigin& origin;
-    std::vector<core::AccessEntry> expected;
-  };
-  const Row rows[] = {
-      {"shell:window|theme", "main", "main", app, {appMain}},
-      {"shell:window|theme", "other", "other", app, {}},
-      {"shell:window|theme", "other", "side", app, {webviewOnly}},
-      {"shell:window|theme", "main", "main", dash, {remoteAny}},
-      {"shell:window|theme", "main", "main", other, {}},
-      {"shell:window|theme", "main", "main", lookalike, {}},
-      {"shell:window|title", "main", "main", app, {}},  // denied
-      {"shell:window|set_theme", "main", "main", app, {}},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(std::string(r.cmd) + " " + std::string(r.window) + "/" + std::string(r.webview));
-    EXPECT_EQ(core::allowingEntries(table, {r.cmd, r.window, r.webview, r.origin}), r.expected);
-  }
-}
-
-TEST(BridgeGate, PatternsAndOriginClasses) {
-  struct Row {
-    std::string_view pattern, text;
-    bool match;
-  };
-  const Row rows[] = {
-      {"main", "main", true},
-      {"main", "mainx", false},
-      {"*", "", true},
-      {"a*c", "abbbc", true},
-      {"a*c", "abcd", false},
-      {"*.x.com/*", "a.x.com/", true},
-      {"*.x.com/*", "x.com/", false},
-      {"a**b", "ab", true},
-      {"", "", true},
-      {"", "a", false},
-  };
-  for (const Row& r : rows)
-    EXPECT_EQ(core::matchesPattern(r.pattern, r.text), r.match) << r.pattern << " ~ " << r.text;
-  // A long hostile pattern stays fast (linear backtracking).
-  EXPECT_FALSE(core::matchesPattern(std::string(200, '*') + "b", std::string(100000, 'a')));
-
-  EXPECT_EQ(core::classifyOrigin("mirvolt://localhost/"),
-            core::RequestOrigin{core::AppLocalOrigin{}});
-  EXPECT_EQ(core::classifyOrigin("mirvolt://localhost"),
-            core::RequestOrigin{core::AppLocalOrigin{}});
-  EXPECT_EQ(core::classifyOrigin("mirvolt://localhost:1/"),
-            core::RequestOrigin{core::RemoteOrigin{"mirvolt://localhost:1/"}});
-  EXPECT_EQ(core::classifyOrigin("https://localhost/"),
-            core::RequestOrigin{core::RemoteOrigin{"https://localhost/"}});
+  for (const auto& c : cases) EXPECT_EQ(core::isAppLocalUrl(c.url), c.appLocal) << c.url;
 }
 
 TEST(BridgeGate, CommandStringsTakenApart) {
@@ -197,7 +95,6 @@ TEST(BridgeGate, CommandStringsTakenApart) {
   EXPECT_TRUE(n.marked);
   EXPECT_EQ(n.group, "window");
   EXPECT_EQ(n.name, "set_theme");
-  EXPECT_EQ(core::bridge::groupCommand("window", "set_theme"), "shell:window|set_theme");
   EXPECT_FALSE(parseCommandName("window|set_theme").marked);
   const auto noBar = parseCommandName("shell:window");
   EXPECT_TRUE(noBar.marked);

@@ -2,7 +2,6 @@
 // dispatcher turns each of them into no effect at all.
 #include <gtest/gtest.h>
 
-#include "app/generate_context.hpp"
 #include "bridge_test_util.hpp"
 #include "core/bridge/request.hpp"
 
@@ -86,8 +85,7 @@ TEST(BridgeRequest, MalformedFormsAndWrongKeysAreRejected) {
       {"invalid UTF-8", "{\"kind\":\"console\",\"key\":\"" + key + "\",\"args\":[\"\xff\"]}"},
       {"lone surrogate", "{\"kind\":\"console\",\"key\":\"" + key + "\",\"args\":[\"\\ud800\"]}"},
   };
-  const core::AppContext ctx = app::generateContext();
-  const core::bridge::Session session{kTestKey, &ctx.permissions.table, "main", "main", {"main"}};
+  const core::bridge::Session session{kTestKey};
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(parseRequest(text, kTestKey).ok());

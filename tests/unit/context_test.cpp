@@ -10,7 +10,7 @@ namespace mirvolt {
 namespace {
 
 TEST(Context, TopLevelValuesAndPackageFacts) {
-  const core::AppContext ctx = app::generateContext();
+  const core::AppContext ctx = app::generateContext().value();
   EXPECT_EQ(ctx.config.productName, "Mirvolt");
   EXPECT_EQ(ctx.config.version, "1.0.0");
   EXPECT_EQ(ctx.config.identifier, "co.mirvolt.app");
@@ -22,21 +22,20 @@ TEST(Context, TopLevelValuesAndPackageFacts) {
   EXPECT_EQ(ctx.package.authors, "Mirvolt Team");
   EXPECT_EQ(ctx.package.description, "Mirvolt macOS Web Frame App");
   EXPECT_EQ(ctx.package.packageName, "mirvolt");
-  EXPECT_EQ(ctx.pattern, core::ContentPattern::Plain);
   EXPECT_FALSE(ctx.appIcon.has_value());
   ASSERT_EQ(ctx.globalApiScripts.size(), 1u);
   EXPECT_FALSE(ctx.globalApiScripts.front().empty());
 }
 
 TEST(Context, WindowIconIsThe32PixelRgbaImage) {
-  const core::AppContext ctx = app::generateContext();
+  const core::AppContext ctx = app::generateContext().value();
   EXPECT_EQ(ctx.defaultWindowIcon.width, 32u);
   EXPECT_EQ(ctx.defaultWindowIcon.height, 32u);
   EXPECT_EQ(ctx.defaultWindowIcon.rgba.size(), 4096u);
 }
 
 TEST(Context, MainWindowRecord) {
-  const core::AppContext ctx = app::generateContext();
+  const core::AppContext ctx = app::generateContext().value();
   ASSERT_EQ(ctx.config.app.windows.size(), 1u);
   const core::WindowConfig& w = ctx.mainWindow();
   EXPECT_EQ(w.label, "main");
@@ -72,7 +71,7 @@ TEST(Context, MainWindowRecord) {
 }
 
 TEST(Context, ApplicationBuildAndBundleSections) {
-  const core::AppContext ctx = app::generateContext();
+  const core::AppContext ctx = app::generateContext().value();
   const auto& sec = ctx.config.app.security;
   EXPECT_FALSE(sec.csp || sec.devCsp);
   EXPECT_FALSE(sec.freezePrototype || sec.dangerousDisableAssetCspModification ||
@@ -106,7 +105,7 @@ TEST(Context, ApplicationBuildAndBundleSections) {
 
 TEST(Context, MovesBetweenThreadsWhole) {
   static_assert(std::is_nothrow_move_constructible_v<core::AppContext>);
-  core::AppContext a = app::generateContext();
+  core::AppContext a = app::generateContext().value();
   const auto* firstEntry = a.assets.entries().data();
   core::AppContext b = std::move(a);
   // The asset entries are static data: referred to, never copied.
@@ -114,10 +113,24 @@ TEST(Context, MovesBetweenThreadsWhole) {
 }
 
 TEST(Context, ParseFailuresFailTheBuild) {
-  EXPECT_THROW(app::generateContext("127.0.0.1:1420", "1.0.0"), std::runtime_error);
-  EXPECT_THROW(app::generateContext("http://127.0.0.1:1420/", "1.0"), std::runtime_error);
-  EXPECT_THROW(app::generateContext("http://127.0.0.1:1420/", "01.0.0"), std::runtime_error);
-  EXPECT_NO_THROW(app::generateContext("http://127.0.0.1:1420/", "1.0.0-beta.1+build.5"));
+  const struct {
+    std::string_view devUrl, version;
+    bool builds;
+  } cases[] = {
+      {"127.0.0.1:1420", "1.0.0", false},
+      {"http://127.0.0.1:1420/", "1.0", false},
+      {"http://127.0.0.1:1420/", "01.0.0", false},
+      {"http://127.0.0.1:1420/", "1.0.0-beta.1+build.5", true},
+  };
+  for (const auto& c : cases) {
+    const auto built = app::generateContext(c.devUrl, c.version);
+    EXPECT_EQ(built.ok(), c.builds) << c.devUrl << " " << c.version;
+    if (built) {
+      EXPECT_EQ(built.value().package.version.str(), c.version);
+    }
+  }
+  EXPECT_EQ(app::generateContext("127.0.0.1:1420", "1.0.0").error(),
+            "invalid development server address: " + core::Url::parse("127.0.0.1:1420").error());
 }
 
 }  // namespace

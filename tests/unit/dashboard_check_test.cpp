@@ -108,7 +108,7 @@ TEST(HostPageOrigin, ReplacesOnlyTheQuotedOrigin) {
 
 // The build's own host page and script: every place that names the origin names the new one.
 TEST(HostPageOrigin, TheBuiltPageFramesTheGivenOrigin) {
-  const AppContext context = app::generateContext();
+  const AppContext context = app::generateContext().value();
   const std::string other = "https://other.example";
   auto count = [](const std::string& s, std::string_view what) {
     std::size_t n = 0;

@@ -16,6 +16,15 @@ namespace {
 using K = ItemKind;
 using A = Action;
 
+// The bar's menu with the given identity; every bar built by buildDefaultMenu has all six.
+const Menu& menuOf(const MenuBar& bar, MenuId id) {
+  for (const Menu& m : bar.menus)
+    if (m.id == id) return m;
+  ADD_FAILURE() << "the bar has no such menu";
+  static const Menu none;
+  return none;
+}
+
 constexpr Modifiers kCmd{.command = true};
 constexpr Modifiers kShiftCmd{.shift = true, .command = true};
 constexpr Modifiers kOptCmd{.option = true, .command = true};
@@ -107,7 +116,7 @@ TEST(MenuModel, SixMenusWithTheirTitlesRolesAndItems) {
     EXPECT_EQ(actual[i].responder, kTable[i].responder);
     EXPECT_EQ(actual[i].submenuRole, kTable[i].submenuRole);
   }
-  EXPECT_TRUE(bar.menu(MenuId::Help).items.empty());
+  EXPECT_TRUE(menuOf(bar, MenuId::Help).items.empty());
 }
 
 TEST(MenuModel, ApplicationNameTextsAreTrimmedAtBothEnds) {
@@ -129,7 +138,7 @@ TEST(MenuModel, ApplicationNameTextsAreTrimmedAtBothEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE("reported name \"" + c.reported + "\"");
     const MenuBar bar = build(c.reported);
-    const Menu& app = bar.menu(MenuId::Application);
+    const Menu& app = menuOf(bar, MenuId::Application);
     ASSERT_EQ(app.items.size(), 8u);
     EXPECT_EQ(app.items[0].text, c.about);
     EXPECT_EQ(app.items[4].text, c.hide);
@@ -218,10 +227,10 @@ TEST(MenuModel, EmptyMenusAreDisabledUnlessTheSystemFillsThem) {
                                          {MenuId::View, true, true},
                                          {MenuId::Window, true, true},
                                          {MenuId::Help, false, true}}) {
-    EXPECT_EQ(shownEnabled(bar.menu(c.id), linuxDesktop), c.onLinux) << bar.menu(c.id).title;
-    EXPECT_EQ(shownEnabled(bar.menu(c.id), mac), c.onMac) << bar.menu(c.id).title;
+    EXPECT_EQ(shownEnabled(menuOf(bar, c.id), linuxDesktop), c.onLinux) << menuOf(bar, c.id).title;
+    EXPECT_EQ(shownEnabled(menuOf(bar, c.id), mac), c.onMac) << menuOf(bar, c.id).title;
   }
-  for (const MenuItem& item : bar.menu(MenuId::Application).items) {
+  for (const MenuItem& item : menuOf(bar, MenuId::Application).items) {
     const bool services = item.kind == ItemKind::Submenu;
     EXPECT_EQ(shownEnabled(item, linuxDesktop), !services) << item.text;
     EXPECT_TRUE(shownEnabled(item, mac)) << item.text;
@@ -294,7 +303,7 @@ TEST(MenuModel, AStepFailureStopsTheBuildingAndFailsIt) {
 }
 
 TEST(MenuModel, AboutRecordHasOnlyNameAndVersion) {
-  const AppContext ctx = app::generateContext();
+  const AppContext ctx = app::generateContext().value();
   const AboutRecord about = aboutRecord(ctx);
   EXPECT_EQ(about.name, "Mirvolt");
   EXPECT_EQ(about.version, "1.0.0");
@@ -304,7 +313,7 @@ TEST(MenuModel, AboutRecordHasOnlyNameAndVersion) {
 }
 
 TEST(MenuModel, AboutRecordTakesCopyrightAndPublisherWhenTheBundleSetsThem) {
-  AppContext ctx = app::generateContext();
+  AppContext ctx = app::generateContext().value();
   ctx.config.bundle.copyright = "(c) Someone";
   ctx.config.bundle.publisher = "Someone Ltd";
   const AboutRecord about = aboutRecord(ctx);

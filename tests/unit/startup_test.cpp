@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include <functional>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,7 +24,7 @@ core::Result<void> inlineThread(const ThreadSpec&, const std::function<void()>& 
   return {};
 }
 
-StartupSteps stepsWith(std::function<RunError(core::AppBuilder, AppContext)> run) {
+StartupSteps stepsWith(std::function<RunError(AppContext)> run) {
   return StartupSteps{.runOnThread = inlineThread,
                       .buildContext = [] { return generateContext(); },
                       .runShell = std::move(run)};
@@ -52,7 +53,7 @@ TEST(Startup, ContextThreadHasItsNameAndAnEightMebibyteStack) {
 }
 
 TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
-  StartupSteps steps = stepsWith([](core::AppBuilder, AppContext) -> RunError {
+  StartupSteps steps = stepsWith([](AppContext) -> RunError {
     ADD_FAILURE() << "the shell must not run";
     return core::BuildFailed{""};
   });
@@ -75,27 +76,30 @@ TEST(Startup, ThreadThatCannotBeCreatedIsFatalWithTheSystemReason) {
 
 TEST(Startup, ContextFailureReportsTheThreadThenTheContextLine) {
   bool ran = false;
-  StartupSteps steps = stepsWith([&](core::AppBuilder, AppContext) -> RunError {
+  StartupSteps steps = stepsWith([&](AppContext) -> RunError {
     ran = true;
     return core::BuildFailed{""};
   });
-  // Both compiled-in parses can fail the build of the context.
-  for (auto build :
-       {std::function<AppContext()>([] { return generateContext("not a url", "1.0.0"); }),
-        std::function<AppContext()>(
-            [] { return generateContext("http://127.0.0.1:1420/", "1.0"); })}) {
-    steps.buildContext = build;
+  // Both compiled-in parses can fail the build of the context, and so can what a library throws
+  // on the way (an allocation), which is caught where the thread starts.
+  const struct {
+    std::function<core::Result<AppContext>()> build;
+    std::string reason;
+  } cases[] = {
+      {[] { return generateContext("not a url", "1.0.0"); },
+       generateContext("not a url", "1.0.0").error()},
+      {[] { return generateContext("http://127.0.0.1:1420/", "1.0"); },
+       generateContext("http://127.0.0.1:1420/", "1.0").error()},
+      {[]() -> core::Result<AppContext> { throw std::bad_alloc(); }, std::bad_alloc().what()},
+  };
+  for (const auto& c : cases) {
+    steps.buildContext = c.build;
     steps.runOnThread = &runOnPthread;
     std::ostringstream err;
     EXPECT_EQ(start(steps, err), 101);
-    const std::string text = err.str();
-    const auto threadLine = text.find("mirvolt: thread 'gen-app-context' failed: ");
-    const auto contextLine =
-        text.find("mirvolt: the generated application context failed during its creation\n");
-    ASSERT_NE(threadLine, std::string::npos) << text;
-    ASSERT_NE(contextLine, std::string::npos) << text;
-    EXPECT_LT(threadLine, contextLine);
-    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(err.str(), "mirvolt: thread 'gen-app-context' failed: " + c.reason +
+                             "\nmirvolt: the generated application context failed during its "
+                             "creation\n");
   }
   EXPECT_FALSE(ran);
 }
@@ -115,7 +119,7 @@ TEST(Startup, RunErrorsEndWithStatus101) {
   };
   for (const Case& c : cases) {
     std::ostringstream err;
-    const auto steps = stepsWith([&](core::AppBuilder, AppContext ctx) {
+    const auto steps = stepsWith([&](AppContext ctx) {
       EXPECT_EQ(ctx.config.productName, "Mirvolt");
       return c.error;
     });
@@ -127,7 +131,7 @@ TEST(Startup, RunErrorsEndWithStatus101) {
 TEST(Startup, NormalStartWritesNothingAndHandsTheContextToTheShell) {
   std::ostringstream err;
   int runs = 0;
-  const auto steps = stepsWith([&](core::AppBuilder, AppContext ctx) -> RunError {
+  const auto steps = stepsWith([&](AppContext ctx) -> RunError {
     ++runs;
     EXPECT_EQ(ctx.mainWindow().label, "main");
     // A real shell ends the process here; this one returns, which start() treats as a failure

@@ -214,7 +214,6 @@ TEST(WebPolicy, NavigationAllowsFramesAndTopLevelAndDropsNewWindows) {
   EXPECT_EQ(decideNavigation(NavigationKind::TopLevel), NavigationAnswer::Allow);
   EXPECT_EQ(decideNavigation(NavigationKind::Frame), NavigationAnswer::Allow);
   EXPECT_EQ(decideNavigation(NavigationKind::NewWindow), NavigationAnswer::Ignore);
-  EXPECT_FALSE(decideNewWindow());
   EXPECT_EQ(decideDownload(), DownloadAnswer::Cancel);
 }
 
@@ -313,16 +312,6 @@ TEST(WebPolicy, DragTrackerTurnsSignalsIntoShellEvents) {
   EXPECT_EQ(t.motion(1, 2), (DragEvent{DragKind::Enter, {}, 1, 2}));
   EXPECT_EQ(t.leave(), (DragEvent{DragKind::Leave, {}, 1, 2}));
   EXPECT_EQ(t.motion(3, 4).kind, DragKind::Enter);
-}
-
-TEST(WebPolicy, DragSinkWithoutListenerDropsEvents) {
-  DragEventSink sink;
-  sink.post(DragEvent{});
-  EXPECT_EQ(sink.posted(), 1u);
-  std::vector<DragKind> seen;
-  sink.setListener([&](const DragEvent& e) { seen.push_back(e.kind); });
-  sink.post(DragEvent{DragKind::Drop, {"/tmp/a"}, 0, 0});
-  EXPECT_EQ(seen, std::vector<DragKind>{DragKind::Drop});
 }
 
 }  // namespace

@@ -15,19 +15,6 @@ std::optional<std::string> lightVariantOf(std::string_view themeName) {
   return std::nullopt;
 }
 
-bool settingsLookDark(bool preferDark, std::string_view themeName) {
-  return preferDark || themeName.ends_with("-dark") || themeName.ends_with(":dark");
-}
-
-std::string_view effectiveTheme(Override recorded, bool systemLooksDark) {
-  switch (recorded) {
-    case Override::Dark: return "dark";
-    case Override::Light: return "light";
-    case Override::None: break;
-  }
-  return systemLooksDark ? "dark" : "light";
-}
-
 ToolkitAppearance decideAppearance(ColorScheme desktop, Override app,
                                    std::string_view sessionThemeName, bool sessionThemeInstalled) {
   bool dark = false;

@@ -1,7 +1,7 @@
 // The application's appearance on a desktop that states a colour-scheme preference: the one
 // decision of what the toolkit's settings should hold, given the desktop's preference (the
-// settings portal's org.freedesktop.appearance color-scheme), an application-level choice (a
-// granted set-theme) and the GTK theme the session gives.
+// settings portal's org.freedesktop.appearance color-scheme), an application-level choice (the
+// readiness check shows the page in each appearance in turn) and the GTK theme the session gives.
 #pragma once
 
 #include <chrono>
@@ -25,8 +25,8 @@ ColorScheme colorSchemeFromPortal(std::optional<std::uint32_t> value);
 /// well within this, and a hung one holds the window up no longer than this.
 inline constexpr std::chrono::milliseconds kFirstAnswerWait{200};
 
-/// The application's own choice, made by a granted set-theme; None gives the application back
-/// to the desktop.
+/// The application's own choice of appearance; None, Mirvolt's, leaves it to the desktop.
+/// mirvolt-check sets Dark and Light to see the page in both.
 enum class Override : std::uint8_t { None, Dark, Light };
 
 /// What the toolkit's settings should hold. An empty field means the session's own value (what
@@ -42,14 +42,6 @@ struct ToolkitAppearance {
 /// "Adwaita", "Adwaita:dark" -> "Adwaita"), else nothing: asking for light must also leave a dark
 /// theme.
 [[nodiscard]] std::optional<std::string> lightVariantOf(std::string_view themeName);
-
-/// Whether the toolkit's settings look dark to a window's theme query: a dark preference, or a
-/// theme name ending in "-dark" or ":dark".
-[[nodiscard]] bool settingsLookDark(bool preferDark, std::string_view themeName);
-
-/// The theme name ("dark"/"light") a window answers a theme query with: the application's
-/// choice recorded for it, or, with None, whether the system looks dark.
-[[nodiscard]] std::string_view effectiveTheme(Override recorded, bool systemLooksDark);
 
 /// GTK's built-in theme, which has a dark variant of its own.
 inline constexpr std::string_view kBuiltInTheme = "Adwaita";

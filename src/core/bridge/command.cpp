@@ -10,14 +10,6 @@ CommandName parseCommandName(std::string_view command) {
   return {true, rest.substr(0, bar), rest.substr(bar + 1)};
 }
 
-std::string groupCommand(std::string_view group, std::string_view name) {
-  std::string out(kGroupMarker);
-  out += group;
-  out += kGroupSeparator;
-  out += name;
-  return out;
-}
-
 std::string notAllowedText(std::string_view command) {
   return "Command " + std::string(command) + " not allowed by ACL";
 }

@@ -2,13 +2,13 @@
 //
 //   "shell:<group>|<command>"  a command of one of the shell's command groups, for example
 //                              "shell:window|set_theme"; "shell:" is the group marker, "|"
-//                              separates the group name from the command name. Every such
-//                              command passes the permission gate under its full string.
+//                              separates the group name from the command name. Mirvolt
+//                              grants no such command: each is refused under its full string.
 //   anything else              an application command, handled by the application's own
 //                              command handler (Mirvolt registers none).
 //
 // One internal command, kChannelFetchCommand, fetches channel data for the page-side bridge;
-// pages never name it themselves and the gate never refuses it.
+// pages never name it themselves, and it is answered as a lookup, not refused.
 #pragma once
 
 #include <string>
@@ -21,8 +21,7 @@ inline constexpr char kGroupSeparator = '|';
 inline constexpr std::string_view kChannelFetchCommand = "shell:__channel|fetch";
 
 /// A command string taken apart. For an unmarked string `marked` is false and `group` and
-/// `name` are empty; a marked string without a separator has an empty `name`, which no grant
-/// names and no group implements.
+/// `name` are empty; a marked string without a separator has an empty `name`.
 struct CommandName {
   bool marked = false;
   std::string_view group;
@@ -32,10 +31,7 @@ struct CommandName {
 /// Splits a command string; the views refer into `command`.
 CommandName parseCommandName(std::string_view command);
 
-/// The full command string of a group command.
-std::string groupCommand(std::string_view group, std::string_view name);
-
-/// "Command <command> not allowed by ACL": a group command the gate found no grant for.
+/// "Command <command> not allowed by ACL": a group command, which Mirvolt grants none of.
 std::string notAllowedText(std::string_view command);
 /// "Command <command> not found": no handler for the command.
 std::string notFoundText(std::string_view command);

@@ -4,12 +4,11 @@
 
 #include <cstdint>
 #include <fstream>
-#include <stdexcept>
 #include <vector>
 
 namespace mirvolt::core::bridge {
 
-std::string randomHex(std::size_t bytes) {
+Result<std::string> randomHex(std::size_t bytes) {
   std::vector<unsigned char> buf(bytes);
   bool ok = true;
   // getentropy hands out at most 256 bytes per call.
@@ -22,7 +21,7 @@ std::string randomHex(std::size_t bytes) {
     ok = urandom.read(reinterpret_cast<char*>(buf.data()), static_cast<std::streamsize>(bytes))
              .good();
   }
-  if (!ok) throw std::runtime_error("the system random generator is unavailable");
+  if (!ok) return Error{"the system random generator is unavailable"};
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
   out.reserve(bytes * 2);
@@ -33,9 +32,10 @@ std::string randomHex(std::size_t bytes) {
   return out;
 }
 
-std::string_view bridgeKey() {
-  static const std::string key = randomHex(32);
-  return key;
+Result<std::string_view> bridgeKey() {
+  static const Result<std::string> key = randomHex(32);
+  if (!key) return key.failure();
+  return std::string_view(key.value());
 }
 
 bool keysEqual(std::string_view a, std::string_view b) {

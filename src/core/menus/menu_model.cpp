@@ -1,7 +1,6 @@
 #include "core/menus/menu_model.hpp"
 
 #include <array>
-#include <stdexcept>
 #include <utility>
 
 #include "core/text/text.hpp"
@@ -88,12 +87,6 @@ Menu viewMenu() {
 
 }  // namespace
 
-const Menu& MenuBar::menu(MenuId id) const {
-  for (const Menu& m : menus)
-    if (m.id == id) return m;
-  throw std::out_of_range("the menu bar has no such menu");
-}
-
 Result<MenuBar> buildDefaultMenu(std::string_view productName, std::string_view reportedAppName,
                                  const BuildSteps& steps) {
   // The building order: the Window and Help menus come first (they carry roles the bar's
@@ -102,7 +95,7 @@ Result<MenuBar> buildDefaultMenu(std::string_view productName, std::string_view 
                             fileMenu(),   editMenu(), viewMenu()};
   for (const Menu& m : built) {
     if (!steps.menu) break;
-    if (Result<void> made = steps.menu(m); !made) return Error{made.error()};
+    MIRVOLT_TRY_STEP(steps.menu(m));
   }
   MenuBar bar;
   for (MenuId id : {MenuId::Application, MenuId::File, MenuId::Edit, MenuId::View, MenuId::Window,
@@ -110,8 +103,7 @@ Result<MenuBar> buildDefaultMenu(std::string_view productName, std::string_view 
     for (Menu& m : built)
       if (m.id == id) bar.menus.push_back(std::move(m));
   }
-  if (steps.bar)
-    if (Result<void> made = steps.bar(bar); !made) return Error{made.error()};
+  if (steps.bar) MIRVOLT_TRY_STEP(steps.bar(bar));
   return bar;
 }
 

@@ -87,8 +87,6 @@ struct Menu {
 /// The menu bar: the six menus left to right.
 struct MenuBar {
   std::vector<Menu> menus;
-  /// The menu with the given identity; every bar built by buildDefaultMenu has all six.
-  [[nodiscard]] const Menu& menu(MenuId id) const;
 };
 
 /// The backend's part of building: `menu` receives each menu once it is complete, in the

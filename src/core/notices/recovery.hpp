@@ -46,7 +46,6 @@ class WebProcessRecovery {
 
   /// Restarts counted in the window at the last decision.
   [[nodiscard]] std::size_t recentRestarts() const { return restarts_.size(); }
-  [[nodiscard]] bool gaveUp() const { return gaveUp_; }
 
  private:
   Now now_;

@@ -14,12 +14,6 @@
 
 namespace mirvolt::core {
 
-/// The shell's application builder with the shell's defaults. The program adds nothing to it:
-/// no command handler, extension, set-up hook, menu, tray icon or event callback.
-struct AppBuilder {
-  static AppBuilder defaults() { return {}; }
-};
-
 /// The application could not be built before its event loop started.
 struct BuildFailed {
   std::string description;
@@ -43,9 +37,11 @@ using RunError = std::variant<BuildFailed, SetupFailed, LoopFailed>;
 /// bus). Called once at the very start of the process; a backend may do nothing here.
 void warmUp();
 
-/// Builds the application from the context and runs its event loop on the calling thread.
+/// Builds the application from the context, with the shell's defaults (the program adds no
+/// command handler, set-up hook, menu, tray icon or event callback), and runs its event loop on
+/// the calling thread.
 /// Returns only on failure: when the application quits, the backend ends the process itself
 /// with the exit status the quit calls for.
-RunError run(AppBuilder builder, AppContext context);
+RunError run(AppContext context);
 
 }  // namespace mirvolt::core

@@ -2,10 +2,11 @@
 // build-tooling and packager sections. Plain data, filled in once by src/app and read-only after.
 // Optional fields are "not set": the shell's default applies.
 //
-// About half of the fields are only carried: the record holds them as values (the context's
-// tests read them back) and nothing in the running program looks at them. The comment above
-// each struct names the fields the shell or a backend acts on; the rest are carried only, and
-// setting them changes nothing until code that reads them is written.
+// Each field is either read by the behaviour it sets, from here and nowhere else, or carried for
+// the record only: plain data the context's tests read back, which nothing in the running
+// program looks at, so setting it changes nothing until code that reads it is written. The
+// comment above each struct names the fields the shell or a backend acts on; the rest are
+// carried only.
 #pragma once
 
 #include <cstdint>
@@ -25,15 +26,16 @@ enum class WindowTheme { Light, Dark };
 /// One window, created by the shell at start-up when `create` is true.
 ///
 /// Acted on: label, create, title, width, height, minWidth, minHeight, center, resizable,
-/// closable, decorations, alwaysOnTop, visible, focus, userAgent; the GTK backend only:
-/// focusable, alwaysOnBottom, skipTaskbar, fullscreen, maximized, javascriptDisabled; the
-/// Cocoa backend only: maxWidth, maxHeight, maximizable, minimizable, contentProtected,
-/// allowLinkPreview. Every other field is carried only (the web view always opens the host
-/// page, whatever `url` says).
+/// closable, decorations, alwaysOnTop, visible, focus, acceptFirstMouse, userAgent; the GTK
+/// backend only: focusable, alwaysOnBottom, skipTaskbar, fullscreen, maximized,
+/// javascriptDisabled; the Cocoa backend only: maxWidth, maxHeight, maximizable, minimizable,
+/// contentProtected, allowLinkPreview. Every other field is carried only.
 struct WindowConfig {
   std::string label;
   bool create = true;
-  std::string url;  ///< app-relative path of the page the web view opens
+  /// Carried for the record only: the web view always opens the app-local root
+  /// (core::kAppRootUrl), which the asset table answers with this page, the host page.
+  std::string url;
   std::string title;
   double width = 800, height = 600;  ///< content size in logical pixels
   std::optional<double> minWidth, minHeight, maxWidth, maxHeight;
@@ -102,7 +104,8 @@ struct ApplicationSection {
   bool enableGtkAppId = false;
 };
 
-/// Read by the build tooling only; the running program never looks at it.
+/// Carried for the record only: the build takes its own settings from CMake, and the running
+/// program never looks at this section.
 struct BuildSection {
   Url devUrl;
   std::string frontendDist;
@@ -113,8 +116,9 @@ struct BuildSection {
   bool removeUnusedCommands = false;
 };
 
-/// Read by the packager, except publisher and copyright, which the About panel shows.
-/// The running program acts on nothing else here.
+/// Acted on: publisher and copyright, which the About panel shows. The rest is carried for the
+/// record only: the packaging takes its own settings from CMake (cmake/MirvoltInstall.cmake,
+/// the Info.plist).
 struct BundleSection {
   bool active = true;
   std::string targets = "all";
@@ -124,9 +128,9 @@ struct BundleSection {
   std::string macOSMinimumSystemVersion = "10.13";
 };
 
-/// Acted on: productName, identifier, app, and bundle's publisher and copyright. Carried only:
-/// version (the program reads the parsed package version instead), mainBinaryName, plugins,
-/// build and the rest of bundle.
+/// Acted on: productName, version (parsed into the package facts the About panel shows),
+/// identifier, app, and bundle's publisher and copyright. Carried only: mainBinaryName,
+/// plugins, build and the rest of bundle.
 struct Config {
   std::string productName;
   std::string version;

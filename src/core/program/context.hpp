@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/assets/asset_table.hpp"
-#include "core/bridge/permissions.hpp"
 #include "core/program/config.hpp"
 #include "core/program/semver.hpp"
 
@@ -31,15 +30,12 @@ struct Icon {
 };
 
 struct PackageFacts {
-  std::string name;  ///< a copy of the product name
+  std::string name;  ///< the record's product name, as the About panel names the package
   SemVer version;
   std::string_view authors;
   std::string_view description;
   std::string_view packageName;
 };
-
-/// How pages reach the bridge: directly (plain), or through an isolation layer.
-enum class ContentPattern { Plain };
 
 struct AppContext {
   Config config;
@@ -47,8 +43,6 @@ struct AppContext {
   Icon defaultWindowIcon;
   std::optional<Icon> appIcon;
   PackageFacts package;
-  ContentPattern pattern = ContentPattern::Plain;
-  PermissionData permissions;
   std::vector<std::string_view> globalApiScripts;
 
   /// The main window's record: the first window of the configuration.

@@ -6,7 +6,6 @@
 namespace mirvolt::core {
 
 inline constexpr std::string_view kAppScheme = "mirvolt";
-inline constexpr std::string_view kAppHost = "localhost";
 /// What pages see as the origin of the host page (and as event.origin of its messages).
 inline constexpr std::string_view kAppOrigin = "mirvolt://localhost";
 /// The root of the app-local origin, which the main window opens.

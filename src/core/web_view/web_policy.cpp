@@ -89,8 +89,6 @@ NavigationAnswer decideNavigation(NavigationKind kind) {
   return kind == NavigationKind::NewWindow ? NavigationAnswer::Ignore : NavigationAnswer::Allow;
 }
 
-bool decideNewWindow() { return false; }
-
 NavigationAnswer decideResponse(const ResponseFacts& facts) {
   if (facts.isDownloadRequest || facts.isAttachment || !facts.canShowMimeType)
     return NavigationAnswer::Ignore;
@@ -164,11 +162,6 @@ std::optional<DragEvent> DragTracker::leave() {
   DragEvent event{DragKind::Leave, {}, x_, y_};
   *this = DragTracker{};
   return event;
-}
-
-void DragEventSink::post(const DragEvent& event) {
-  ++posted_;
-  if (listener_) listener_(event);
 }
 
 }  // namespace mirvolt::core

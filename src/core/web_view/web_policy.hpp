@@ -3,9 +3,7 @@
 // signals onto these decisions and carries the answers back; nothing here knows the engine.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,9 +94,6 @@ enum class NavigationAnswer { Allow, Ignore };
 /// Navigations in frames and of the top level are allowed; new windows are dropped.
 [[nodiscard]] NavigationAnswer decideNavigation(NavigationKind kind);
 
-/// Whether a new web view may be created for page content: never, nothing opens.
-[[nodiscard]] bool decideNewWindow();
-
 /// What the engine knows about a response before it shows it.
 struct ResponseFacts {
   bool canShowMimeType = true;     ///< the engine can display the response's media type
@@ -173,20 +168,6 @@ class DragTracker {
   bool dropPending_ = false;
   double x_ = 0, y_ = 0;
   std::vector<std::string> paths_;
-};
-
-/// Where the shell's drag events go: the window's event loop. The program registers no
-/// listener, so by default an event is counted and dropped.
-class DragEventSink {
- public:
-  using Listener = std::function<void(const DragEvent&)>;
-  void setListener(Listener listener) { listener_ = std::move(listener); }
-  void post(const DragEvent& event);
-  [[nodiscard]] std::size_t posted() const { return posted_; }
-
- private:
-  Listener listener_;
-  std::size_t posted_ = 0;
 };
 
 }  // namespace mirvolt::core

@@ -12,8 +12,7 @@
 // Every message is checked for where it came from before the core decides on it: the sender
 // must be the main frame of this web view (in the bridge's world, where there is one), and the
 // security origin WebKit reports for that frame must agree with the frame's document address.
-// The core (shell/bridge/dispatch.hpp) then checks the form and the key, classes the origin
-// from that address, asks the permission gate and says what to do.
+// The core (core/bridge/dispatch.hpp) then checks the form and the key and says what to do.
 #import "platform/cocoa/objc_parts.h"
 
 #include <optional>
@@ -22,23 +21,19 @@
 
 #include "core/bridge/dispatch.hpp"
 #include "core/bridge/key.hpp"
-#include "core/bridge/window_themes.hpp"
 #include "core/page_scripts/page_scripts.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/top_document.hpp"
-#include "platform/cocoa/appearance.hpp"
 #include "platform/cocoa/console_writer.hpp"
 
 namespace bridge = mirvolt::core::bridge;
 
 namespace {
 
-// What both message handlers share: where a message came from, the core's decision on it, and
-// the granted actions, carried out by the core's window themes.
+// What both message handlers share: where a message came from, and the core's decision on it.
 class BridgeEndpoint {
  public:
-  BridgeEndpoint(const mirvolt::core::AppContext* context, std::string windowLabel)
-      : context_(context), windowLabel_(std::move(windowLabel)) {}
+  explicit BridgeEndpoint(std::string_view key) : key_(key) {}
 
   // The address of the sending document, or nothing when the sender is not the app-local
   // top-level document of a web view (by its address and its security origin alike). WebKit
@@ -58,33 +53,18 @@ class BridgeEndpoint {
   // JSON text), or nothing when the request has none or was dropped.
   std::optional<std::string> handle(const std::string& text, const std::string& address,
                                     bool keyed) {
-    const bridge::Session session =
-        bridge::singleWindowSession(context_->permissions.table, windowLabel_);
-
-    const bridge::Outcome outcome = keyed
-                                        ? bridge::dispatch(session, text, address)
-                                        : bridge::dispatchFromCheckedSender(session, text, address);
+    const bridge::Outcome outcome = keyed ? bridge::dispatch(bridge::Session{key_}, text, address)
+                                          : bridge::dispatchFromCheckedSender(text, address);
     if (const auto* line = std::get_if<bridge::WriteLine>(&outcome)) {
       mirvolt::cocoa::writeConsoleLine(line->line);
     } else if (const auto* reply = std::get_if<bridge::Reply>(&outcome)) {
       return reply->json;
-    } else if (const auto* perform = std::get_if<bridge::Perform>(&outcome)) {
-      return themes_.perform(*perform);
     }
     return std::nullopt;
   }
 
  private:
-  const mirvolt::core::AppContext* context_;
-  std::string windowLabel_;
-  // WebKit calls the handlers on the main thread; a set theme changes the appearance on the
-  // main queue once the handler has returned.
-  bridge::WindowThemes themes_{[](mirvolt::core::appearance::Override choice) {
-                                 [[NSOperationQueue mainQueue] addOperationWithBlock:^{
-                                   mirvolt::cocoa::setApplicationAppearance(choice);
-                                 }];
-                               },
-                               [] { return mirvolt::cocoa::applicationLooksDark(); }};
+  std::string_view key_;
 };
 
 }  // namespace
@@ -172,8 +152,10 @@ WKUserScript* mainFrameScript(std::string_view source) {
 
 }  // namespace
 
-void installBridge(WKUserContentController* controller, const core::AppContext& context,
-                   const core::WindowConfig& window) {
+core::Result<void> installBridge(WKUserContentController* controller,
+                                 const core::AppContext& context,
+                                 const core::WindowConfig& window) {
+  MIRVOLT_TRY(const std::string_view key, bridge::bridgeKey());
   // The page world: the main-world bridge, then the global API scripts built on it.
   [controller addUserScript:mainFrameScript(bridge::mainWorldScript(window.label))];
   if (context.config.app.withGlobalApi)
@@ -181,13 +163,13 @@ void installBridge(WKUserContentController* controller, const core::AppContext& 
       [controller addUserScript:mainFrameScript(script)];
 
   // The endpoint lives as long as the controller, which is the rest of the process.
-  auto* endpoint = new BridgeEndpoint(&context, window.label);
+  auto* endpoint = new BridgeEndpoint(key);
   // The keyed relay and the handler with replies need content worlds (macOS 11). Before that,
   // the page-world relay and a plain handler, which trusts the sender frame WebKit names.
   if (@available(macOS 11.0, *)) {
     WKContentWorld* world = [WKContentWorld worldWithName:toNSString(bridge::kScriptWorld)];
     WKUserScript* relay =
-        [[[WKUserScript alloc] initWithSource:toNSString(bridge::relayScript(bridge::bridgeKey()))
+        [[[WKUserScript alloc] initWithSource:toNSString(bridge::relayScript(key))
                                 injectionTime:WKUserScriptInjectionTimeAtDocumentStart
                              forMainFrameOnly:YES
                                inContentWorld:world] autorelease];
@@ -204,6 +186,7 @@ void installBridge(WKUserContentController* controller, const core::AppContext& 
         [[[MirvoltPageWorldBridgeHandler alloc] initWithEndpoint:endpoint] autorelease];
     [controller addScriptMessageHandler:handler name:toNSString(bridge::kHandlerName)];
   }
+  return {};
 }
 
 }  // namespace mirvolt::cocoa

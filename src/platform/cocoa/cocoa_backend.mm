@@ -1,8 +1,7 @@
 // core::run on macOS: NSApplication, its delegate and the set-up step. Start reading here; the
 // menu is in menu_bar.mm, the window in main_window.mm, the web view's drag handling in
 // web_view.mm, the app-local scheme in app_scheme.mm, the page-facing answers in
-// web_policies.mm, the bridge in bridge_channel.mm and the set-theme appearance in
-// appearance.mm.
+// web_policies.mm and the bridge in bridge_channel.mm.
 //
 // Memory: the backend is built without ARC. Everything it makes here lives until the process
 // ends (the application quits by exit()), so nothing below is released.
@@ -133,7 +132,7 @@ namespace mirvolt::core {
 // AppKit's start-up has nothing that could go ahead of the context.
 void warmUp() {}
 
-RunError run(AppBuilder, AppContext context) {
+RunError run(AppContext context) {
   if (context.config.app.windows.empty()) return BuildFailed{"the configuration has no window"};
 
   // The shell owns the context for the rest of the process.

@@ -44,8 +44,8 @@ void installViewScripts(WKUserContentController* controller) {
   }
 }
 
-WKWebViewConfiguration* webViewConfiguration(const core::WindowConfig& record,
-                                             const core::AppContext& context) {
+core::Result<WKWebViewConfiguration*> webViewConfiguration(const core::WindowConfig& record,
+                                                           const core::AppContext& context) {
   WKWebViewConfiguration* configuration = [[[WKWebViewConfiguration alloc] init] autorelease];
   // Cookies and storage persist between runs in the system web view's default store.
   [configuration setWebsiteDataStore:[WKWebsiteDataStore defaultDataStore]];
@@ -57,7 +57,7 @@ WKWebViewConfiguration* webViewConfiguration(const core::WindowConfig& record,
   [configuration setURLSchemeHandler:scheme forURLScheme:toNSString(core::kAppScheme)];
 
   WKUserContentController* content = [[[WKUserContentController alloc] init] autorelease];
-  installBridge(content, context, record);
+  MIRVOLT_TRY_STEP(installBridge(content, context, record));
   installViewScripts(content);
   [configuration setUserContentController:content];
 
@@ -113,9 +113,9 @@ core::Result<void> createMainWindow(const core::WindowConfig& record,
     if (record.contentProtected) [window setSharingType:NSWindowSharingNone];
     // No appearance of its own: the window follows the application's, which follows the system.
 
-    MirvoltWebView* webView =
-        [[MirvoltWebView alloc] initWithFrame:content
-                                configuration:webViewConfiguration(record, context)];
+    MIRVOLT_TRY(WKWebViewConfiguration * configuration, webViewConfiguration(record, context));
+    MirvoltWebView* webView = [[MirvoltWebView alloc] initWithFrame:content
+                                                      configuration:configuration];
     if (!webView) return core::Error{"cannot create the web view"};
     MirvoltWebPolicies* policies = [[MirvoltWebPolicies alloc] init];
     MirvoltWindowNotices* notices = [[MirvoltWindowNotices alloc] initWithWebView:webView];

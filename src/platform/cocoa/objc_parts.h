@@ -1,6 +1,6 @@
 // The macOS backend's Objective-C declarations shared between its .mm files. Only the backend's
 // own .mm files include this header; the rest of the program sees the plain C++ headers next to
-// it (menu_bar.hpp, main_window.hpp, appearance.hpp) and shell/backend.hpp.
+// it (menu_bar.hpp, main_window.hpp, console_writer.hpp) and core/program/backend.hpp.
 #pragma once
 
 #ifndef __OBJC__
@@ -60,9 +60,10 @@ core::Result<void> catchingExceptions(Step&& step) {
 
 /// Injects the bridge's page-side scripts into the top-level documents of the web views made
 /// with this controller and registers the bridge's message handler in the bridge's own script
-/// world. The controller keeps the handler for the life of the process.
-void installBridge(WKUserContentController* controller, const core::AppContext& context,
-                   const core::WindowConfig& window);
+/// world. The controller keeps the handler for the life of the process. Fails when the per-run
+/// key cannot be made.
+core::Result<void> installBridge(WKUserContentController* controller,
+                                 const core::AppContext& context, const core::WindowConfig& window);
 
 }  // namespace mirvolt::cocoa
 
@@ -99,8 +100,6 @@ void installBridge(WKUserContentController* controller, const core::AppContext& 
 /// only when the window record accepts first clicks.
 /// Its context menu is trimmed in context_menu.mm, its background in host_page_background.mm.
 @interface MirvoltWebView : WKWebView
-/// Where the shell's drag events go; the program registers no listener on it.
-- (mirvolt::core::DragEventSink&)dragEvents;
 /// Back, forward, reload or home, as the view's key equivalents and context menu ask.
 - (void)performViewCommand:(mirvolt::core::view::ViewCommand)command;
 /// The window record's acceptFirstMouse (NO until set).

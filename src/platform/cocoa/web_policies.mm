@@ -217,8 +217,8 @@ core::FrameLoadReport reportOfError(NSError* error) {
   (void)webView;
   (void)configuration;
   (void)windowFeatures;
-  // The core never allows one (core::decideNewWindow() is false), and the shell has no second
-  // web view to give. A link the user activated is told so.
+  // The core never allows one (core::decideNavigation drops new windows), and the shell has no
+  // second web view to give. A link the user activated is told so.
   core::DroppedRequest dropped;
   dropped.kind = core::DroppedKind::NewWindow;
   dropped.userGesture = [navigationAction navigationType] == WKNavigationTypeLinkActivated;

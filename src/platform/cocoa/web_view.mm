@@ -3,25 +3,18 @@
 // WKWebView is the dragging destination of its own area and hands drags on to the page. These
 // overrides answer every dragging-destination call themselves and never call super, so neither
 // the host page nor the dashboard sees dragenter, dragover or drop, whatever the drag's source.
-// Each call becomes the shell's drag event (kind, file paths, position from the view's top left
-// corner) and goes to the window's event sink. It also carries the web view's own key
+// It also carries the web view's own key
 // equivalents: history, reload and home.
 #import "platform/cocoa/objc_parts.h"
 
 #include <string>
-#include <vector>
 
 #include "core/menus/view_shortcuts.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/first_click.hpp"
 
 @implementation MirvoltWebView {
-  mirvolt::core::DragEventSink dragEvents_;
   BOOL acceptFirstMouse_;
-}
-
-- (mirvolt::core::DragEventSink&)dragEvents {
-  return dragEvents_;
 }
 
 // AppKit asks only about the click that activates an inactive window; the window record's
@@ -88,42 +81,19 @@
   }
 }
 
-- (std::vector<std::string>)filePathsOf:(id<NSDraggingInfo>)drag {
-  std::vector<std::string> paths;
-  NSArray* urls = [[drag draggingPasteboard]
-      readObjectsForClasses:@[ [NSURL class] ]
-                    options:@{NSPasteboardURLReadingFileURLsOnlyKey : @(YES)}];
-  for (id item in urls) {
-    if (![item isKindOfClass:[NSURL class]] || ![item isFileURL]) continue;
-    const char* path = [item fileSystemRepresentation];
-    if (path) paths.emplace_back(path);
-  }
-  return paths;
-}
-
-- (void)postDrag:(id<NSDraggingInfo>)drag kind:(mirvolt::core::DragKind)kind {
-  mirvolt::core::DragEvent event;
-  event.kind = kind;
-  if (kind != mirvolt::core::DragKind::Leave) event.paths = [self filePathsOf:drag];
-  const NSPoint inView = [self convertPoint:[drag draggingLocation] fromView:nil];
-  event.x = inView.x;
-  event.y = [self isFlipped] ? inView.y : NSHeight([self bounds]) - inView.y;
-  dragEvents_.post(event);
-}
-
 // Reporting a copy operation (rather than none) tells the system the drag is handled here.
 - (NSDragOperation)draggingEntered:(id<NSDraggingInfo>)sender {
-  [self postDrag:sender kind:mirvolt::core::DragKind::Enter];
+  (void)sender;
   return NSDragOperationCopy;
 }
 
 - (NSDragOperation)draggingUpdated:(id<NSDraggingInfo>)sender {
-  [self postDrag:sender kind:mirvolt::core::DragKind::Over];
+  (void)sender;
   return NSDragOperationCopy;
 }
 
 - (void)draggingExited:(id<NSDraggingInfo>)sender {
-  [self postDrag:sender kind:mirvolt::core::DragKind::Leave];
+  (void)sender;
 }
 
 - (BOOL)prepareForDragOperation:(id<NSDraggingInfo>)sender {
@@ -132,7 +102,7 @@
 }
 
 - (BOOL)performDragOperation:(id<NSDraggingInfo>)sender {
-  [self postDrag:sender kind:mirvolt::core::DragKind::Drop];
+  (void)sender;
   return YES;
 }
 

@@ -12,11 +12,9 @@
 
 #include "core/bridge/dispatch.hpp"
 #include "core/bridge/key.hpp"
-#include "core/bridge/window_themes.hpp"
 #include "core/page_scripts/page_scripts.hpp"
 #include "core/text/app_origin.hpp"
 #include "platform/gtk/console_writer.hpp"
-#include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/view_state.hpp"
 
@@ -25,36 +23,11 @@ namespace {
 
 namespace bridge = core::bridge;
 
-// Whether the application's GtkSettings look dark now: the one GtkSettings of the whole
-// application, which every window and every web view's prefers-color-scheme follow.
-bool applicationSettingsLookDark() {
-  gboolean preferDark = FALSE;
-  gchar* name = nullptr;
-  if (GtkSettings* settings = gtk_settings_get_default())
-    g_object_get(settings, "gtk-application-prefer-dark-theme", &preferDark, "gtk-theme-name",
-                 &name, nullptr);
-  GCharPtr owned(name);
-  return core::appearance::settingsLookDark(preferDark, name ? name : "");
-}
-
-// Sets the application's own choice on the loop, once the bridge's handler has returned
-// (desktop_appearance.cpp weighs it against the desktop's preference).
-void postAppearance(core::appearance::Override choice) {
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer d) -> gboolean {
-        setAppearanceOverride(*static_cast<core::appearance::Override*>(d));
-        return G_SOURCE_REMOVE;
-      },
-      new core::appearance::Override(choice),
-      [](gpointer d) { delete static_cast<core::appearance::Override*>(d); });
-}
-
 struct Channel {
   const core::AppContext* context;
   WebKitWebView* view;
   std::string windowLabel;
-  bridge::WindowThemes themes{postAppearance, applicationSettingsLookDark};
+  std::string_view key;
 };
 
 void replyWith(WebKitScriptMessageReply* reply, JSCValue* message, const std::string* json) {
@@ -78,8 +51,7 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
     GCharPtr s(jsc_value_to_string(message));
     if (s) text = s.get();
   }
-  const bridge::Session session =
-      bridge::singleWindowSession(ch.context->permissions.table, ch.windowLabel);
+  const bridge::Session session{ch.key};
   // The only top-level document that can be sending is the one the view last committed.
   const bridge::Outcome outcome = bridge::dispatch(session, text, viewState(ch.view).committedUri);
 
@@ -88,8 +60,6 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
     writeConsoleLine(line->line);
   } else if (const auto* r = std::get_if<bridge::Reply>(&outcome)) {
     answer = r->json;
-  } else if (const auto* p = std::get_if<bridge::Perform>(&outcome)) {
-    answer = ch.themes.perform(*p);
   }
   replyWith(reply, message, answer ? &*answer : nullptr);
   return TRUE;
@@ -111,6 +81,7 @@ void addScript(WebKitUserContentManager* manager, const std::string& source, con
 
 core::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
                                  const core::AppContext& context) {
+  MIRVOLT_TRY(const std::string_view key, bridge::bridgeKey());
   const std::string world(bridge::kScriptWorld);
   const std::string handler(bridge::kHandlerName);
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(
@@ -119,7 +90,7 @@ core::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebVie
 
   // The channel lives as long as the handler can fire: it is freed with the signal connection
   // on the content manager, the object that emits it.
-  auto* channel = new Channel{&context, webView, context.mainWindow().label};
+  auto* channel = new Channel{&context, webView, context.mainWindow().label, key};
   const std::string signal = "script-message-with-reply-received::" + handler;
   g_signal_connect_data(
       manager, signal.c_str(), G_CALLBACK(onMessage), channel,
@@ -127,7 +98,7 @@ core::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebVie
 
   // The relay first, so that it usually listens before the main-world part says hello; the
   // two scripts complete the exchange in either order.
-  addScript(manager, bridge::relayScript(bridge::bridgeKey()), world.c_str());
+  addScript(manager, bridge::relayScript(key), world.c_str());
   addScript(manager, bridge::mainWorldScript(channel->windowLabel), nullptr);
   if (context.config.app.withGlobalApi)
     for (std::string_view api : context.globalApiScripts)

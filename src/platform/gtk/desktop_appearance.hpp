@@ -1,6 +1,6 @@
 // The application's appearance on GTK: the desktop's colour-scheme preference from the settings
-// portal, followed at run time, and the application's own choice from a granted set-theme, both
-// carried onto the one GtkSettings that every window, the menu and each web view's
+// portal, followed at run time, and the application's own choice (mirvolt-check's light and
+// dark), both carried onto the one GtkSettings that every window, the menu and each web view's
 // prefers-color-scheme read. The decision itself is core::appearance::decideAppearance.
 #pragma once
 

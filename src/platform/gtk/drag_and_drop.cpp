@@ -20,8 +20,8 @@ void cancelPendingLeave(DragState* state) {
   }
 }
 
-void post(DragState* state, const core::DragEvent& event) {
-  state->sink.post(event);
+// The shell's report of a drag: one debug line an event.
+void post(DragState*, const core::DragEvent& event) {
   g_debug("drag %s at %.0f,%.0f with %zu path(s)", core::dragKindName(event.kind).data(), event.x,
           event.y, event.paths.size());
 }

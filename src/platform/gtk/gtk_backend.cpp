@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 #include "core/program/startup_trace.hpp"
 #include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
+#include "platform/gtk/gerror_result.hpp"
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/web_context.hpp"
 #include "platform/gtk/webkitgtk_compat.hpp"
@@ -63,24 +63,18 @@ void onActivate(GtkApplication* app, gpointer data) {
   const auto failure = core::runSetup(
       shell->context->config,
       [&](const core::WindowConfig& record) -> core::Result<void> {
-        // The standard library's throws (an allocation that fails) fail the set-up step too.
-        try {
-          core::Result<GObjectPtr<WebKitWebView>> view = core::Error{""};
-          if (shell->earlyView && &record == shell->earlyRecord) {
-            view = std::move(*shell->earlyView);
-            shell->earlyView.reset();
-          } else {
-            if (!shell->webContext) shell->webContext = makeWebContext(*shell->context);
-            view = createHostView(shell->webContext, record, *shell->context);
-          }
-          if (!view) return core::Error{view.error()};
-          auto made = createMainWindow(app, std::move(view).value(), record, *shell->context);
-          if (!made) return core::Error{made.error()};
-          shell->mainWindow = made.value();
-          return {};
-        } catch (const std::exception& e) {
-          return core::Error{e.what()};
+        core::Result<GObjectPtr<WebKitWebView>> view = core::Error{""};
+        if (shell->earlyView && &record == shell->earlyRecord) {
+          view = std::move(*shell->earlyView);
+          shell->earlyView.reset();
+        } else {
+          if (!shell->webContext) shell->webContext = makeWebContext(*shell->context);
+          view = createHostView(shell->webContext, record, *shell->context);
         }
+        MIRVOLT_TRY(GObjectPtr<WebKitWebView> made, std::move(view));
+        MIRVOLT_TRY(shell->mainWindow,
+                    createMainWindow(app, std::move(made), record, *shell->context));
+        return {};
       },
       std::cerr);
   if (failure) {
@@ -117,13 +111,9 @@ bool anotherInstanceRuns(const std::string& identifier) {
 void startFirstWindowEarly(Shell& shell) {
   for (const core::WindowConfig& record : shell.context->config.app.windows) {
     if (!record.create) continue;
-    try {
-      shell.webContext = makeWebContext(*shell.context);
-      core::trace::mark("web-context");
-      shell.earlyView = createHostView(shell.webContext, record, *shell.context);
-    } catch (const std::exception& e) {
-      shell.earlyView = core::Error{e.what()};
-    }
+    shell.webContext = makeWebContext(*shell.context);
+    core::trace::mark("web-context");
+    shell.earlyView = createHostView(shell.webContext, record, *shell.context);
     shell.earlyRecord = &record;
     return;
   }
@@ -138,10 +128,10 @@ GtkApplication* createApplication(const core::Config& config) {
   const std::string& identifier = config.identifier;
   GObjectPtr<GtkApplication> app(
       gtk_application_new(identifier.c_str(), G_APPLICATION_DEFAULT_FLAGS));
-  GError* raw = nullptr;
-  const bool registered = g_application_register(G_APPLICATION(app.get()), nullptr, &raw);
-  const GErrorPtr noBus(raw);
-  if (registered) return app.release();
+  const auto registered = withGError([&](GError** error) {
+    return g_application_register(G_APPLICATION(app.get()), nullptr, error);
+  });
+  if (registered && registered.value()) return app.release();
   app.reset();
   return gtk_application_new(nullptr, G_APPLICATION_NON_UNIQUE);
 }
@@ -165,7 +155,7 @@ void warmUp() {
 
 // The process-wide effects of the GTK backend are all made here, in this order (main.cpp has
 // already installed the terminate handler that reports an escaped exception).
-RunError run(AppBuilder, AppContext context) {
+RunError run(AppContext context) {
   using namespace mirvolt::gtk;
   // Standard output is the host page's console lines: a reader that leaves does not end the
   // program, and the shell's traces go to standard error.

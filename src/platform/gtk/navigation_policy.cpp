@@ -12,7 +12,7 @@ namespace mirvolt::gtk {
 namespace {
 
 // Returning no web view means nothing opens; the page that asked stays where it is. The
-// shell never creates a second web view (core::decideNewWindow() is false).
+// shell never creates a second web view (core::decideNavigation drops new windows).
 GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
 bool isAttachment(WebKitURIResponse* response) {

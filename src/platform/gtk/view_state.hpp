@@ -24,7 +24,6 @@ struct DragState {
   ~DragState();
 
   core::DragTracker tracker;
-  core::DragEventSink sink;
   guint pendingLeave =
       0;  ///< GTK reports a leave just before a drop: wait a turn to tell them apart
 };
