@@ -8,8 +8,11 @@ import { LineProcess } from './lib/process.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
-/** Starts the second site on 127.0.0.1:port; resolves once it listens. */
-export async function startThirdParty(d, port = 48444) {
+/**
+ * Starts the second site on 127.0.0.1:port, named `host` in its origin (127.0.0.1 or localhost:
+ * the dashboard's certificate covers both); resolves once it listens.
+ */
+export async function startThirdParty(d, port = 48444, host = '127.0.0.1') {
   const certs = path.dirname(d.caCert);
   const args = [path.join(here, 'third_party_server.mjs'), '--port', String(port),
     '--cert', path.join(certs, 'server.crt'), '--key', path.join(certs, 'server.key')];
@@ -26,7 +29,7 @@ export async function startThirdParty(d, port = 48444) {
     throw e;
   }
   return {
-    origin: `https://127.0.0.1:${port}`,
+    origin: `https://${host}:${port}`,
     requests: () => events().filter((ev) => ev.event !== 'ready'),
     stop: () => proc.stop(),
   };

@@ -9,6 +9,10 @@
 namespace mirvolt::gtk {
 namespace {
 
+// Marks a content manager whose view has the rule list: only then may the host page take
+// every site's cookies.
+constexpr char kRulesInPlace[] = "mirvolt-cookie-rules-in-place";
+
 struct Pending {
   GObjectPtr<WebKitUserContentManager> manager;
   GObjectPtr<WebKitUserContentFilterStore> store;
@@ -20,9 +24,12 @@ struct Pending {
 void finish(std::unique_ptr<Pending> pending, ContentFilterPtr filter, GErrorPtr error) {
   if (filter) {
     webkit_user_content_manager_add_filter(pending->manager.get(), filter.get());
+    g_object_set_data(G_OBJECT(pending->manager.get()), kRulesInPlace, GINT_TO_POINTER(1));
   } else {
-    g_printerr("mirvolt: third-party cookies are not held back: %s\n",
-               error ? error->message : "the rule list could not be made");
+    g_printerr(
+        "mirvolt: no site keeps cookies in this run, as the third-party cookie rules "
+        "could not be made: %s\n",
+        error ? error->message : "no reason given");
   }
   pending->done();
 }
@@ -67,12 +74,17 @@ void applyCookieAcceptance(WebKitWebView* view, const std::string& topLevelUri) 
   WebKitWebsiteDataManager* data =
       webkit_web_context_get_website_data_manager(webkit_web_view_get_context(view));
   WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data);
-  switch (core::cookieAcceptanceFor(topLevelUri)) {
+  const bool rulesInPlace =
+      g_object_get_data(G_OBJECT(webkit_web_view_get_user_content_manager(view)), kRulesInPlace);
+  switch (core::cookieAcceptanceFor(topLevelUri, rulesInPlace)) {
     case core::CookieAcceptance::Always:
       webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
       break;
     case core::CookieAcceptance::NoThirdParty:
       webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+      break;
+    case core::CookieAcceptance::Never:
+      webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NEVER);
       break;
   }
 }
