@@ -134,22 +134,35 @@ describe('the dashboard\'s cookies follow its own documents and only them', { co
     });
   });
 
-  test('when the rule list cannot be stored, one line on standard error and no site keeps a cookie', async (t) => {
-    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
-      // A file where the compiled list's folder belongs: the engine can neither load nor store it.
-      const folder = path.join(s.env.XDG_DATA_HOME, 'co.mirvolt.app');
-      fs.mkdirSync(folder, { recursive: true });
-      fs.writeFileSync(path.join(folder, 'content-filters'), 'not a folder\n');
-      const m = await launchMirvolt(s, d);
-      cleanup(t, m);
+  test('when the rule list can be neither loaded nor stored, one line on standard error and no site under the host page keeps or sends a cookie', async (t) => {
+    await withMirvolt(t, {}, async ({ s, d, m }) => {
       const tp = await startThirdParty(d, 48445, 'localhost');
       cleanup(t, tp);
+      // A run with the rules: the third party's script cookie is stored (never sent).
       await frameReady(d);
-      const line = await m.waitForStderrLine(/^mirvolt: /);
+      assert.deepEqual((await d.eval(SIGN_IN_AND_ASK)).fetched, { authorised: true });
+      assert.deepEqual((await thirdPartyOwnCookies(d, tp)).sent, ['', '']);
+      await m.stop();
+
+      // A file where the compiled list's folder belongs: the engine can neither load nor store it.
+      const filters = path.join(s.env.XDG_DATA_HOME, 'co.mirvolt.app', 'content-filters');
+      fs.rmSync(filters, { recursive: true, force: true });
+      fs.writeFileSync(filters, 'not a folder\n');
+      d.clear();
+      const again = await launchMirvolt(s, d);
+      cleanup(t, again);
+      await frameReady(d);
+      const line = await again.waitForStderrLine(/^mirvolt: /);
       t.diagnostic(line);
-      assert.equal(m.stderr().split('\n').filter((l) => l.startsWith('mirvolt: ')).length, 1);
+      assert.match(line, /^mirvolt: no site keeps cookies in this run/);
+      assert.equal(again.stderr().split('\n').filter((l) => l.startsWith('mirvolt: ')).length, 1);
+      const before = tp.requests().length;
       const own = await thirdPartyOwnCookies(d, tp);
-      assert.deepEqual(own, { scriptSees: ['', ''], sent: ['', ''] });
+      t.diagnostic(`the third party's script reads ${JSON.stringify(own.scriptSees)}`);
+      assert.ok(own.scriptSees.every((c) => !c.includes('tpheader')), JSON.stringify(own));
+      assert.deepEqual(tp.requests().slice(before).map((r) => r.cookie), ['', '']);
+      const asked = await thirdPartyProbe(d, tp, 'localhost');
+      assert.ok(Object.values(asked).every((c) => c === ''), JSON.stringify(asked));
     });
   });
 });

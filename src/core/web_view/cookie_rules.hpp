@@ -25,7 +25,7 @@ namespace mirvolt::core {
 enum class CookieAcceptance {
   Always,        ///< any site may set cookies; the rule list narrows it
   NoThirdParty,  ///< the engine's default: only the top-level site
-  Never,         ///< no site keeps a cookie
+  Never,         ///< no site keeps a cookie or is sent one kept in an earlier run
 };
 
 /// Accept-always is for the host page and its dashboard frame only, and only with the rule list

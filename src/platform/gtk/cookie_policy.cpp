@@ -9,12 +9,41 @@
 namespace mirvolt::gtk {
 namespace {
 
-// Marks a content manager whose view has the rule list: only then may the host page take
-// every site's cookies.
+// Marks a view that has the rule list: only then may the host page take every site's cookies.
 constexpr char kRulesInPlace[] = "mirvolt-cookie-rules-in-place";
 
+WebKitCookieManager* cookieManagerOf(WebKitWebView* view) {
+  return webkit_website_data_manager_get_cookie_manager(
+      webkit_web_context_get_website_data_manager(webkit_web_view_get_context(view)));
+}
+
+void setAcceptPolicy(WebKitWebView* view, core::CookieAcceptance acceptance) {
+  WebKitCookieManager* cookies = cookieManagerOf(view);
+  switch (acceptance) {
+    case core::CookieAcceptance::Always:
+      webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
+      break;
+    case core::CookieAcceptance::NoThirdParty:
+      webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+      break;
+    case core::CookieAcceptance::Never:
+      webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NEVER);
+      break;
+  }
+}
+
+// Without the rule list, the engine would still send the cookies it kept in earlier runs (a
+// third party's script cookies among them) whatever the accept policy: the run gets an empty
+// cookie store of its own, an SQLite database in memory (the engine hands the name to SQLite
+// as it is), and the persistent store is left as it is for the next run.
+void holdBackEveryCookie(WebKitWebView* view) {
+  setAcceptPolicy(view, core::CookieAcceptance::Never);
+  webkit_cookie_manager_set_persistent_storage(cookieManagerOf(view),
+                                               ":memory:", WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+}
+
 struct Pending {
-  GObjectPtr<WebKitUserContentManager> manager;
+  GObjectPtr<WebKitWebView> view;
   GObjectPtr<WebKitUserContentFilterStore> store;
   std::string identifier;
   std::string rules;
@@ -22,10 +51,13 @@ struct Pending {
 };
 
 void finish(std::unique_ptr<Pending> pending, ContentFilterPtr filter, GErrorPtr error) {
+  WebKitWebView* view = pending->view.get();
   if (filter) {
-    webkit_user_content_manager_add_filter(pending->manager.get(), filter.get());
-    g_object_set_data(G_OBJECT(pending->manager.get()), kRulesInPlace, GINT_TO_POINTER(1));
+    webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(view),
+                                           filter.get());
+    g_object_set_data(G_OBJECT(view), kRulesInPlace, GINT_TO_POINTER(1));
   } else {
+    holdBackEveryCookie(view);
     g_printerr(
         "mirvolt: no site keeps cookies in this run, as the third-party cookie rules "
         "could not be made: %s\n",
@@ -58,10 +90,10 @@ void onLoaded(GObject* store, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void installCookieRules(WebKitUserContentManager* manager, const std::string& storeDir,
+void installCookieRules(WebKitWebView* view, const std::string& storeDir,
                         std::string_view dashboardOrigin, std::function<void()> done) {
   auto* pending = new Pending{};
-  pending->manager.reset(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)));
+  pending->view.reset(WEBKIT_WEB_VIEW(g_object_ref(view)));
   pending->store.reset(webkit_user_content_filter_store_new(storeDir.c_str()));
   pending->rules = core::thirdPartyCookieRules(dashboardOrigin);
   pending->identifier = core::cookieRulesIdentifier(pending->rules);
@@ -71,22 +103,8 @@ void installCookieRules(WebKitUserContentManager* manager, const std::string& st
 }
 
 void applyCookieAcceptance(WebKitWebView* view, const std::string& topLevelUri) {
-  WebKitWebsiteDataManager* data =
-      webkit_web_context_get_website_data_manager(webkit_web_view_get_context(view));
-  WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data);
-  const bool rulesInPlace =
-      g_object_get_data(G_OBJECT(webkit_web_view_get_user_content_manager(view)), kRulesInPlace);
-  switch (core::cookieAcceptanceFor(topLevelUri, rulesInPlace)) {
-    case core::CookieAcceptance::Always:
-      webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
-      break;
-    case core::CookieAcceptance::NoThirdParty:
-      webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
-      break;
-    case core::CookieAcceptance::Never:
-      webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NEVER);
-      break;
-  }
+  const bool rulesInPlace = g_object_get_data(G_OBJECT(view), kRulesInPlace) != nullptr;
+  setAcceptPolicy(view, core::cookieAcceptanceFor(topLevelUri, rulesInPlace));
 }
 
 }  // namespace mirvolt::gtk
