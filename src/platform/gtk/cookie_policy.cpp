@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/text/app_origin.hpp"
 #include "core/web_view/cookie_rules.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 
@@ -11,10 +12,23 @@ namespace {
 
 // Marks a view that has the rule list: only then may the host page take every site's cookies.
 constexpr char kRulesInPlace[] = "mirvolt-cookie-rules-in-place";
+// Marks a view whose web context has been given an empty cookie store for the run.
+constexpr char kEmptyStore[] = "mirvolt-empty-cookie-store";
 
 WebKitCookieManager* cookieManagerOf(WebKitWebView* view) {
   return webkit_website_data_manager_get_cookie_manager(
       webkit_web_context_get_website_data_manager(webkit_web_view_get_context(view)));
+}
+
+// Without the rule list, the engine would still send the cookies it kept in earlier runs (a
+// third party's script cookies among them) whatever the accept policy: the run gets an empty
+// cookie store of its own, an SQLite database in memory (the engine hands the name to SQLite
+// as it is), and the persistent store is left as it is for the next run.
+void useAnEmptyCookieStore(WebKitWebView* view) {
+  if (g_object_get_data(G_OBJECT(view), kEmptyStore)) return;
+  webkit_cookie_manager_set_persistent_storage(cookieManagerOf(view),
+                                               ":memory:", WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  g_object_set_data(G_OBJECT(view), kEmptyStore, GINT_TO_POINTER(1));
 }
 
 void setAcceptPolicy(WebKitWebView* view, core::CookieAcceptance acceptance) {
@@ -28,18 +42,9 @@ void setAcceptPolicy(WebKitWebView* view, core::CookieAcceptance acceptance) {
       break;
     case core::CookieAcceptance::Never:
       webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NEVER);
+      useAnEmptyCookieStore(view);
       break;
   }
-}
-
-// Without the rule list, the engine would still send the cookies it kept in earlier runs (a
-// third party's script cookies among them) whatever the accept policy: the run gets an empty
-// cookie store of its own, an SQLite database in memory (the engine hands the name to SQLite
-// as it is), and the persistent store is left as it is for the next run.
-void holdBackEveryCookie(WebKitWebView* view) {
-  setAcceptPolicy(view, core::CookieAcceptance::Never);
-  webkit_cookie_manager_set_persistent_storage(cookieManagerOf(view),
-                                               ":memory:", WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 }
 
 struct Pending {
@@ -57,7 +62,9 @@ void finish(std::unique_ptr<Pending> pending, ContentFilterPtr filter, GErrorPtr
                                            filter.get());
     g_object_set_data(G_OBJECT(view), kRulesInPlace, GINT_TO_POINTER(1));
   } else {
-    holdBackEveryCookie(view);
+    // Before the host page's first load, so that not even its first requests go out under
+    // the accept-always policy the web context starts with.
+    applyCookieAcceptance(view, std::string(core::kAppRootUrl));
     g_printerr(
         "mirvolt: no site keeps cookies in this run, as the third-party cookie rules "
         "could not be made: %s\n",
