@@ -38,6 +38,8 @@
 // /__control/stream/VIA and a WebSocket on /__control/socket/VIA each answer
 // {"authorised":true|false} from the cookies the request carried (VIA names the caller in the
 // request report; the socket's handshake is reported with "upgrade":"websocket").
+// /__control/service-worker.js, registered for the scope "/", answers
+// /__control/through-service-worker by asking /__control/whoami/dashboard-service-worker.
 //
 // The server listens on 127.0.0.1 only, whatever host name it serves under.
 
@@ -263,6 +265,17 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
     if (req.method === 'GET' && new RegExp(`^/__control/stream/${CALLER}$`).test(url.pathname)) {
       res.writeHead(200, { ...headers, 'Content-Type': 'text/event-stream', Connection: 'keep-alive' });
       res.write(`data: ${JSON.stringify({ authorised: isSignedIn(req.headers.cookie) })}\n\n`);
+      return;
+    }
+    if (req.method === 'GET' && url.pathname === '/__control/service-worker.js') {
+      // Answers /__control/through-service-worker with /__control/whoami/dashboard-service-worker.
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/javascript; charset=utf-8', 'Service-Worker-Allowed': '/' });
+      res.end(`self.addEventListener('fetch', (e) => {
+  if (new URL(e.request.url).pathname === '/__control/through-service-worker')
+    e.respondWith(fetch('/__control/whoami/dashboard-service-worker'));
+});
+self.addEventListener('activate', (e) => e.waitUntil(self.clients.claim()));
+`);
       return;
     }
     if (req.method === 'GET' && url.pathname === '/__control/config.js') {

@@ -1,7 +1,8 @@
 // Which requests carry the dashboard's cookies, with the dashboard on a site of its own
 // (dashboard.test, framed by mirvolt://localhost): after a sign-in that sets an HttpOnly
 // SameSite=Strict cookie by header, every request the dashboard's own documents make to its
-// origin carries it (fetch, EventSource, WebSocket, a worker's fetch, the document itself);
+// origin carries it (fetch, EventSource, WebSocket, a worker's and a service worker's fetch, the
+// document itself);
 // a third party the dashboard embeds, on another host or on https://localhost (the host page's
 // host), keeps no cookie of its own and is sent none of the dashboard's. Each check reads what
 // the servers received.
@@ -70,11 +71,21 @@ async function thirdPartyOwnCookies(d, tp) {
   return { scriptSees: seen, sent };
 }
 
-/** Lets the third party ask the dashboard's origin; resolves with what the dashboard's server got from it. */
+/**
+ * Lets the third party ask the dashboard's origin from its frame and from a service worker of
+ * its own; resolves with what the dashboard's server got from it.
+ */
 async function thirdPartyProbe(d, tp, via) {
   d.clear();
   await embed(d, `${tp.origin}/probe?dashboard=${encodeURIComponent(d.origin)}&via=${via}`);
   await d.waitFor((x) => x.kind === 'message' && x.origin === tp.origin && x.data?.type === 'third-party-probed' && x.data.via === via);
+  // The first frame registers the worker, the second one (which it controls) asks through it.
+  for (const expected of ['registered', 'asked']) {
+    d.clear();
+    await embed(d, `${tp.origin}/service-worker-probe?dashboard=${encodeURIComponent(d.origin)}&via=${via}`);
+    const r = await d.waitFor((x) => x.kind === 'message' && x.origin === tp.origin && x.data?.type === 'third-party-service-worker');
+    assert.equal(r.data.state, expected, `${tp.origin}'s service worker`);
+  }
   const asked = dashboardRequests(d).filter((r) => r.path.endsWith(`/${via}`) || r.path.includes(`/${via}-`));
   return Object.fromEntries(asked.map((r) => [r.path, r.cookie]));
 }
@@ -85,7 +96,7 @@ const THIRD_PARTIES = [
 ];
 
 describe('the dashboard\'s cookies follow its own documents and only them', { concurrency: TEST_CONCURRENCY }, () => {
-  test('after a sign-in, fetch, WebSocket, EventSource, a worker and the document itself are all authorised', async (t) => {
+  test('after a sign-in, fetch, WebSocket, EventSource, a worker, a service worker and the document itself are all authorised', async (t) => {
     await withMirvolt(t, {}, async ({ d }) => {
       await frameReady(d);
       const answers = await d.eval(SIGN_IN_AND_ASK);
@@ -99,13 +110,22 @@ describe('the dashboard\'s cookies follow its own documents and only them', { co
         assert.ok(SIGNED_IN(byPath[p]?.cookie ?? ''), `${p} carried ${JSON.stringify(byPath[p])}`);
       assert.equal(byPath['/__control/socket/dashboard'].upgrade, 'websocket');
 
-      // The frame's next document: its request carries the session too.
+      // A service worker, which controls the frame's next document; that document's request
+      // carries the session too.
+      assert.equal(await d.eval(`navigator.serviceWorker.register('/__control/service-worker.js', { scope: '/' })
+        .then(() => navigator.serviceWorker.ready).then(() => true)`), true);
       const before = dashboardRequests(d).length;
       d.clear();
       d.command({ do: 'reload' });
       await frameReady(d);
       const page = dashboardRequests(d).slice(before).find((r) => r.path === '/');
       assert.ok(SIGNED_IN(page.cookie), `the reloaded document carried ${JSON.stringify(page.cookie)}`);
+      assert.deepEqual(await d.eval(`(async () => {
+        if (!navigator.serviceWorker.controller) return 'not controlled';
+        return (await fetch('/__control/through-service-worker')).json();
+      })()`), authorised);
+      const fromWorker = dashboardRequests(d).filter((r) => r.path === '/__control/whoami/dashboard-service-worker');
+      assert.ok(fromWorker.length === 1 && SIGNED_IN(fromWorker[0].cookie), JSON.stringify(fromWorker));
     });
   });
 
@@ -127,6 +147,7 @@ describe('the dashboard\'s cookies follow its own documents and only them', { co
           [`/__control/whoami/${via}-image`]: '',
           [`/__control/stream/${via}`]: '',
           [`/__control/socket/${via}`]: '',
+          [`/__control/whoami/${via}-service-worker`]: '',
         }, name);
       }
       // The dashboard itself is still signed in.

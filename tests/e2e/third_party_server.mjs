@@ -7,6 +7,8 @@
 //   /probe       ?dashboard=ORIGIN&via=NAME: a page that asks the dashboard's origin with a fetch,
 //                an image, an EventSource and a WebSocket (the dashboard's fixture server says
 //                what each carried), then posts {type:'third-party-probed', via} to its parent
+//   /service-worker.js  ?dashboard=ORIGIN&via=NAME: a service worker that answers
+//                /through-service-worker by asking the dashboard's origin with credentials
 //   /sign-in     401 with a Basic challenge whose realm reads like a password prompt; its body
 //                posts {type:'sign-in-page'} to its parent once a browser shows it
 //   /attachment  a text file sent as an attachment
@@ -52,6 +54,39 @@ const server = https.createServer({ cert: fs.readFileSync(arg('cert')), key: fs.
         settled((done) => { const e = new EventSource(dashboard + '/__control/stream/' + via, { withCredentials: true }); e.onmessage = e.onerror = () => { e.close(); done(); }; }),
         settled((done) => { const w = new WebSocket(dashboard.replace('https:', 'wss:') + '/__control/socket/' + via); w.onclose = done; }),
       ]).then(() => parent.postMessage({ type: 'third-party-probed', via }, '*'));
+    </script>`);
+    return;
+  }
+  if (url.pathname === '/service-worker.js') {
+    const dashboard = url.searchParams.get('dashboard') || '';
+    const via = url.searchParams.get('via') || '';
+    if (!/^https:\/\/[a-z0-9.-]+(:\d+)?$/.test(dashboard) || !/^[a-z0-9-]+$/.test(via)) {
+      res.writeHead(400, { 'Content-Type': 'text/plain' });
+      res.end('bad service worker\n');
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': 'text/javascript; charset=utf-8' });
+    res.end(`self.addEventListener('fetch', (e) => {
+  if (new URL(e.request.url).pathname === '/through-service-worker')
+    e.respondWith(fetch(${JSON.stringify(dashboard)} + '/__control/whoami/' + ${JSON.stringify(via)} + '-service-worker', { mode: 'no-cors', credentials: 'include' })
+      .then(() => new Response('asked'), () => new Response('failed')));
+});
+self.addEventListener('activate', (e) => e.waitUntil(self.clients.claim()));
+`);
+    return;
+  }
+  if (url.pathname === '/service-worker-probe') {
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    res.end(`<!DOCTYPE html><title>third party service worker</title><script>
+      const report = (state) => parent.postMessage({ type: 'third-party-service-worker', state }, '*');
+      (async () => {
+        if (!navigator.serviceWorker.controller) {
+          await navigator.serviceWorker.register('/service-worker.js' + location.search, { scope: '/' });
+          await navigator.serviceWorker.ready;
+          return report('registered');
+        }
+        report(await (await fetch('/through-service-worker')).text());
+      })().catch((e) => report('error ' + e));
     </script>`);
     return;
   }
