@@ -27,7 +27,7 @@ function dashboardRequests(d) {
     .filter((e) => e?.event === 'request');
 }
 
-const SIGNED_IN = (cookie) => cookie.split('; ').includes('dash_session=s1gned');
+const signedIn = (cookie) => cookie.split('; ').includes('dash_session=s1gned');
 
 // Signs in, then asks the dashboard's origin every way a dashboard's script does; each answer is
 // the server's {authorised} (or the name of the error that stopped it).
@@ -99,15 +99,16 @@ describe('the dashboard\'s cookies follow its own documents and only them', { co
   test('after a sign-in, fetch, WebSocket, EventSource, a worker, a service worker and the document itself are all authorised', async (t) => {
     await withMirvolt(t, {}, async ({ d }) => {
       await frameReady(d);
-      const answers = await d.eval(SIGN_IN_AND_ASK);
-      t.diagnostic(`the dashboard's document.cookie: ${JSON.stringify(answers.documentCookie)}`);
+      const { documentCookie, ...answers } = await d.eval(SIGN_IN_AND_ASK);
+      // The engine leaves SameSite=Lax and Strict cookies out of a cross-site frame's
+      // document.cookie, though the frame's requests carry them.
+      t.diagnostic(`the dashboard's document.cookie: ${JSON.stringify(documentCookie)}`);
       const authorised = { authorised: true };
-      assert.deepEqual({ ...answers, documentCookie: undefined },
-        { fetched: authorised, socket: authorised, stream: authorised, worker: authorised, documentCookie: undefined });
+      assert.deepEqual(answers, { fetched: authorised, socket: authorised, stream: authorised, worker: authorised });
       // What the server received, the socket's handshake included.
       const byPath = Object.fromEntries(dashboardRequests(d).map((r) => [r.path, r]));
       for (const p of ['/__control/whoami/dashboard-fetch', '/__control/socket/dashboard', '/__control/stream/dashboard', '/__control/whoami/dashboard-worker'])
-        assert.ok(SIGNED_IN(byPath[p]?.cookie ?? ''), `${p} carried ${JSON.stringify(byPath[p])}`);
+        assert.ok(signedIn(byPath[p]?.cookie ?? ''), `${p} carried ${JSON.stringify(byPath[p])}`);
       assert.equal(byPath['/__control/socket/dashboard'].upgrade, 'websocket');
 
       // A service worker, which controls the frame's next document; that document's request
@@ -119,13 +120,13 @@ describe('the dashboard\'s cookies follow its own documents and only them', { co
       d.command({ do: 'reload' });
       await frameReady(d);
       const page = dashboardRequests(d).slice(before).find((r) => r.path === '/');
-      assert.ok(SIGNED_IN(page.cookie), `the reloaded document carried ${JSON.stringify(page.cookie)}`);
+      assert.ok(signedIn(page.cookie), `the reloaded document carried ${JSON.stringify(page.cookie)}`);
       assert.deepEqual(await d.eval(`(async () => {
         if (!navigator.serviceWorker.controller) return 'not controlled';
         return (await fetch('/__control/through-service-worker')).json();
       })()`), authorised);
       const fromWorker = dashboardRequests(d).filter((r) => r.path === '/__control/whoami/dashboard-service-worker');
-      assert.ok(fromWorker.length === 1 && SIGNED_IN(fromWorker[0].cookie), JSON.stringify(fromWorker));
+      assert.ok(fromWorker.length === 1 && signedIn(fromWorker[0].cookie), JSON.stringify(fromWorker));
     });
   });
 
