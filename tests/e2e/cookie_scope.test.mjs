@@ -3,8 +3,8 @@
 // SameSite=Strict cookie by header, every request the dashboard's own documents make to its
 // origin carries it (fetch, EventSource, WebSocket, a worker's and a service worker's fetch, the
 // document itself);
-// a third party the dashboard embeds, on another host or on https://localhost (the host page's
-// host), keeps no cookie of its own and is sent none of the dashboard's. Each check reads what
+// a third party the dashboard embeds, on another host name, on an address or on
+// https://localhost (the host page's host), keeps no cookie of its own and is sent none of the dashboard's. Each check reads what
 // the servers received.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -91,7 +91,8 @@ async function thirdPartyProbe(d, tp, via) {
 }
 
 const THIRD_PARTIES = [
-  { name: 'another host', port: 48444, host: '127.0.0.1', via: 'other-host' },
+  { name: 'another host name', port: 48444, host: 'tracker.test', via: 'other-host' },
+  { name: 'an address', port: 48446, host: '127.0.0.1', via: 'address' },
   { name: 'the host page\'s host on another port', port: 48445, host: 'localhost', via: 'localhost' },
 ];
 
