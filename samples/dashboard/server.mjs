@@ -32,11 +32,19 @@
 // page document: without expiry, with Max-Age, without Secure), storage (the page writes
 // localStorage), scriptError (the page throws an uncaught error).
 // GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does.
+// A sign-in, for the tests of which requests carry the dashboard's cookies: GET /__control/sign-in
+// sets an HttpOnly SameSite=Strict session cookie by header (and a SameSite=Lax token, as
+// frameworks set for their CSRF defence); GET /__control/whoami/VIA, an EventSource on
+// /__control/stream/VIA and a WebSocket on /__control/socket/VIA each answer
+// {"authorised":true|false} from the cookies the request carried (VIA names the caller in the
+// request report; the socket's handshake is reported with "upgrade":"websocket").
+// /__control/service-worker.js, registered for the scope "/", answers
+// /__control/through-service-worker by asking /__control/whoami/dashboard-service-worker.
 //
 // The server listens on 127.0.0.1 only, whatever host name it serves under.
 
 import { execFileSync } from 'node:child_process';
-import { randomUUID } from 'node:crypto';
+import { createHash, randomUUID } from 'node:crypto';
 import fs from 'node:fs';
 import https from 'node:https';
 import os from 'node:os';
@@ -118,6 +126,30 @@ const COOKIES = {
   lasting: 'sample_session=s3ss10n; Path=/; Max-Age=2592000; Secure; HttpOnly; SameSite=None',
   insecure: 'sample_prefs=compact; Path=/; Max-Age=2592000',
 };
+
+const SIGN_IN_COOKIES = [
+  'dash_session=s1gned; Path=/; Secure; HttpOnly; SameSite=Strict; Max-Age=86400',
+  'dash_csrf=t0ken; Path=/; Secure; SameSite=Lax; Max-Age=86400',
+];
+const isSignedIn = (cookie) => (cookie || '').split(/;\s*/).includes('dash_session=s1gned');
+const CALLER = '[a-z0-9-]+';
+
+/** The server side of a WebSocket: the opening handshake, one text message, then the close. */
+function answerWebSocket(req, socket, text) {
+  const key = req.headers['sec-websocket-key'];
+  if (!key || req.headers.upgrade?.toLowerCase() !== 'websocket') {
+    socket.end('HTTP/1.1 400 Bad Request\r\nConnection: close\r\n\r\n');
+    return;
+  }
+  const accept = createHash('sha1').update(`${key}258EAFA5-E914-47DA-95CA-C5AB0DC85B11`).digest('base64');
+  socket.write(`HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: ${accept}\r\n\r\n`);
+  const payload = Buffer.from(text);  // short: a one-byte length
+  socket.write(Buffer.concat([Buffer.from([0x81, payload.length]), payload]));
+  // Closes once the client has answered the close frame (or goes away).
+  socket.on('data', () => socket.end());
+  socket.on('error', () => {});
+  socket.write(Buffer.from([0x88, 0x02, 0x03, 0xe8]));
+}
 
 /** Keeps only known behaviour keys with valid values. */
 function checkBehaviour(input) {
@@ -220,6 +252,32 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
       res.end('cookie set\n');
       return;
     }
+    if (req.method === 'GET' && url.pathname === '/__control/sign-in') {
+      res.writeHead(200, { ...headers, 'Content-Type': 'application/json', 'Set-Cookie': SIGN_IN_COOKIES });
+      res.end('{"signedIn":true}');
+      return;
+    }
+    if (req.method === 'GET' && new RegExp(`^/__control/whoami/${CALLER}$`).test(url.pathname)) {
+      res.writeHead(200, { ...headers, 'Content-Type': 'application/json' });
+      res.end(JSON.stringify({ authorised: isSignedIn(req.headers.cookie) }));
+      return;
+    }
+    if (req.method === 'GET' && new RegExp(`^/__control/stream/${CALLER}$`).test(url.pathname)) {
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/event-stream', Connection: 'keep-alive' });
+      res.write(`data: ${JSON.stringify({ authorised: isSignedIn(req.headers.cookie) })}\n\n`);
+      return;
+    }
+    if (req.method === 'GET' && url.pathname === '/__control/service-worker.js') {
+      // Answers /__control/through-service-worker with /__control/whoami/dashboard-service-worker.
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/javascript; charset=utf-8', 'Service-Worker-Allowed': '/' });
+      res.end(`self.addEventListener('fetch', (e) => {
+  if (new URL(e.request.url).pathname === '/__control/through-service-worker')
+    e.respondWith(fetch('/__control/whoami/dashboard-service-worker'));
+});
+self.addEventListener('activate', (e) => e.waitUntil(self.clients.claim()));
+`);
+      return;
+    }
     if (req.method === 'GET' && url.pathname === '/__control/config.js') {
       // A classic script in the page's head: the behaviour is known before any message arrives.
       res.writeHead(200, { ...headers, 'Content-Type': 'text/javascript; charset=utf-8' });
@@ -265,6 +323,15 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
 
   const server = https.createServer({ key: fs.readFileSync(certs.key), cert: fs.readFileSync(certs.cert) }, handler);
   server.on('tlsClientError', (e) => onTlsError(String(e.message ?? e)));
+  server.on('upgrade', (req, socket) => {
+    const url = new URL(req.url, 'https://dashboard.invalid');
+    onRequest({ method: req.method, path: url.pathname, cookie: req.headers.cookie || '', upgrade: String(req.headers.upgrade || '') });
+    if (!new RegExp(`^/__control/socket/${CALLER}$`).test(url.pathname)) {
+      socket.end('HTTP/1.1 404 Not Found\r\nConnection: close\r\n\r\n');
+      return;
+    }
+    answerWebSocket(req, socket, JSON.stringify({ authorised: isSignedIn(req.headers.cookie) }));
+  });
   await new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', resolve);

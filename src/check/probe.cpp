@@ -500,7 +500,7 @@ core::Result<sc::Observations> probeDashboard(const core::AppContext& context,
       },
       p);
   // As in the window: the third-party cookie rules, for this origin, before the first load.
-  gtk::installCookieRules(content, options.dataFolder + "/content-filters", origin, [p] {
+  gtk::installCookieRules(p->view, options.dataFolder + "/content-filters", origin, [p] {
     webkit_web_view_load_uri(p->view, std::string(core::kAppRootUrl).c_str());
   });
   g_main_loop_run(p->loop);

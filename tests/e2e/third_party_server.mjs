@@ -4,6 +4,11 @@
 // Listens on 127.0.0.1 only; prints {"event":"ready"} on stdout, then one line a request.
 //   /frame       a page that sets a cookie by script and by header, then posts document.cookie
 //                to its parent (the dashboard records every message it receives)
+//   /probe       ?dashboard=ORIGIN&via=NAME: a page that asks the dashboard's origin with a fetch,
+//                an image, an EventSource and a WebSocket (the dashboard's fixture server says
+//                what each carried), then posts {type:'third-party-probed', via} to its parent
+//   /service-worker.js  ?dashboard=ORIGIN&via=NAME: a service worker that answers
+//                /through-service-worker by asking the dashboard's origin with credentials
 //   /sign-in     401 with a Basic challenge whose realm reads like a password prompt; its body
 //                posts {type:'sign-in-page'} to its parent once a browser shows it
 //   /attachment  a text file sent as an attachment
@@ -27,6 +32,61 @@ const server = https.createServer({ cert: fs.readFileSync(arg('cert')), key: fs.
     res.end(`<!DOCTYPE html><title>third party</title><script>
       document.cookie = 'tpscript=1; Secure; SameSite=None; Max-Age=86400';
       parent.postMessage({ type: 'third-party-cookie', cookie: document.cookie }, '*');
+    </script>`);
+    return;
+  }
+  if (url.pathname === '/probe') {
+    const dashboard = url.searchParams.get('dashboard') || '';
+    const via = url.searchParams.get('via') || '';
+    if (!/^https:\/\/[a-z0-9.-]+(:\d+)?$/.test(dashboard) || !/^[a-z0-9-]+$/.test(via)) {
+      res.writeHead(400, { 'Content-Type': 'text/plain' });
+      res.end('bad probe\n');
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    res.end(`<!DOCTYPE html><title>third party probe</title><script>
+      const dashboard = ${JSON.stringify(dashboard)};
+      const via = ${JSON.stringify(via)};
+      const settled = (start) => new Promise((resolve) => start(resolve));
+      Promise.all([
+        fetch(dashboard + '/__control/whoami/' + via + '-fetch', { mode: 'no-cors', credentials: 'include' }).catch(() => {}),
+        settled((done) => { const i = new Image(); i.onload = i.onerror = done; i.src = dashboard + '/__control/whoami/' + via + '-image'; }),
+        settled((done) => { const e = new EventSource(dashboard + '/__control/stream/' + via, { withCredentials: true }); e.onmessage = e.onerror = () => { e.close(); done(); }; }),
+        settled((done) => { const w = new WebSocket(dashboard.replace('https:', 'wss:') + '/__control/socket/' + via); w.onclose = done; }),
+      ]).then(() => parent.postMessage({ type: 'third-party-probed', via }, '*'));
+    </script>`);
+    return;
+  }
+  if (url.pathname === '/service-worker.js') {
+    const dashboard = url.searchParams.get('dashboard') || '';
+    const via = url.searchParams.get('via') || '';
+    if (!/^https:\/\/[a-z0-9.-]+(:\d+)?$/.test(dashboard) || !/^[a-z0-9-]+$/.test(via)) {
+      res.writeHead(400, { 'Content-Type': 'text/plain' });
+      res.end('bad service worker\n');
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': 'text/javascript; charset=utf-8' });
+    res.end(`self.addEventListener('fetch', (e) => {
+  if (new URL(e.request.url).pathname === '/through-service-worker')
+    e.respondWith(fetch(${JSON.stringify(dashboard)} + '/__control/whoami/' + ${JSON.stringify(via)} + '-service-worker', { mode: 'no-cors', credentials: 'include' })
+      .then(() => new Response('asked'), () => new Response('failed')));
+});
+self.addEventListener('activate', (e) => e.waitUntil(self.clients.claim()));
+`);
+    return;
+  }
+  if (url.pathname === '/service-worker-probe') {
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    res.end(`<!DOCTYPE html><title>third party service worker</title><script>
+      const report = (state) => parent.postMessage({ type: 'third-party-service-worker', state }, '*');
+      (async () => {
+        if (!navigator.serviceWorker.controller) {
+          await navigator.serviceWorker.register('/service-worker.js' + location.search, { scope: '/' });
+          await navigator.serviceWorker.ready;
+          return report('registered');
+        }
+        report(await (await fetch('/through-service-worker')).text());
+      })().catch((e) => report('error ' + e));
     </script>`);
     return;
   }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 
@@ -11,31 +12,130 @@
 namespace mirvolt::core {
 namespace {
 
-TEST(CookieRules, BlockEveryThirdPartyThenExemptTheDashboardsOriginOnly) {
-  const auto rules = nlohmann::json::parse(thirdPartyCookieRules("https://dash.example.com:8443"));
-  ASSERT_EQ(rules.size(), 2u);
-  EXPECT_EQ(rules[0]["action"]["type"], "block-cookies");
-  EXPECT_EQ(rules[0]["trigger"]["load-type"], nlohmann::json::array({"third-party"}));
-  EXPECT_EQ(rules[1]["action"]["type"], "ignore-previous-rules");
-  EXPECT_FALSE(rules[1]["trigger"].contains("load-type"));
+// One load as the engine's content blockers see it: the address asked, the address of the
+// document the asking frame shows, the top-level document's address, and the resource type.
+struct Load {
+  std::string url;
+  std::string frame;
+  std::string top = "mirvolt://localhost/";
+  std::string type = "fetch";
+};
 
-  // The engine matches URL filters without regard to case, as ECMAScript regular expressions.
-  const std::regex exempt(rules[1]["trigger"]["url-filter"].get<std::string>(),
-                          std::regex::ECMAScript | std::regex::icase);
-  const std::pair<const char*, bool> urls[] = {
-      {"https://dash.example.com:8443/", true},
-      {"https://dash.example.com:8443/api/session?x=1", true},
-      {"https://DASH.example.com:8443/", true},
-      {"https://dash.example.com:84430/", false},
-      {"https://dash.example.com.evil:8443/", false},
-      {"https://dashXexample.com:8443/", false},  // the dot is a dot
-      {"https://dash.example.com/", false},       // another port is another origin
-      {"http://dash.example.com:8443/", false},
-      {"https://tracker.test/?u=https://dash.example.com:8443/", false},
-      {"https://evil.test/https://dash.example.com:8443/", false},
+std::string hostOf(const std::string& url) {
+  const auto start = url.find("://");
+  if (start == std::string::npos) return "";
+  const auto end = url.find_first_of(":/?#", start + 3);
+  return url.substr(start + 3, end == std::string::npos ? std::string::npos : end - start - 3);
+}
+
+bool matchesAny(const nlohmann::json& patterns, const std::string& text) {
+  for (const auto& p : patterns) {
+    // The engine's filters are ECMAScript regular expressions matched without regard to case.
+    if (std::regex_search(
+            text, std::regex(p.get<std::string>(), std::regex::ECMAScript | std::regex::icase)))
+      return true;
+  }
+  return false;
+}
+
+// The engine's reading of the list, as far as these rules use it: rules apply in order; a
+// matching block-cookies blocks, a matching ignore-previous-rules undoes what came before. A
+// trigger field this model does not know fails the test, so the model cannot silently fall
+// behind the rules.
+bool cookiesBlocked(const std::string& rulesJson, const Load& load) {
+  bool blocked = false;
+  for (const auto& rule : nlohmann::json::parse(rulesJson)) {
+    const auto& trigger = rule.at("trigger");
+    bool matches = matchesAny(nlohmann::json::array({trigger.at("url-filter")}), load.url);
+    for (const auto& [key, value] : trigger.items()) {
+      if (key == "url-filter") continue;
+      if (key == "if-top-url") {
+        matches = matches && matchesAny(value, load.top);
+      } else if (key == "if-frame-url") {
+        matches = matches && matchesAny(value, load.frame);
+      } else if (key == "resource-type") {
+        matches = matches && std::find(value.begin(), value.end(), load.type) != value.end();
+      } else if (key == "load-type") {
+        // Third party: another host than the top-level document's (ports do not count).
+        const bool thirdParty = hostOf(load.url) != hostOf(load.top);
+        matches =
+            matches && value == nlohmann::json::array({thirdParty ? "third-party" : "first-party"});
+      } else {
+        ADD_FAILURE() << "a trigger field the model does not know: " << key;
+      }
+    }
+    if (!matches) continue;
+    const std::string action = rule.at("action").at("type");
+    if (action == "block-cookies")
+      blocked = true;
+    else if (action == "ignore-previous-rules")
+      blocked = false;
+    else
+      ADD_FAILURE() << "an action the model does not know: " << action;
+  }
+  return blocked;
+}
+
+constexpr const char* kDash = "https://dash.example.com:8443";
+
+TEST(CookieRules, TheDashboardsOwnDocumentsAloneSendAndKeepItsCookies) {
+  const std::string rules = thirdPartyCookieRules(kDash);
+  const std::string page = std::string(kDash) + "/app/";
+  const std::string other = "https://tracker.test/frame";
+  const std::string localhost = "https://localhost:48445/frame";
+  struct Case {
+    const char* what;
+    Load load;
+    bool blocked;
   };
-  for (const auto& [url, exempted] : urls)
-    EXPECT_EQ(std::regex_search(url, exempt), exempted) << url;
+  const Case cases[] = {
+      // The dashboard's documents asking its origin, every scheme it uses.
+      {"fetch", {std::string(kDash) + "/api/session?x=1", page}, false},
+      {"WebSocket", {"wss://dash.example.com:8443/socket", page, {}, "websocket"}, false},
+      {"host name in capitals", {"https://DASH.example.com:8443/api", page}, false},
+      {"its next document", {std::string(kDash) + "/next", page, {}, "document"}, false},
+      {"its first document in the new frame", {page, "about:blank", {}, "document"}, false},
+      // Not the dashboard's origin, though it looks like it.
+      {"plain http", {"http://dash.example.com:8443/api", page}, true},
+      {"plain ws", {"ws://dash.example.com:8443/socket", page, {}, "websocket"}, true},
+      {"another port", {"https://dash.example.com/api", page}, true},
+      {"a longer port", {"https://dash.example.com:84430/api", page}, true},
+      {"a longer host", {"https://dash.example.com.evil:8443/", page}, true},
+      {"a dot that is no dot", {"https://dashXexample.com:8443/", page}, true},
+      {"the origin in a query",
+       {"https://tracker.test/?u=https://dash.example.com:8443/", page},
+       true},
+      {"the origin in a path", {"https://evil.test/https://dash.example.com:8443/", page}, true},
+      // Other sites the dashboard embeds or asks, including the host page's host.
+      {"the dashboard asks a tracker", {"https://tracker.test/pixel", page, {}, "image"}, true},
+      {"a tracker's frame document", {other, page, {}, "document"}, true},
+      {"a tracker asks itself", {"https://tracker.test/api", other}, true},
+      {"localhost asks itself", {"https://localhost:48445/api", localhost}, true},
+      {"localhost's frame document", {localhost, page, {}, "document"}, true},
+      // Another site's frame asking the dashboard's origin, as a browser sends no Strict or Lax
+      // cookie with a request another site starts.
+      {"a tracker fetches the dashboard", {std::string(kDash) + "/api", other}, true},
+      {"a tracker's WebSocket",
+       {"wss://dash.example.com:8443/socket", other, {}, "websocket"},
+       true},
+      {"a tracker's frame navigates to it", {page, other, {}, "document"}, true},
+      {"localhost fetches the dashboard", {std::string(kDash) + "/api", localhost}, true},
+      {"a frame whose address holds the origin",
+       {std::string(kDash) + "/api", "https://evil.test/https://dash.example.com:8443/"},
+       true},
+      {"a new frame fetches, not loads a document",
+       {std::string(kDash) + "/api", "about:blank"},
+       true},
+      // Once a top-level navigation has replaced the host page.
+      {"the dashboard on top asks itself", {std::string(kDash) + "/api", page, page}, false},
+      {"another page on top asks itself",
+       {"https://docs.test/a", "https://docs.test/", "https://docs.test/"},
+       false},
+      {"a tracker under it", {"https://tracker.test/a", page, page}, true},
+  };
+  for (const auto& [what, load, blocked] : cases)
+    EXPECT_EQ(cookiesBlocked(rules, load), blocked)
+        << what << ": " << load.url << " from " << load.frame << " under " << load.top;
 }
 
 TEST(CookieRules, StoredUnderANameThatFollowsTheRules) {
@@ -46,16 +146,25 @@ TEST(CookieRules, StoredUnderANameThatFollowsTheRules) {
   EXPECT_TRUE(cookieRulesIdentifier(a).starts_with("third-party-cookies-"));
 }
 
-TEST(CookieRules, AcceptAlwaysOnlyUnderTheHostPage) {
-  const std::pair<const char*, CookieAcceptance> cases[] = {
-      {"mirvolt://localhost/", CookieAcceptance::Always},
-      {"mirvolt://localhost/index.html", CookieAcceptance::Always},
-      {"https://dashboard.test:48443/", CookieAcceptance::NoThirdParty},
-      {"https://evil.example/", CookieAcceptance::NoThirdParty},
-      {"mirvolt://localhost.evil/", CookieAcceptance::NoThirdParty},
-      {"", CookieAcceptance::NoThirdParty},
+TEST(CookieRules, AcceptAlwaysOnlyUnderTheHostPageAndWithTheRulesInPlace) {
+  struct Case {
+    const char* uri;
+    bool rulesInPlace;
+    CookieAcceptance expected;
   };
-  for (const auto& [uri, expected] : cases) EXPECT_EQ(cookieAcceptanceFor(uri), expected) << uri;
+  const Case cases[] = {
+      {"mirvolt://localhost/", true, CookieAcceptance::Always},
+      {"mirvolt://localhost/index.html", true, CookieAcceptance::Always},
+      {"https://dashboard.test:48443/", true, CookieAcceptance::NoThirdParty},
+      {"https://evil.example/", true, CookieAcceptance::NoThirdParty},
+      {"mirvolt://localhost.evil/", true, CookieAcceptance::NoThirdParty},
+      {"", true, CookieAcceptance::NoThirdParty},
+      // Without the rules every site under the host page could keep cookies: none does.
+      {"mirvolt://localhost/", false, CookieAcceptance::Never},
+      {"https://dashboard.test:48443/", false, CookieAcceptance::NoThirdParty},
+  };
+  for (const auto& [uri, rulesInPlace, expected] : cases)
+    EXPECT_EQ(cookieAcceptanceFor(uri, rulesInPlace), expected) << uri << " " << rulesInPlace;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -11,27 +12,56 @@
 namespace mirvolt::core {
 namespace {
 
-// The origin as a literal at the start of a URL filter (the rule format's regular expressions
-// give meaning to . and a few more), followed by the "/" every address on it has after the
-// origin (the format knows no alternatives, so "(/|$)" cannot be written).
-std::string originFilter(std::string_view origin) {
-  std::string out = "^";
-  for (char c : origin) {
+// Text as a literal inside a URL filter (the rule format's regular expressions give meaning to .
+// and a few more).
+std::string literal(std::string_view text) {
+  std::string out;
+  for (char c : text) {
     if (std::string_view(".*+?^$()[]{}|\\").find(c) != std::string_view::npos) out += '\\';
     out += c;
   }
+  return out;
+}
+
+// Every address on `origin` (an https origin, as the dashboard's always is) under `scheme`
+// ("https" or "wss"), followed by the "/" every such
+// address has after the origin (the format knows no alternatives, so neither "(https|wss)" nor
+// "(/|$)" can be written).
+std::string addressesOn(std::string_view scheme, std::string_view origin) {
+  constexpr std::string_view kHttps = "https";
+  std::string out = "^" + literal(scheme);
+  out += literal(origin.substr(kHttps.size()));
   return out + "/";
+}
+
+nlohmann::json rule(nlohmann::json trigger, std::string_view action) {
+  return {{"trigger", std::move(trigger)}, {"action", {{"type", action}}}};
 }
 
 }  // namespace
 
 std::string thirdPartyCookieRules(std::string_view dashboardOrigin) {
-  const nlohmann::json rules = nlohmann::json::array({
-      {{"trigger", {{"url-filter", ".*"}, {"load-type", {"third-party"}}}},
-       {"action", {{"type", "block-cookies"}}}},
-      {{"trigger", {{"url-filter", originFilter(dashboardOrigin)}}},
-       {"action", {{"type", "ignore-previous-rules"}}}},
+  const std::string dashboardDocuments = addressesOn("https", dashboardOrigin);
+  nlohmann::json rules = nlohmann::json::array({
+      // Under the host page every site is a guest, https://localhost included (the engine's
+      // third-party test would count it as the host page's own site).
+      rule({{"url-filter", ".*"}, {"if-top-url", {"^" + literal(kAppRootUrl)}}}, "block-cookies"),
+      // Under a page that replaced the host page, that page keeps its own cookies.
+      rule({{"url-filter", ".*"}, {"load-type", {"third-party"}}}, "block-cookies"),
   });
+  // What the dashboard's own documents ask of its origin, WebSocket handshakes included.
+  for (std::string_view scheme : {"https", "wss"}) {
+    rules.push_back(rule({{"url-filter", addressesOn(scheme, dashboardOrigin)},
+                          {"if-frame-url", {dashboardDocuments}}},
+                         "ignore-previous-rules"));
+  }
+  // The dashboard's document in a frame that shows nothing yet: the host page's dashboard frame
+  // at its first load (a frame that already shows a document is named by it, so a third party's
+  // frame navigating itself to the dashboard gets nothing).
+  rules.push_back(rule({{"url-filter", dashboardDocuments},
+                        {"resource-type", {"document"}},
+                        {"if-frame-url", {"^about:blank$"}}},
+                       "ignore-previous-rules"));
   return rules.dump();
 }
 
@@ -44,8 +74,9 @@ std::string cookieRulesIdentifier(std::string_view rules) {
   return std::string("third-party-cookies-") + hex;
 }
 
-CookieAcceptance cookieAcceptanceFor(std::string_view topLevelUri) {
-  return hostPageOnTop(topLevelUri) ? CookieAcceptance::Always : CookieAcceptance::NoThirdParty;
+CookieAcceptance cookieAcceptanceFor(std::string_view topLevelUri, bool rulesInPlace) {
+  if (!hostPageOnTop(topLevelUri)) return CookieAcceptance::NoThirdParty;
+  return rulesInPlace ? CookieAcceptance::Always : CookieAcceptance::Never;
 }
 
 }  // namespace mirvolt::core

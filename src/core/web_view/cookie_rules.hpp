@@ -1,7 +1,8 @@
-// Which site may keep cookies. The dashboard is a third party of the host page
-// (mirvolt://localhost), so its sign-in needs the engine's accept-always policy; every other site
-// the dashboard frames or loads (a tracker, an ad) is held back by a content-blocker rule list
-// that blocks cookies of third-party loads except the dashboard's own.
+// Which site may keep and send cookies. The dashboard is a third party of the host page
+// (mirvolt://localhost), so its sign-in needs the engine's accept-always policy; a
+// content-blocker rule list then keeps the dashboard's cookies to the requests its own documents
+// make to its origin, and holds back every other site's (a tracker, an ad, a page on
+// https://localhost, which the engine would count as the host page's own site).
 #pragma once
 
 #include <string>
@@ -9,8 +10,12 @@
 
 namespace mirvolt::core {
 
-/// The content-blocker rule list (WebKit's JSON format): block-cookies for every third-party
-/// load, then ignore-previous-rules for addresses on the dashboard's origin.
+/// The content-blocker rule list (WebKit's JSON format), read in order, a later matching rule
+/// overriding an earlier one: block-cookies for every load under the host page and for every
+/// third-party load elsewhere; then ignore-previous-rules for https and wss addresses on the
+/// dashboard's origin asked by a document of that origin, and for the dashboard's documents
+/// loaded into a frame that holds no document yet (the engine names the loading frame by the
+/// document it shows, `about:blank` for a new frame).
 [[nodiscard]] std::string thirdPartyCookieRules(std::string_view dashboardOrigin);
 
 /// The name the compiled list is stored under: it changes with the rules, so a build for
@@ -20,10 +25,14 @@ namespace mirvolt::core {
 enum class CookieAcceptance {
   Always,        ///< any site may set cookies; the rule list narrows it
   NoThirdParty,  ///< the engine's default: only the top-level site
+  Never,         ///< no site keeps a cookie or is sent one kept in an earlier run
 };
 
-/// Accept-always is for the host page and its dashboard frame only; once a top-level
-/// navigation has replaced the host page, third parties of that page get the engine's default.
-[[nodiscard]] CookieAcceptance cookieAcceptanceFor(std::string_view topLevelUri);
+/// Accept-always is for the host page and its dashboard frame only, and only with the rule list
+/// in place: without it the host page gets no cookies at all rather than every site's (the
+/// engine's own third-party test counts https://localhost as the host page's site). Once a
+/// top-level navigation has replaced the host page, third parties of that page get the
+/// engine's default.
+[[nodiscard]] CookieAcceptance cookieAcceptanceFor(std::string_view topLevelUri, bool rulesInPlace);
 
 }  // namespace mirvolt::core

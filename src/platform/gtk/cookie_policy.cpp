@@ -3,14 +3,49 @@
 #include <memory>
 #include <utility>
 
+#include "core/text/app_origin.hpp"
 #include "core/web_view/cookie_rules.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/view_state.hpp"
 
 namespace mirvolt::gtk {
 namespace {
 
+WebKitCookieManager* cookieManagerOf(WebKitWebView* view) {
+  return webkit_website_data_manager_get_cookie_manager(
+      webkit_web_context_get_website_data_manager(webkit_web_view_get_context(view)));
+}
+
+// Without the rule list, the engine would still send the cookies it kept in earlier runs (a
+// third party's script cookies among them) whatever the accept policy: the run gets an empty
+// cookie store of its own, an SQLite database in memory (the engine hands the name to SQLite
+// as it is), and the persistent store is left as it is for the next run.
+void useAnEmptyCookieStore(WebKitWebView* view) {
+  bool& given = viewState(view).emptyCookieStore;
+  if (given) return;
+  webkit_cookie_manager_set_persistent_storage(cookieManagerOf(view),
+                                               ":memory:", WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  given = true;
+}
+
+void setAcceptPolicy(WebKitWebView* view, core::CookieAcceptance acceptance) {
+  WebKitCookieManager* cookies = cookieManagerOf(view);
+  switch (acceptance) {
+    case core::CookieAcceptance::Always:
+      webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
+      break;
+    case core::CookieAcceptance::NoThirdParty:
+      webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
+      break;
+    case core::CookieAcceptance::Never:
+      webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NEVER);
+      useAnEmptyCookieStore(view);
+      break;
+  }
+}
+
 struct Pending {
-  GObjectPtr<WebKitUserContentManager> manager;
+  GObjectPtr<WebKitWebView> view;
   GObjectPtr<WebKitUserContentFilterStore> store;
   std::string identifier;
   std::string rules;
@@ -18,11 +53,19 @@ struct Pending {
 };
 
 void finish(std::unique_ptr<Pending> pending, ContentFilterPtr filter, GErrorPtr error) {
+  WebKitWebView* view = pending->view.get();
   if (filter) {
-    webkit_user_content_manager_add_filter(pending->manager.get(), filter.get());
+    webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(view),
+                                           filter.get());
+    viewState(view).cookieRulesInPlace = true;
   } else {
-    g_printerr("mirvolt: third-party cookies are not held back: %s\n",
-               error ? error->message : "the rule list could not be made");
+    // Before the host page's first load, so that not even its first requests go out under
+    // the accept-always policy the web context starts with.
+    applyCookieAcceptance(view, std::string(core::kAppRootUrl));
+    g_printerr(
+        "mirvolt: no site keeps cookies in this run, as the third-party cookie rules "
+        "could not be made: %s\n",
+        error ? error->message : "no reason given");
   }
   pending->done();
 }
@@ -51,10 +94,10 @@ void onLoaded(GObject* store, GAsyncResult* result, gpointer data) {
 
 }  // namespace
 
-void installCookieRules(WebKitUserContentManager* manager, const std::string& storeDir,
+void installCookieRules(WebKitWebView* view, const std::string& storeDir,
                         std::string_view dashboardOrigin, std::function<void()> done) {
   auto* pending = new Pending{};
-  pending->manager.reset(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(manager)));
+  pending->view.reset(WEBKIT_WEB_VIEW(g_object_ref(view)));
   pending->store.reset(webkit_user_content_filter_store_new(storeDir.c_str()));
   pending->rules = core::thirdPartyCookieRules(dashboardOrigin);
   pending->identifier = core::cookieRulesIdentifier(pending->rules);
@@ -64,17 +107,7 @@ void installCookieRules(WebKitUserContentManager* manager, const std::string& st
 }
 
 void applyCookieAcceptance(WebKitWebView* view, const std::string& topLevelUri) {
-  WebKitWebsiteDataManager* data =
-      webkit_web_context_get_website_data_manager(webkit_web_view_get_context(view));
-  WebKitCookieManager* cookies = webkit_website_data_manager_get_cookie_manager(data);
-  switch (core::cookieAcceptanceFor(topLevelUri)) {
-    case core::CookieAcceptance::Always:
-      webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_ALWAYS);
-      break;
-    case core::CookieAcceptance::NoThirdParty:
-      webkit_cookie_manager_set_accept_policy(cookies, WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
-      break;
-  }
+  setAcceptPolicy(view, core::cookieAcceptanceFor(topLevelUri, viewState(view).cookieRulesInPlace));
 }
 
 }  // namespace mirvolt::gtk

@@ -58,8 +58,7 @@ void startHostPageLoad(WebKitWebView* view, const core::AppContext& context) {
   };
   GCharPtr filters(g_build_filename(g_get_user_data_dir(), context.config.identifier.c_str(),
                                     "content-filters", nullptr));
-  installCookieRules(webkit_web_view_get_user_content_manager(view), filters.get(),
-                     core::kDashboardOrigin, oneDone);
+  installCookieRules(view, filters.get(), core::kDashboardOrigin, oneDone);
   afterFirstDesktopAnswer(core::appearance::kFirstAnswerWait, oneDone);
 }
 

@@ -64,6 +64,10 @@ struct ViewState {
   core::OnTop onTop;
   /// The user's last navigation, which tells a download the user asked for from a script's.
   core::UserNavigation userNavigation;
+  /// The third-party cookie rules are in the view's content manager (cookie_policy.cpp).
+  bool cookieRulesInPlace = false;
+  /// The run was given an empty cookie store, since the rules could not be made.
+  bool emptyCookieStore = false;
   DragState drag;
   std::unique_ptr<FirstClickState, FirstClickStateDeleter> firstClick;
   std::unique_ptr<MenuState, MenuStateDeleter> menu;
