@@ -14,6 +14,7 @@
 #include "core/bridge/key.hpp"
 #include "core/bridge/window_themes.hpp"
 #include "core/page_scripts/page_scripts.hpp"
+#include "core/page_scripts/protocol.hpp"
 #include "core/text/app_origin.hpp"
 #include "platform/gtk/committed_uri.hpp"
 #include "platform/gtk/console_writer.hpp"
@@ -111,8 +112,8 @@ void addScript(WebKitUserContentManager* manager, const std::string& source, con
 
 core::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
                                  const core::AppContext& context) {
-  const std::string world(bridge::kScriptWorld);
-  const std::string handler(bridge::kHandlerName);
+  const std::string world(core::protocol::kBridgeWorld);
+  const std::string handler(core::protocol::kBridgeHandler);
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(
           manager, handler.c_str(), world.c_str()))
     return core::Error{"the command bridge's message handler could not be registered"};
