@@ -1,7 +1,8 @@
 // core::run on GTK 3 + WebKitGTK 4.1: the event loop, the web context and the set-up step.
 // Start reading here; the window is in main_window.cpp, its web view in web_view.cpp, the web
 // context in web_context.cpp, the app-local scheme in app_scheme.cpp, the page-facing policies
-// in web_policies.cpp, the bridge in bridge_channel.cpp and the menu in menu_bar.cpp.
+// in web_policies.cpp, the bridge in bridge_channel.cpp, the menu in menu_bar.cpp and the order
+// in which keys reach the page and the menu in key_router.cpp.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
