@@ -8,15 +8,19 @@
 #   (configure_file @ONLY, so the caller's other variables are filled as well); a placeholder
 #   that names no variable fails the configuration, rather than leaving an empty string.
 # mirvolt_write_protocol_json(out): the names and values as one JSON object, for the tests.
-set(MIRVOLT_PROTOCOL_HEADER ${PROJECT_SOURCE_DIR}/src/core/page_scripts/protocol.hpp)
+if(NOT MIRVOLT_PROTOCOL_HEADER)  # another header only in tests/cmake/protocol_fill_cases.cmake
+  set(MIRVOLT_PROTOCOL_HEADER ${PROJECT_SOURCE_DIR}/src/core/page_scripts/protocol.hpp)
+endif()
 
 macro(mirvolt_read_protocol)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MIRVOLT_PROTOCOL_HEADER})
+  if(NOT CMAKE_SCRIPT_MODE_FILE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MIRVOLT_PROTOCOL_HEADER})
+  endif()
   file(READ ${MIRVOLT_PROTOCOL_HEADER} _mirvolt_protocol_text)
   # clang-format may break a long definition after its "=". The closing ";" stays out of the
   # match, which would split the list.
   string(REGEX MATCHALL
-         "\ninline constexpr std::string_view k[A-Za-z0-9]+ =[ \n]+\"[^\";\\\\]*\""
+         "\ninline constexpr std::string_view k[A-Za-z0-9]+ =[ \n]+\"[^\";\\\\\n]*\""
          _mirvolt_protocol_lines "${_mirvolt_protocol_text}")
   set(MIRVOLT_PROTOCOL_NAMES "")
   foreach(_line IN LISTS _mirvolt_protocol_lines)
@@ -31,8 +35,8 @@ macro(mirvolt_read_protocol)
   list(LENGTH MIRVOLT_PROTOCOL_NAMES _read)
   if(NOT _all EQUAL _read)
     message(FATAL_ERROR "${MIRVOLT_PROTOCOL_HEADER}: ${_read} of ${_all} string constants read; "
-                        "write each as kName = \"value\", the value without quote, backslash "
-                        "or semicolon")
+                        "write each as kName = \"value\", the value on one line without quote, "
+                        "backslash or semicolon")
   endif()
 endmacro()
 
