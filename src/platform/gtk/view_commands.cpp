@@ -24,10 +24,9 @@ const std::string kViewWorld(core::protocol::kViewWorld);
 void addViewScript(WebKitUserContentManager* manager, std::string_view script,
                    WebKitUserContentInjectedFrames frames) {
   const std::string source = core::scripts::viewScript(script);
-  const std::string& world = kViewWorld;
   const UserScriptPtr userScript(webkit_user_script_new_for_world(
-      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr,
-      nullptr));
+      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kViewWorld.c_str(),
+      nullptr, nullptr));
   webkit_user_content_manager_add_script(manager, userScript.get());
 }
 
@@ -38,7 +37,7 @@ void addViewScript(WebKitUserContentManager* manager, std::string_view script,
 // went to; null for every other key.
 gboolean onViewKey(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
                    gpointer) {
-  std::optional<core::view::ViewCommand> command;
+  std::optional<ViewCommand> command;
   if (jsc_value_is_string(message)) {
     const GCharPtr text(jsc_value_to_string(message));
     if (text) command = core::view::viewKeyMessageCommand(text.get());
@@ -54,7 +53,7 @@ gboolean onViewKey(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
 
 void addViewScripts(WebKitWebView* view) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
-  // For the view world alone: no page script and no frame's own world can ask.
+  // For the view world alone: no page script, in any frame, can post to it.
   const std::string handler(core::protocol::kViewKeyHandler);
   if (webkit_user_content_manager_register_script_message_handler_with_reply(
           manager, handler.c_str(), kViewWorld.c_str())) {
