@@ -166,11 +166,12 @@ class Worker {
     return run('cmake', ['--preset', 'ci', `-DMIRVOLT_DASHBOARD_ORIGIN=${ORIGIN}`], { cwd: this.tree, log: this.log });
   }
 
-  // Builds what the layer needs. Configuring again writes the page files (web/) into dist/.
+  // Builds what the layer needs. Configuring again writes the page files (web/) into dist/ and
+  // the page scripts, with the protocol's names filled in, into generated/page_scripts/.
   async buildFor(layer) {
     const configured = await this.configure();
     if (configured.code !== 0) return configured;
-    if (layer === 'web') return configured;  // the web tests read dist/ alone
+    if (layer === 'web') return configured;  // the web tests read only what configuring writes
     const targets = layer === 'unit' ? ['--target', 'mirvolt_unit_tests'] : [];
     return run('cmake', ['--build', this.build, '-j', String(this.jobs), ...targets], { cwd: this.tree, log: this.log });
   }

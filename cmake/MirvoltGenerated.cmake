@@ -2,9 +2,12 @@
 #
 # 1. The files of web/ are copied to the front-end output folder (build/dist) under the paths
 #    the host page serves them at, with the dashboard origin written into the host page's markup
-#    and script from the one cache variable (@MIRVOLT_DASHBOARD_ORIGIN@ in the sources).
+#    and script from the one cache variable (@MIRVOLT_DASHBOARD_ORIGIN@ in the sources) and the
+#    page protocol's names from their definition (@kFrameId@ and the like; MirvoltProtocol.cmake),
+#    and beside them protocol.json, those names for the tests.
 # 2. mirvolt-embed-assets compresses the output files into the asset table's source.
 # 3. mirvolt-icon-pixels decodes icons/32x32.png into the window icon's pixels.
+include(MirvoltProtocol)
 set(MIRVOLT_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 set(MIRVOLT_DIST_DIR ${PROJECT_BINARY_DIR}/dist)
 # The served paths, in table order (the host page, then its one script), and beside them the
@@ -16,9 +19,11 @@ set(MIRVOLT_ASSET_FILES index.html theme.js)
 # mirvolt_write_dist(dir origin): the page files written to dir for that dashboard origin.
 function(mirvolt_write_dist dir origin)
   set(MIRVOLT_DASHBOARD_ORIGIN ${origin})
+  mirvolt_read_protocol()
   foreach(key file IN ZIP_LISTS MIRVOLT_ASSET_KEYS MIRVOLT_ASSET_FILES)
-    configure_file(${MIRVOLT_WEB_DIR}/${file} ${dir}${key} @ONLY NEWLINE_STYLE UNIX)
+    mirvolt_fill_protocol(${MIRVOLT_WEB_DIR}/${file} ${dir}${key})
   endforeach()
+  mirvolt_write_protocol_json(${dir}/protocol.json)
 endfunction()
 
 function(mirvolt_add_generated_data target)

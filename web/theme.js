@@ -11,10 +11,16 @@
 // top-level document only; it carries `invoke(cmd, args)` (a promise that rejects with a plain
 // string) and the label of the window showing the page.
 
-const SET_THEME_COMMAND = "shell:window|set_theme";
+// The names shared with the shell and the dashboard are written in at build time from their
+// one definition (src/core/page_scripts/protocol.hpp).
+const SET_THEME_COMMAND = "@kSetThemeCommand@";
+const INTERNALS_GLOBAL = "@kInternalsGlobal@";
+const FRAME_ID = "@kFrameId@";
+const REQUEST_THEME_TYPE = "@kRequestThemeType@";
+const THEME_CHANGE_TYPE = "@kThemeChangeType@";
 
 function shellBridge() {
-  const bridge = window.__MIRVOLT_INTERNALS__;
+  const bridge = window[INTERNALS_GLOBAL];
   if (bridge === undefined || bridge === null) {
     throw new Error("The Mirvolt shell bridge is not available in this page");
   }
@@ -64,7 +70,7 @@ async function requestWindowTheme(theme) {
     // A fresh handle per request: the label is read from the bridge each time.
     await getCurrentWindow().setTheme(normaliseTheme(theme));
   } catch (error) {
-    console.log("Could not update window theme:", error);
+    console.log("@kThemeRefusedLine@", error);
   }
 }
 
@@ -115,7 +121,7 @@ function themeFromMessageData(data) {
   if (typeof message !== "object" || message === null) {
     return null;
   }
-  if (message.type !== "theme-change") {
+  if (message.type !== THEME_CHANGE_TYPE) {
     return null;
   }
   const theme = message.theme;
@@ -139,17 +145,17 @@ function onMessage(event) {
   }
   applyWebsiteTheme(theme);
   // Logged before the window-theme request has an answer; a refusal follows later.
-  console.log("Theme updated from website:", theme);
+  console.log("@kThemeUpdatedLine@", theme);
 }
 
 function onFrameLoad(frame) {
-  console.log("Mirvolt dashboard loaded");
+  console.log("@kFrameLoadedLine@");
   try {
     // With the dashboard origin as target, a document of any other origin in the frame never
     // sees the request; the browser drops it without an error.
-    frame.contentWindow.postMessage({ type: "request-theme" }, DASHBOARD_ORIGIN);
+    frame.contentWindow.postMessage({ type: REQUEST_THEME_TYPE }, DASHBOARD_ORIGIN);
   } catch {
-    console.log("Cannot access iframe content (cross-origin), waiting for theme message");
+    console.log("@kFrameUnreachableLine@");
   }
 }
 
@@ -161,7 +167,7 @@ function onFrameLoad(frame) {
 window.addEventListener("message", onMessage);
 document.addEventListener("DOMContentLoaded", initialiseTheme);
 
-const dashboardFrame = document.getElementById("mirvolt-frame");
+const dashboardFrame = document.getElementById(FRAME_ID);
 if (dashboardFrame !== null) {
   dashboardFrame.addEventListener("load", () => onFrameLoad(dashboardFrame));
 }

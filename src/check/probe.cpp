@@ -3,7 +3,7 @@
 //      window's own frame watch, until the document is reported and the frame has loaded (or
 //      the wait runs out);
 //   2. theme: kThemeAnswerSeconds from the host page's theme request, read from the page's own
-//      console lines ("Mirvolt dashboard loaded", "Theme updated from website: ...");
+//      console lines (protocol::kFrameLoadedLine, kThemeUpdatedLine);
 //   3. gather: the cookie store, the website-data store, and a screenshot in a light and one in
 //      a dark appearance.
 // Script errors arrive all along from a user script in a script world of the check's own,
@@ -24,6 +24,7 @@
 
 #include "check/rules/host_page_origin.hpp"
 #include "core/dashboard_origin.hpp"
+#include "core/page_scripts/protocol.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/text/url.hpp"
 #include "platform/gtk/app_scheme.hpp"
@@ -45,8 +46,6 @@ using gtk::GObjectPtr;
 constexpr const char* kWorld = "mirvolt-check";
 constexpr const char* kHandler = "mirvoltCheckError";
 constexpr const char* kAppearanceHandler = "mirvoltCheckAppearance";
-constexpr std::string_view kLoadedLine = "Mirvolt dashboard loaded";
-constexpr std::string_view kThemeLinePrefix = "Theme updated from website:";
 constexpr std::size_t kKeptErrors = 100;
 // A screenshot counts as settled when it equals the one before; transitions get this many tries.
 constexpr int kSnapshotTries = 30;
@@ -352,14 +351,15 @@ void maybeEndLoad(Probe* p) {
 }
 
 void onConsoleLine(Probe* p, std::string_view line) {
-  if (line == kLoadedLine) {
+  if (line == core::protocol::kFrameLoadedLine) {
     p->frameLoaded = true;
     if (!p->requestAt) {
       p->requestAt = g_get_monotonic_time();
       p->seen.themeRequested = true;
     }
     maybeEndLoad(p);
-  } else if (line.starts_with(kThemeLinePrefix) && p->requestAt && !p->seen.themeAnswer) {
+  } else if (line.starts_with(core::protocol::kThemeUpdatedLine) && p->requestAt &&
+             !p->seen.themeAnswer) {
     const double after = secondsSince(*p->requestAt);
     if (after <= sc::kThemeAnswerSeconds) p->seen.themeAnswer = after;
   }

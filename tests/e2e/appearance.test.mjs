@@ -17,7 +17,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { LineProcess, REPO, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
-import { FRAME_LOAD, HOST_BACKGROUND, REFUSED } from './lib/expected.mjs';
+import { FRAME_LOAD, HOST_BACKGROUND, PROTOCOL, REFUSED, themeLine } from './lib/expected.mjs';
 import { delay } from './lib/process.mjs';
 
 const STUB = path.resolve(REPO, process.env.MIRVOLT_PORTAL_STUB || 'build/ci/tests/e2e-tools/mirvolt-portal-stub');
@@ -192,7 +192,7 @@ describe('desktop appearance from the settings portal', { concurrency: TEST_CONC
 // comes. The refusals are counted up to a marker: a theme-change message from the dashboard,
 // whose own refusal comes after every earlier one.
 describe('the first load and a slow settings portal', { concurrency: TEST_CONCURRENCY }, () => {
-  const WEBSITE = 'Theme updated from website: dark';
+  const WEBSITE = themeLine('dark');
   const cases = [
     { delay: 0, refusals: [1] },
     { delay: 150, refusals: [1] },
@@ -206,7 +206,7 @@ describe('the first load and a slow settings portal', { concurrency: TEST_CONCUR
       await withPortal(t, { theme: 'light', portal }, async ({ s, d, m, portal: p }) => {
         await p.waitForLine('answered ReadOne');
         await shows(s, m, d, 'dark');
-        d.command({ do: 'post', message: { type: 'theme-change', theme: 'dark' } });
+        d.command({ do: 'post', message: { type: PROTOCOL.kThemeChangeType, theme: 'dark' } });
         const marker = await m.waitForLineIndex(WEBSITE);
         await m.waitForLine(REFUSED, { from: marker });
         const before = m.stdoutLines().slice(0, marker).filter((l) => l === REFUSED).length;

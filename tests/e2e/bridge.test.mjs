@@ -5,7 +5,10 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
-import { DARK_QUERY, EXPECTED_LINE, FRAME_LOAD, LOADED, REFUSED } from './lib/expected.mjs';
+import { DARK_QUERY, EXPECTED_LINE, FRAME_LOAD, LOADED, PROTOCOL, REFUSED, themeLine } from './lib/expected.mjs';
+
+// The protocol's names as literals for the scripts the tests run in the dashboard.
+const q = (name) => JSON.stringify(PROTOCOL[name]);
 
 // Nothing but the host page's lines on standard output: a forged console line, a dashboard line
 // or a diagnostic there would be a leak.
@@ -17,7 +20,7 @@ function assertOnlyHostPageLines(m) {
 async function websiteTheme(m, d, theme) {
   const from = m.stdoutLines().length;
   d.command({ do: 'set-theme', theme, post: true });
-  const updated = await m.waitForLineIndex(`Theme updated from website: ${theme}`, { from });
+  const updated = await m.waitForLineIndex(themeLine(theme), { from });
   await m.waitForLineIndex(REFUSED, { from: updated + 1 });
 }
 
@@ -45,7 +48,7 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
 
       const seen = await d.eval(`({
         api: typeof window.__MIRVOLT__,
-        internals: typeof window.__MIRVOLT_INTERNALS__,
+        internals: typeof window[${q('kInternalsGlobal')}],
         handlers: window.webkit && window.webkit.messageHandlers
           ? Object.keys(window.webkit.messageHandlers) : null,
       })`);
@@ -53,13 +56,14 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
 
       const attempts = await d.eval(`(async () => {
         const out = [];
-        const forged = (key, kind) => JSON.stringify(kind === 'console'
+        const forged = (key, kind) => JSON.stringify(kind === ${q('kConsoleKind')}
           ? { kind, key, args: ['FORGED console line'] }
-          : { kind, key, id: 1, cmd: 'shell:window|set_theme', args: { label: 'main', value: 'dark' } });
+          : { kind, key, id: 1, cmd: ${q('kSetThemeCommand')}, args: { label: 'main', value: 'dark' } });
+        const kinds = [${q('kInvokeKind')}, ${q('kConsoleKind')}];
         const keys = ['', '0'.repeat(64), 'f'.repeat(64), '__MIRVOLT_BRIDGE_KEY__'];
         // Straight to a message handler, should one be visible here.
-        for (const name of ['mirvolt', 'mirvolt-bridge', 'external', 'ipc']) {
-          for (const key of keys) for (const kind of ['invoke', 'console']) {
+        for (const name of [${q('kBridgeHandler')}, ${q('kBridgeWorld')}, ${q('kViewKeyHandler')}, 'external', 'ipc']) {
+          for (const key of keys) for (const kind of kinds) {
             try {
               await window.webkit.messageHandlers[name].postMessage(forged(key, kind));
               out.push('posted to ' + name);
@@ -68,9 +72,9 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
         }
         // The host page's internals and events, across the origin boundary.
         for (const probe of [
-          () => top.__MIRVOLT_INTERNALS__.invoke('shell:window|set_theme', { label: 'main', value: 'dark' }),
-          () => top.__MIRVOLT__.core.invoke('shell:window|set_theme', { label: 'main', value: 'dark' }),
-          () => top.dispatchEvent(new CustomEvent('mirvolt:request', { detail: forged('', 'invoke') })),
+          () => top[${q('kInternalsGlobal')}].invoke(${q('kSetThemeCommand')}, { label: 'main', value: 'dark' }),
+          () => top.__MIRVOLT__.core.invoke(${q('kSetThemeCommand')}, { label: 'main', value: 'dark' }),
+          () => top.dispatchEvent(new CustomEvent(${q('kRequestEvent')}, { detail: forged('', kinds[0]) })),
           () => top.console.log('FORGED through top'),
         ]) {
           try { await probe(); out.push('reached top'); } catch (e) { out.push(e.name); }
@@ -78,19 +82,19 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
         // The shell's relay, were it in this frame too, would take any element handed to it
         // and carry what is dispatched on it, with the key, to the native side.
         const own = document.createElement('div');
-        own.addEventListener('mirvolt:relay-attached', () => out.push('relay attached'));
-        window.dispatchEvent(new MouseEvent('mirvolt:bridge-hello', { relatedTarget: own }));
-        for (const kind of ['console', 'invoke']) {
-          own.dispatchEvent(new CustomEvent('mirvolt:request', { detail: forged('', kind) }));
+        own.addEventListener(${q('kRelayAttachedEvent')}, () => out.push('relay attached'));
+        window.dispatchEvent(new MouseEvent(${q('kHelloEvent')}, { relatedTarget: own }));
+        for (const kind of kinds) {
+          own.dispatchEvent(new CustomEvent(${q('kRequestEvent')}, { detail: forged('', kind) }));
         }
         // Events in its own document, and messages to the host page: valid-looking requests in
         // every form, many times over.
         for (let i = 0; i < 2000; i++) {
           for (const key of keys) {
-            window.dispatchEvent(new CustomEvent('mirvolt:request', { detail: forged(key, 'invoke') }));
-            window.dispatchEvent(new MouseEvent('mirvolt:bridge-hello', { relatedTarget: document.body }));
-            parent.postMessage(forged(key, 'invoke'), '*');
-            parent.postMessage(JSON.parse(forged(key, 'console')), '*');
+            window.dispatchEvent(new CustomEvent(${q('kRequestEvent')}, { detail: forged(key, kinds[0]) }));
+            window.dispatchEvent(new MouseEvent(${q('kHelloEvent')}, { relatedTarget: document.body }));
+            parent.postMessage(forged(key, kinds[0]), '*');
+            parent.postMessage(JSON.parse(forged(key, kinds[1])), '*');
           }
         }
         return out;
@@ -109,7 +113,7 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
       })`);
       assert.equal(nested, true);
       const nestedLoad = await d.waitFor((r) => FRAME_LOAD(r) && !framePages.has(r.page), { timeout: 20000 });
-      const asked = (page) => (r) => r.kind === 'message' && r.page === page && r.data?.type === 'request-theme';
+      const asked = (page) => (r) => r.kind === 'message' && r.page === page && r.data?.type === PROTOCOL.kRequestThemeType;
       try {
         await d.waitFor(asked(nestedLoad.page), { timeout: 10000 });
       } catch {
@@ -144,18 +148,19 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
       const result = await d.eval(`(async () => {
         const out = {
           api: typeof window.__MIRVOLT__,
-          internals: typeof window.__MIRVOLT_INTERNALS__,
-          handler: typeof window.webkit?.messageHandlers?.mirvolt,
+          internals: typeof window[${q('kInternalsGlobal')}],
+          handler: typeof window.webkit?.messageHandlers?.[${q('kBridgeHandler')}],
+          viewKeyHandler: typeof window.webkit?.messageHandlers?.[${q('kViewKeyHandler')}],
         };
         // What a page would try without the scripts: the relay's events on a channel of its own.
-        const channel = document.createElement('mirvolt-bridge');
-        window.dispatchEvent(new MouseEvent('mirvolt:bridge-hello', { relatedTarget: channel }));
-        channel.dispatchEvent(new CustomEvent('mirvolt:request', {
-          detail: JSON.stringify({ kind: 'invoke', id: 1, cmd: 'shell:window|set_theme', args: { value: 'dark' } }) }));
+        const channel = document.createElement(${q('kChannelElement')});
+        window.dispatchEvent(new MouseEvent(${q('kHelloEvent')}, { relatedTarget: channel }));
+        channel.dispatchEvent(new CustomEvent(${q('kRequestEvent')}, {
+          detail: JSON.stringify({ kind: ${q('kInvokeKind')}, id: 1, cmd: ${q('kSetThemeCommand')}, args: { value: 'dark' } }) }));
         console.log('FORGED line from a remote top-level document');
         return out;
       })()`);
-      assert.deepEqual(result, { api: 'undefined', internals: 'undefined', handler: 'undefined' });
+      assert.deepEqual(result, { api: 'undefined', internals: 'undefined', handler: 'undefined', viewKeyHandler: 'undefined' });
       assert.equal(await d.eval(DARK_QUERY), false);
 
       // Back to the host page. Until the host page's document has committed, what the leaving

@@ -7,7 +7,7 @@ import { describe, test } from 'node:test';
 
 import { withMirvolt } from './harness.mjs';
 import { assertOnlyHostPageLines, lineCounter } from './lib/console_lines.mjs';
-import { FRAME_LOAD, LOADED, REFUSED } from './lib/expected.mjs';
+import { FRAME_LOAD, LOADED, PROTOCOL, REFUSED } from './lib/expected.mjs';
 import { currentPage, evalOn } from './lib/frame_loads.mjs';
 import { delay } from './lib/process.mjs';
 
@@ -20,7 +20,7 @@ const droppedSoFar = (m) => [...m.stderr().matchAll(DROPPED)].reduce((sum, r) =>
 // Posts n theme-change messages to the host page from the dashboard frame.
 function post(d, n) {
   return evalOn(d, currentPage(d), `(() => {
-    for (let i = 0; i < ${n}; i++) parent.postMessage({ type: 'theme-change', theme: i % 2 ? 'light' : 'dark' }, '*');
+    for (let i = 0; i < ${n}; i++) parent.postMessage({ type: ${JSON.stringify(PROTOCOL.kThemeChangeType)}, theme: i % 2 ? 'light' : 'dark' }, '*');
     return true;
   })()`);
 }

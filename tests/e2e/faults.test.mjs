@@ -9,7 +9,7 @@ import { describe, test } from 'node:test';
 
 import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
 import { assertOnlyHostPageLines, lineCounter } from './lib/console_lines.mjs';
-import { FRAME_LOAD, LOADED, REFUSED } from './lib/expected.mjs';
+import { FRAME_LOAD, LOADED, REFUSED, themeLine } from './lib/expected.mjs';
 import { settled, webViewRect } from './lib/screen.mjs';
 
 const SYSTEM_BUNDLE = '/etc/ssl/certs/ca-certificates.crt';
@@ -106,7 +106,7 @@ describe('dashboard faults', { concurrency: TEST_CONCURRENCY }, () => {
       assert.equal(lines.count(LOADED), 0);
       const load = await d.waitFor(FRAME_LOAD, { timeout: 40000 });
       await d.waitFor((r) => r.kind === 'answered' && r.page === load.page, { timeout: 20000 });
-      await lines.waitCount('Theme updated from website: light', 1);
+      await lines.waitCount(themeLine('light'), 1);
       await lines.waitCount(REFUSED, 2);
       assert.equal(pageRequests(d).length, 1, 'the page was asked for once');
       assert.equal(lines.count(LOADED), 1);

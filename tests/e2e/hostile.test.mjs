@@ -10,11 +10,14 @@ import { after, before, describe, test } from 'node:test';
 
 import { artifactsDir, launchMirvolt, startDashboard, startSession } from './harness.mjs';
 import { assertOnlyHostPageLines, lineCounter } from './lib/console_lines.mjs';
-import { DARK_QUERY, FRAME_LOAD, LOADED, REFUSED, THEME_LINE } from './lib/expected.mjs';
+import { DARK_QUERY, FRAME_LOAD, LOADED, PROTOCOL, REFUSED, THEME_LINE, themeLine } from './lib/expected.mjs';
 import { fileSnapshot, newFiles } from './lib/files.mjs';
 import { currentPage, evalOn, freshFrameLoad } from './lib/frame_loads.mjs';
 import { mb, processTree, pssBackTo, pssOf, settledPssKb, treeAnonPssKb, treePssKb } from './lib/process_tree.mjs';
 import { settled, webViewRect } from './lib/screen.mjs';
+
+// The protocol's names as literals for the scripts the tests run in the dashboard.
+const q = (name) => JSON.stringify(PROTOCOL[name]);
 
 // Memory counts as come back when it is this close to where it was before the attack: the
 // engine keeps some of what a burst made (caches, its allocator's free pages, the JIT's code),
@@ -47,14 +50,14 @@ async function topLevelWindows() {
  * come since `before`, or, without a count, until the last line is this message's.
  */
 async function closingTheme(before, expected) {
-  const darks = lines.count('Theme updated from website: dark');
-  await evalOn(d, currentPage(d), `parent.postMessage({ type: 'theme-change', theme: 'dark' }, '*'), true`);
+  const darks = lines.count(themeLine('dark'));
+  await evalOn(d, currentPage(d), `parent.postMessage({ type: ${q('kThemeChangeType')}, theme: 'dark' }, '*'), true`);
   if (expected !== undefined) {
     await lines.when(() => lines.count(THEME_LINE) >= before.themes + expected, { timeout: 120000, what: `${expected} theme lines` });
     await lines.waitCount(REFUSED, before.refusals + expected, { timeout: 120000 });
   } else {
-    await lines.when(() => lines.count('Theme updated from website: dark') > darks
-      && lines.last(THEME_LINE) === 'Theme updated from website: dark', { timeout: 120000, what: 'the closing theme line' });
+    await lines.when(() => lines.count(themeLine('dark')) > darks
+      && lines.last(THEME_LINE) === themeLine('dark'), { timeout: 120000, what: 'the closing theme line' });
   }
 }
 
@@ -69,7 +72,7 @@ function counts() {
 async function aftermath(t, name, started, { themesBefore, themes, lastTheme, figures = '' }) {
   assert.equal(m.proc.exit, null, 'the program is still running');
   if (themes !== undefined) assert.equal(lines.count(THEME_LINE) - themesBefore, themes, 'theme lines the attack caused');
-  if (lastTheme) assert.equal(lines.last(THEME_LINE), `Theme updated from website: ${lastTheme}`);
+  if (lastTheme) assert.equal(lines.last(THEME_LINE), themeLine(lastTheme));
   assertOnlyHostPageLines(lines);
   assert.deepEqual(newFiles(s, m, files), [], 'no file written');
   assert.equal(await topLevelWindows(), 1, 'one window, no dialog');
@@ -133,17 +136,17 @@ describe('hostile dashboard', { concurrency: false }, () => {
     const refusals = lines.count(REFUSED);
     const sent = await evalOn(d, currentPage(d), `(async () => {
       const malformed = [
-        '{"type":"theme-change","theme":', 'null', 42, { type: 'theme-change', theme: '' },
+        '{"type":"theme-change","theme":', 'null', 42, { type: ${q('kThemeChangeType')}, theme: '' },
         { type: 'Theme-Change', theme: 'dark' }, '[1,2,3]', { theme: 'dark' }, ['theme-change', 'dark'],
-        { type: 'theme-change' }, '"theme-change"', { type: 'request-theme' }, 'not json at all', true,
-        { type: 'theme-change', theme: 0 }, { type: ['theme-change'], theme: 'dark' },
+        { type: ${q('kThemeChangeType')} }, '"theme-change"', { type: ${q('kRequestThemeType')} }, 'not json at all', true,
+        { type: ${q('kThemeChangeType')}, theme: 0 }, { type: ['theme-change'], theme: 'dark' },
       ];
       const themes = ['dark', 'light', 'DARK', true, 'x', 1];
       let valid = 0, total = 0, pos = 0;
       for (let burst = 0; burst < 10; burst++) {
         for (let i = 0; i < 10000; i++, total++) {
           if (i % 8 === 0) {
-            const message = { type: 'theme-change', theme: themes[valid++ % themes.length] };
+            const message = { type: ${q('kThemeChangeType')}, theme: themes[valid++ % themes.length] };
             parent.postMessage(valid % 2 ? message : JSON.stringify(message), '*');
           } else {
             parent.postMessage(malformed[pos++ % malformed.length], '*');
@@ -151,7 +154,7 @@ describe('hostile dashboard', { concurrency: false }, () => {
         }
         await new Promise((r) => setTimeout(r, 0));
       }
-      parent.postMessage({ type: 'theme-change', theme: 'dark' }, '*');
+      parent.postMessage({ type: ${q('kThemeChangeType')}, theme: 'dark' }, '*');
       return { valid: valid + 1, total: total + 1 };
     })()`, { timeout: 120000 });
     assert.equal(sent.total, 100001);
@@ -184,8 +187,8 @@ describe('hostile dashboard', { concurrency: false }, () => {
         };
         const MB = 1 << 20;
         post('string32', 'x'.repeat(32 * MB));
-        post('json32', '{"type":"theme-change","theme":"dark","pad":"' + 'y'.repeat(32 * MB) + '"}');
-        post('object24', { type: 'theme-change', theme: 'light', pad: 'z'.repeat(16 * MB), list: new Array(1e6).fill(7) });
+        post('json32', '{"type":' + JSON.stringify(${q('kThemeChangeType')}) + ',"theme":"dark","pad":"' + 'y'.repeat(32 * MB) + '"}');
+        post('object24', { type: ${q('kThemeChangeType')}, theme: 'light', pad: 'z'.repeat(16 * MB), list: new Array(1e6).fill(7) });
         let deep = { end: true };
         for (let i = 0; i < 100000; i++) deep = { a: deep };
         post('deepObject', { type: 'not-a-theme', deep });
@@ -229,10 +232,10 @@ describe('hostile dashboard', { concurrency: false }, () => {
       if (location.origin !== ${JSON.stringify(second)}) return 'not here';
       const out = new Set();
       for (let i = 0; i < 20000; i++) {
-        top.postMessage({ type: 'theme-change', theme: i % 2 ? 'light' : 'dark' }, '*');
-        top.postMessage('{"type":"theme-change","theme":"light"}', '*');
+        top.postMessage({ type: ${q('kThemeChangeType')}, theme: i % 2 ? 'light' : 'dark' }, '*');
+        top.postMessage(JSON.stringify({ type: ${q('kThemeChangeType')}, theme: 'light' }), '*');
         if (i % 1000 === 0) {
-          try { top.postMessage({ type: 'theme-change', theme: 'light' }, 'mirvolt://localhost'); out.add('posted to app origin'); } catch (e) { out.add(e.name); }
+          try { top.postMessage({ type: ${q('kThemeChangeType')}, theme: 'light' }, 'mirvolt://localhost'); out.add('posted to app origin'); } catch (e) { out.add(e.name); }
           try { top.document.documentElement.setAttribute('data-theme', 'light'); out.add('reached the host document'); } catch (e) { out.add(e.name); }
           try { top.__MIRVOLT__.window.getCurrentWindow().setTheme('dark'); out.add('reached the API'); } catch (e) { out.add(e.name); }
           await new Promise((r) => setTimeout(r, 0));
@@ -259,34 +262,34 @@ describe('hostile dashboard', { concurrency: false }, () => {
       const out = new Set();
       let forged = 0, valid = 0;
       const keys = ['', '0'.repeat(64), 'f'.repeat(64), 'a1'.repeat(32), '__MIRVOLT_BRIDGE_KEY__'];
-      const request = (key, kind, n) => JSON.stringify(kind === 'console'
+      const request = (key, kind, n) => JSON.stringify(kind === ${q('kConsoleKind')}
         ? { kind, key, args: ['FORGED console line ' + n] }
-        : { kind, key, id: n, cmd: 'shell:window|set_theme', args: { label: 'main', value: 'dark' } });
+        : { kind, key, id: n, cmd: ${q('kSetThemeCommand')}, args: { label: 'main', value: 'dark' } });
       const handlers = window.webkit && window.webkit.messageHandlers;
       out.add(handlers ? 'handlers: ' + Object.keys(handlers).join(',') : 'no handlers');
       for (let i = 0; i < 4000; i++) {
         for (const key of keys) {
-          for (const kind of ['invoke', 'console']) {
+          for (const kind of [${q('kInvokeKind')}, ${q('kConsoleKind')}]) {
             const text = request(key, kind, i);
-            window.dispatchEvent(new CustomEvent('mirvolt:request', { detail: text }));
-            document.dispatchEvent(new CustomEvent('mirvolt:request', { detail: text }));
+            window.dispatchEvent(new CustomEvent(${q('kRequestEvent')}, { detail: text }));
+            document.dispatchEvent(new CustomEvent(${q('kRequestEvent')}, { detail: text }));
             parent.postMessage(text, '*');
             parent.postMessage(JSON.parse(text), '*');
             forged += 4;
-            if (handlers) for (const name of ['mirvolt', 'mirvolt-bridge', 'external', 'ipc']) {
+            if (handlers) for (const name of [${q('kBridgeHandler')}, ${q('kBridgeWorld')}, ${q('kViewKeyHandler')}, 'external', 'ipc']) {
               try { handlers[name].postMessage(text); out.add('posted to ' + name); } catch (e) { out.add('no ' + name); }
               forged++;
             }
           }
         }
-        window.dispatchEvent(new MouseEvent('mirvolt:bridge-hello', { relatedTarget: document.body }));
-        parent.postMessage({ type: 'theme-change', theme: i % 2 ? 'light' : 'dark' }, '*');
+        window.dispatchEvent(new MouseEvent(${q('kHelloEvent')}, { relatedTarget: document.body }));
+        parent.postMessage({ type: ${q('kThemeChangeType')}, theme: i % 2 ? 'light' : 'dark' }, '*');
         valid++;
         if (i % 500 === 0) {
           for (const probe of [
-            () => top.__MIRVOLT_INTERNALS__.invoke('shell:window|set_theme', { label: 'main', value: 'dark' }),
-            () => top.__MIRVOLT__.core.invoke('shell:window|set_theme', { label: 'main', value: 'dark' }),
-            () => top.dispatchEvent(new CustomEvent('mirvolt:request', { detail: request('', 'invoke', i) })),
+            () => top[${q('kInternalsGlobal')}].invoke(${q('kSetThemeCommand')}, { label: 'main', value: 'dark' }),
+            () => top.__MIRVOLT__.core.invoke(${q('kSetThemeCommand')}, { label: 'main', value: 'dark' }),
+            () => top.dispatchEvent(new CustomEvent(${q('kRequestEvent')}, { detail: request('', ${q('kInvokeKind')}, i) })),
             () => top.console.log('FORGED through top'),
           ]) {
             try { await probe(); out.add('reached top'); } catch (e) { out.add(e.name); }
@@ -295,7 +298,7 @@ describe('hostile dashboard', { concurrency: false }, () => {
           await new Promise((r) => setTimeout(r, 0));
         }
       }
-      parent.postMessage({ type: 'theme-change', theme: 'dark' }, '*');
+      parent.postMessage({ type: ${q('kThemeChangeType')}, theme: 'dark' }, '*');
       return { probes: [...out], forged, valid: valid + 1 };
     })()`, { timeout: 180000 });
     assert.ok(!result.probes.includes('reached top') && !result.probes.some((p) => p.startsWith('posted')), JSON.stringify(result.probes));
@@ -332,11 +335,11 @@ describe('hostile dashboard', { concurrency: false }, () => {
     await d.waitFor((r) => r.kind === 'load' && /\?marker=open$/.test(r.href));
     assert.equal(outcome.opened, 0, 'window.open returns null');
     assert.deepEqual(d.reports().filter((r) => r.kind === 'load' && /popup=/.test(r.href)), []);
-    assert.equal(await evalOn(d, page, 'location.hash'), '#macos-frame', 'the frame stayed where it was');
+    assert.equal(await evalOn(d, page, 'location.hash'), PROTOCOL.kFrameFragment, 'the frame stayed where it was');
     await closingTheme(before, 1);
     await aftermath(t, 'window.open flood', started, {
       themesBefore, themes: 1, lastTheme: 'dark',
-      figures: `${outcome.attempts} new-window attempts, ${outcome.opened} opened, frame still on #macos-frame`,
+      figures: `${outcome.attempts} new-window attempts, ${outcome.opened} opened, frame still on ${PROTOCOL.kFrameFragment}`,
     });
   });
 
@@ -409,8 +412,8 @@ describe('hostile dashboard', { concurrency: false }, () => {
 
     // Navigations faster than they can finish: each one cancels the one before.
     const loadsBefore = lines.count(LOADED);
-    d.command({ do: 'eval', code: `(() => { for (let i = 0; i < 200; i++) location.href = location.origin + '/?nav=' + i + '#macos-frame'; return true; })()` });
-    const last = await d.waitFor((r) => FRAME_LOAD(r) && /\?nav=199#macos-frame$/.test(r.href), { timeout: 60000 });
+    d.command({ do: 'eval', code: `(() => { for (let i = 0; i < 200; i++) location.href = location.origin + '/?nav=' + i + ${q('kFrameFragment')}; return true; })()` });
+    const last = await d.waitFor((r) => FRAME_LOAD(r) && r.href.endsWith(`?nav=199${PROTOCOL.kFrameFragment}`), { timeout: 60000 });
     await d.waitFor((r) => r.kind === 'control-open' && r.page === last.page);
     // Same-document navigations: fragments and history entries (the engine allows 100
     // history changes in 10 s and refuses the rest).
@@ -418,10 +421,10 @@ describe('hostile dashboard', { concurrency: false }, () => {
       let refused = 0;
       for (let i = 0; i < 1000; i++) {
         try {
-          if (i % 10 === 0) history.pushState({ i }, '', '?push=' + i + '#macos-frame'); else location.hash = 'h' + i;
+          if (i % 10 === 0) history.pushState({ i }, '', '?push=' + i + ${q('kFrameFragment')}); else location.hash = 'h' + i;
         } catch (e) { refused++; }
       }
-      try { location.hash = 'macos-frame'; } catch (e) { refused++; }
+      try { location.hash = ${q('kFrameFragment')}; } catch (e) { refused++; }
       return refused;
     })()`);
 
@@ -433,9 +436,9 @@ describe('hostile dashboard', { concurrency: false }, () => {
     const away = await d.waitFor((r) => r.kind === 'load' && r.inFrame && r.href === `${second}/?away=1`, { timeout: 60000 });
     await d.waitFor((r) => r.kind === 'control-open' && r.page === away.page);
     await lines.waitCount(LOADED, loadsAtAway + 1);
-    d.command({ do: 'eval', code: `location.href = ${JSON.stringify(d.origin)} + '/?back=1#macos-frame', true` });
-    const back = await d.waitFor((r) => FRAME_LOAD(r) && /\?back=1#macos-frame$/.test(r.href), { timeout: 60000 });
-    await d.waitFor((r) => r.kind === 'message' && r.page === back.page && r.data?.type === 'request-theme', { timeout: 30000 });
+    d.command({ do: 'eval', code: `location.href = ${JSON.stringify(d.origin)} + '/?back=1' + ${q('kFrameFragment')}, true` });
+    const back = await d.waitFor((r) => FRAME_LOAD(r) && r.href.endsWith(`?back=1${PROTOCOL.kFrameFragment}`), { timeout: 60000 });
+    await d.waitFor((r) => r.kind === 'message' && r.page === back.page && r.data?.type === PROTOCOL.kRequestThemeType, { timeout: 30000 });
     await evalOn(d, back.page, 'true');
     assert.equal(themeRequests(away.page), 0, 'no theme request reached the foreign document');
     assert.equal(themeRequests(back.page), 1);
@@ -460,14 +463,14 @@ describe('hostile dashboard', { concurrency: false }, () => {
     // (with the bridge's key) are not in the document at all.
     const reached = await evalOn(d, top.page, `(async () => {
       console.log('FORGED line from a remote top-level document');
-      return [typeof window.__MIRVOLT__, typeof window.__MIRVOLT_INTERNALS__, typeof window.webkit?.messageHandlers?.mirvolt];
+      return [typeof window.__MIRVOLT__, typeof window[${q('kInternalsGlobal')}], typeof window.webkit?.messageHandlers?.[${q('kBridgeHandler')}]];
     })()`);
     assert.deepEqual(reached, ['undefined', 'undefined', 'undefined']);
     d.command({ do: 'eval', code: `setTimeout(() => { location.href = 'mirvolt://localhost/'; }, 0), true` });
     // The host page is back: it themes itself, frames the dashboard, asks for its theme.
     const known = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
     const load = await d.waitFor((r) => FRAME_LOAD(r) && !known.has(r.page), { timeout: 60000 });
-    await d.waitFor((r) => r.kind === 'message' && r.page === load.page && r.data?.type === 'request-theme', { timeout: 30000 });
+    await d.waitFor((r) => r.kind === 'message' && r.page === load.page && r.data?.type === PROTOCOL.kRequestThemeType, { timeout: 30000 });
     await lines.waitCount(LOADED, loads + 1);
     await lines.waitCount(REFUSED, refusals + 2);
     await closingTheme(before);
@@ -479,5 +482,5 @@ describe('hostile dashboard', { concurrency: false }, () => {
 });
 
 function themeRequests(page) {
-  return d.reports().filter((r) => r.kind === 'message' && r.page === page && r.fromParent && r.data?.type === 'request-theme').length;
+  return d.reports().filter((r) => r.kind === 'message' && r.page === page && r.fromParent && r.data?.type === PROTOCOL.kRequestThemeType).length;
 }

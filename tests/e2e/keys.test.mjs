@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
-import { FRAME_LOAD, HOST_BACKGROUND, TRACE } from './lib/expected.mjs';
+import { FRAME_LOAD, HOST_BACKGROUND, PROTOCOL, TRACE } from './lib/expected.mjs';
 import { evalOn, themeRequestsTo } from './lib/frame_loads.mjs';
 import { settled } from './lib/screen.mjs';
 
@@ -143,9 +143,9 @@ describe('the way back', { concurrency: TEST_CONCURRENCY }, () => {
       await d.waitFor(at('/?step=2'), { timeout: 20000 });
 
       const steps = [
-        { input: ['key', '--clearmodifiers', 'alt+Left'], to: '/#macos-frame' },
+        { input: ['key', '--clearmodifiers', 'alt+Left'], to: `/${PROTOCOL.kFrameFragment}` },
         { input: ['key', '--clearmodifiers', 'alt+Right'], to: '/?step=2' },
-        { input: ['click', '8'], to: '/#macos-frame' },
+        { input: ['click', '8'], to: `/${PROTOCOL.kFrameFragment}` },
         { input: ['click', '9'], to: '/?step=2' },
       ];
       const g = await m.geometry();

@@ -7,7 +7,7 @@ import { describe, test } from 'node:test';
 
 import { launchMirvolt, withMirvolt, cleanup, TEST_CONCURRENCY } from './harness.mjs';
 import { assertOnlyHostPageLines, lineCounter } from './lib/console_lines.mjs';
-import { FRAME_LOAD, LOADED, REFUSED, TRACE } from './lib/expected.mjs';
+import { FRAME_LOAD, LOADED, PROTOCOL, REFUSED, TRACE, themeLine } from './lib/expected.mjs';
 import { freshFrameLoad } from './lib/frame_loads.mjs';
 import { engineProcesses, waitGone } from './lib/process_tree.mjs';
 import { greyRange, settled, webViewRect } from './lib/screen.mjs';
@@ -36,7 +36,7 @@ async function startTraced(t, s, d) {
 // new dashboard page gets its theme request, and the host page writes its load line again.
 async function hostPageBack(d, lines, pages, loads) {
   const load = await d.waitFor((r) => FRAME_LOAD(r) && !pages.has(r.page), { timeout: 30000 });
-  await d.waitFor((r) => r.kind === 'message' && r.page === load.page && r.data?.type === 'request-theme', { timeout: 30000 });
+  await d.waitFor((r) => r.kind === 'message' && r.page === load.page && r.data?.type === PROTOCOL.kRequestThemeType, { timeout: 30000 });
   await lines.waitCount(LOADED, loads + 1, { timeout: 30000 });
 }
 
@@ -145,7 +145,7 @@ describe('recovery', { concurrency: TEST_CONCURRENCY }, () => {
       // And the host page still answers: a website theme reaches it and its request is refused.
       const refusals = lines.count(REFUSED);
       d.command({ do: 'set-theme', theme: 'dark', post: true });
-      await lines.waitCount('Theme updated from website: dark', 1);
+      await lines.waitCount(themeLine('dark'), 1);
       await lines.waitCount(REFUSED, refusals + 1);
       assertOnlyHostPageLines(lines);
 

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 
 import { withMirvolt } from './harness.mjs';
 import { assertOnlyHostPageLines, lineCounter } from './lib/console_lines.mjs';
-import { FRAME_LOAD, REFUSED } from './lib/expected.mjs';
+import { FRAME_LOAD, REFUSED, themeLine } from './lib/expected.mjs';
 import { currentPage, evalOn } from './lib/frame_loads.mjs';
 import { mb } from './lib/process_tree.mjs';
 import { settled, webViewRect } from './lib/screen.mjs';
@@ -29,7 +29,7 @@ test(`soak: ${RELOADS} frame reloads and ${MESSAGES} theme-change messages`, asy
     assert.equal(f.loadLines, RELOADS, 'one load line a reload');
     // Each load's answer and each message: one theme line each.
     assert.equal(f.themeLines, RELOADS + MESSAGES);
-    assert.equal(f.lastTheme, 'Theme updated from website: dark');
+    assert.equal(f.lastTheme, themeLine('dark'));
     assertOnlyHostPageLines(lines);
     // The page's theme as it shows: the dashboard made transparent uncovers the host page's dark.
     await evalOn(d, currentPage(d), `document.documentElement.classList.add('transparent'), true`);

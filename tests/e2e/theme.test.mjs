@@ -11,12 +11,14 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { SCREEN, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
-import { DARK_QUERY, EXPECTED_LINE, FRAME_LOAD, HOST_BACKGROUND, LOADED, REFUSED } from './lib/expected.mjs';
+import {
+  DARK_QUERY, EXPECTED_LINE, FRAME_LOAD, HOST_BACKGROUND, LOADED, PROTOCOL, REFUSED, themeLine,
+} from './lib/expected.mjs';
 import { delay } from './lib/process.mjs';
 
 const HOST_ORIGIN = 'mirvolt://localhost';
 const BORDER = '#ffffff';
-const isRequestTheme = (r) => r.kind === 'message' && r.data && r.data.type === 'request-theme';
+const isRequestTheme = (r) => r.kind === 'message' && r.data && r.data.type === PROTOCOL.kRequestThemeType;
 
 const count = (lines, line) => lines.filter((l) => l === line).length;
 
@@ -116,15 +118,15 @@ async function frameScheme(d) {
 // ---------------------------------------------------------------------------------------------
 
 const WEBSITE = {
-  object: (d, theme) => d.command({ do: 'post', message: { type: 'theme-change', theme } }),
-  json: (d, theme) => d.command({ do: 'post-string', text: JSON.stringify({ type: 'theme-change', theme }) }),
+  object: (d, theme) => d.command({ do: 'post', message: { type: PROTOCOL.kThemeChangeType, theme } }),
+  json: (d, theme) => d.command({ do: 'post-string', text: JSON.stringify({ type: PROTOCOL.kThemeChangeType, theme }) }),
 };
 
 /** The dashboard reports a theme; the page logs it and then the refusal of its request. */
 async function websiteTheme(m, d, form, theme) {
   const from = m.stdoutLines().length;
   WEBSITE[form](d, theme);
-  const updated = await lineAt(m, `Theme updated from website: ${theme}`, { from });
+  const updated = await lineAt(m, themeLine(theme), { from });
   await lineAt(m, REFUSED, { from: updated + 1 });
 }
 
@@ -179,12 +181,12 @@ describe('theme synchronisation', { concurrency: TEST_CONCURRENCY }, () => {
             await websiteTheme(m, d, 'object', step.page);
             refusals++;
             const lines = m.stdoutLines().slice(from);
-            assert.deepEqual(lines, [`Theme updated from website: ${step.page}`, REFUSED], label);
+            assert.deepEqual(lines, [themeLine(step.page), REFUSED], label);
           }
         } else {
           await websiteTheme(m, d, step.website, step.theme);
           refusals++;
-          assert.deepEqual(m.stdoutLines().slice(from), [`Theme updated from website: ${step.theme}`, REFUSED], label);
+          assert.deepEqual(m.stdoutLines().slice(from), [themeLine(step.theme), REFUSED], label);
         }
         await view.shows(step.page);
         // Refused requests leave the native window alone: it has the system's appearance.
@@ -210,12 +212,12 @@ describe('theme synchronisation', { concurrency: TEST_CONCURRENCY }, () => {
         await m.waitForLine(LOADED, { from, timeout: 20000 });
         const request = await d.waitFor((r) => isRequestTheme(r) && r.page === load.page);
         assert.deepEqual({ data: request.data, dataType: request.dataType, origin: request.origin, fromParent: request.fromParent },
-          { data: { type: 'request-theme' }, dataType: 'object', origin: HOST_ORIGIN, fromParent: true });
+          { data: { type: PROTOCOL.kRequestThemeType }, dataType: 'object', origin: HOST_ORIGIN, fromParent: true });
         await d.waitFor((r) => r.kind === 'control-open' && r.page === load.page);
         return load;
       };
 
-      await nextLoad(0, '/#macos-frame');
+      await nextLoad(0, `/${PROTOCOL.kFrameFragment}`);
       await m.waitForLine(REFUSED, { timeout: 20000 });
       const view = await screen(s, m, dir);
       await view.shows('light');
@@ -226,8 +228,8 @@ describe('theme synchronisation', { concurrency: TEST_CONCURRENCY }, () => {
       // The page unloads, so no eval result is awaited.
       const evalIn = (code) => (d) => d.command({ do: 'eval', code: `${code}; true` });
       const steps = [
-        { how: 'the reload command', load: RELOAD, answer: 'object', theme: 'dark', page: 'dark', at: '/#macos-frame' },
-        { how: 'location.reload()', load: evalIn('location.reload()'), answer: 'string', theme: 'light', page: 'light', at: '/#macos-frame' },
+        { how: 'the reload command', load: RELOAD, answer: 'object', theme: 'dark', page: 'dark', at: `/${PROTOCOL.kFrameFragment}` },
+        { how: 'location.reload()', load: evalIn('location.reload()'), answer: 'string', theme: 'light', page: 'light', at: `/${PROTOCOL.kFrameFragment}` },
         { how: 'a navigation to another document', load: evalIn('location.href = location.origin + "/?next=1"'),
           answer: 'object', theme: 'dark', page: 'dark', at: '/?next=1' },
         // A dashboard that does not answer leaves the page as the last answer left it.
@@ -241,7 +243,7 @@ describe('theme synchronisation', { concurrency: TEST_CONCURRENCY }, () => {
         step.load(d);
         await nextLoad(from, step.at);
         if (step.answer !== 'none') {
-          const updated = await lineAt(m, `Theme updated from website: ${step.theme}`, { from });
+          const updated = await lineAt(m, themeLine(step.theme), { from });
           await lineAt(m, REFUSED, { from: updated + 1 });
           const answered = await d.waitFor((r) => r.kind === 'answered' && r.page === pages.at(-1));
           assert.equal(answered.form, step.answer, step.how);
@@ -250,7 +252,7 @@ describe('theme synchronisation', { concurrency: TEST_CONCURRENCY }, () => {
           await d.eval('true');
         }
         assert.deepEqual(m.stdoutLines().slice(from).filter((l) => l !== REFUSED),
-          step.answer === 'none' ? [LOADED] : [LOADED, `Theme updated from website: ${step.theme}`], step.how);
+          step.answer === 'none' ? [LOADED] : [LOADED, themeLine(step.theme)], step.how);
         await view.shows(step.page);
         assert.equal(await frameScheme(d), 'light', step.how);
       }

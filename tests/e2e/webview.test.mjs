@@ -6,7 +6,7 @@ import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
-import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
+import { FRAME_LOAD, PROTOCOL, TRACE } from './lib/expected.mjs';
 import { entriesBelow } from './lib/files.mjs';
 import { evalOn } from './lib/frame_loads.mjs';
 import { startThirdParty } from './third_party.mjs';
@@ -128,7 +128,7 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
       await d.waitFor((r) => r.kind === 'load' && /\?marker=1$/.test(r.href));
       assert.deepEqual(d.reports().filter((r) => r.kind === 'load' && /popup=/.test(r.href)), []);
       // Asked of the dashboard frame's own page: the marker is a dashboard page too.
-      assert.equal(await evalOn(d, frame.page, 'location.hash + "|" + (window.top !== window)'), '#macos-frame|true');
+      assert.equal(await evalOn(d, frame.page, 'location.hash + "|" + (window.top !== window)'), `${PROTOCOL.kFrameFragment}|true`);
       assert.equal((await topLevelWindows(s, m)).length, 1);
     });
   });
@@ -172,7 +172,7 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
       assert.deepEqual(filesNamed('', [path.join(s.env.HOME, 'Downloads')]), []);
       assert.equal((await topLevelWindows(s, m)).length, 1, 'no save dialog');
       // The frame's own page, not the marker page inside it.
-      assert.equal(await evalOn(d, frame.page, 'location.hash'), '#macos-frame');
+      assert.equal(await evalOn(d, frame.page, 'location.hash'), PROTOCOL.kFrameFragment);
     });
   });
 

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { SCREEN, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
-import { FRAME_LOAD } from './lib/expected.mjs';
+import { FRAME_LOAD, PROTOCOL } from './lib/expected.mjs';
 
 // The dashboard frame fills the web view less the host page's 1px border on each side.
 const BORDER = 2;
@@ -46,7 +46,7 @@ describe('main window', { concurrency: TEST_CONCURRENCY }, () => {
   test('the host page frames the sample dashboard, in a 1200×800 web view that stays at 800×600 or more', async (t) => {
     await withMirvolt(t, {}, async ({ s, d, m }) => {
       const load = await d.waitFor(FRAME_LOAD, { timeout: 20000 });
-      assert.equal(load.href, `${d.origin}/#macos-frame`);
+      assert.equal(load.href, `${d.origin}/${PROTOCOL.kFrameFragment}`);
 
       assert.deepEqual(await m.webViewSize(), { width: 1200, height: 800 });
       const menu = await m.menuBarHeight();

@@ -9,6 +9,7 @@
 #include "core/bridge/request.hpp"
 #include "core/console/console_line.hpp"
 #include "core/page_scripts/page_scripts.hpp"
+#include "core/page_scripts/protocol.hpp"
 #include "core/page_scripts/scripts.hpp"
 
 namespace mirvolt {
@@ -157,25 +158,35 @@ TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
   EXPECT_EQ(pageWorldRelay.find(key), std::string::npos);
   EXPECT_EQ(pageWorldRelay.find(core::bridge::kKeyPlaceholder), std::string::npos);
   EXPECT_NE(pageWorldRelay.find("const KEY = '';"), std::string::npos);
+
+  // The view scripts get the app-local origin and keep no placeholder of a run-time value.
+  for (std::string_view script : {core::scripts::kViewHost, core::scripts::kViewKeys}) {
+    const std::string filled = core::scripts::viewScript(script);
+    EXPECT_EQ(filled.find("__MIRVOLT_"), std::string::npos) << filled;
+    EXPECT_NE(filled.find("'mirvolt://localhost'"), std::string::npos) << filled;
+  }
 }
 
 // The call that answers the page-world relay: both arguments as ASCII-only string literals,
 // so that no reply text can end the literal or, in older engines, the line.
 TEST(BridgePageWorldAnswer, ArgumentsAreSafeLiterals) {
   using core::bridge::pageWorldAnswerScript;
+  // The answer function's call with these arguments.
+  const auto call = [](std::string_view arguments) {
+    return "window." + std::string(core::protocol::kAnswerFunction) + "(" + std::string(arguments) +
+           ")";
+  };
   const std::pair<std::string, std::string_view> rows[] = {
       {pageWorldAnswerScript("t:1", std::string(R"({"id":1,"ok":true,"value":null})")),
-       R"(window.__mirvoltBridgeAnswer("t:1", "{\"id\":1,\"ok\":true,\"value\":null}"))"},
-      {pageWorldAnswerScript("t:2", std::nullopt), R"(window.__mirvoltBridgeAnswer("t:2", null))"},
-      {pageWorldAnswerScript("\");alert(1);//", std::nullopt),
-       R"(window.__mirvoltBridgeAnswer("\");alert(1);//", null))"},
+       R"("t:1", "{\"id\":1,\"ok\":true,\"value\":null}")"},
+      {pageWorldAnswerScript("t:2", std::nullopt), R"("t:2", null)"},
+      {pageWorldAnswerScript("\");alert(1);//", std::nullopt), R"("\");alert(1);//", null)"},
       {pageWorldAnswerScript("t", std::string("a\xe2\x80\xa8"
                                               "b\n")),
-       R"(window.__mirvoltBridgeAnswer("t", "a\u2028b\n"))"},
-      {pageWorldAnswerScript("t", std::string("bad \xff utf-8")),
-       R"(window.__mirvoltBridgeAnswer("t", "bad \ufffd utf-8"))"},
+       R"("t", "a\u2028b\n")"},
+      {pageWorldAnswerScript("t", std::string("bad \xff utf-8")), R"("t", "bad \ufffd utf-8")"},
   };
-  for (const auto& [script, expected] : rows) EXPECT_EQ(script, expected);
+  for (const auto& [script, arguments] : rows) EXPECT_EQ(script, call(arguments));
 }
 
 }  // namespace

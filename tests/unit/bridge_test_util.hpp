@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/bridge/dispatch.hpp"
+#include "core/page_scripts/protocol.hpp"
 
 namespace mirvolt::testing {
 
@@ -13,12 +14,14 @@ inline constexpr std::string_view kTestKey =
 
 inline std::string invokeText(std::string_view cmd, nlohmann::json args = nlohmann::json::object(),
                               std::uint64_t id = 7, std::string_view key = kTestKey) {
-  return nlohmann::json{{"kind", "invoke"}, {"key", key}, {"id", id}, {"cmd", cmd}, {"args", args}}
+  return nlohmann::json{
+      {"kind", core::protocol::kInvokeKind}, {"key", key}, {"id", id}, {"cmd", cmd}, {"args", args}}
       .dump();
 }
 
 inline std::string consoleText(std::vector<std::string> args, std::string_view key = kTestKey) {
-  return nlohmann::json{{"kind", "console"}, {"key", key}, {"args", args}}.dump();
+  return nlohmann::json{{"kind", core::protocol::kConsoleKind}, {"key", key}, {"args", args}}
+      .dump();
 }
 
 /// The error text of a Reply outcome that rejects, or "" when the outcome is anything else.

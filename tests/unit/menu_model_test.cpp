@@ -209,6 +209,12 @@ TEST(MenuModel, DesktopAcceleratorsAndRoutingOfEveryItem) {
     }
   }
   EXPECT_EQ(seen, 15u);  // Close Window is in two menus
+
+  // The window's key router takes the menu-first keys from the core: those of the table.
+  std::vector<DesktopAccelerator> menuFirst;
+  for (const Case& c : cases)
+    if (c.routing == R::MenuFirst && c.accel) menuFirst.push_back(*c.accel);
+  EXPECT_EQ(menuFirstAccelerators(), menuFirst);
 }
 
 // A menu or submenu with no items is shown disabled where no system role fills it (a Linux

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "core/menus/view_shortcuts.hpp"
 #include "core/web_view/context_menu.hpp"
 
@@ -14,6 +16,8 @@ namespace {
 
 using view::ViewCommand;
 
+// Each row goes through the matcher itself and through the view script's message of the same
+// key, the way the product asks.
 TEST(ViewShortcuts, DesktopKeys) {
   struct Case {
     view::PageKey key;
@@ -31,15 +35,66 @@ TEST(ViewShortcuts, DesktopKeys) {
       {{"ArrowLeft", false, true, true}, std::nullopt},
       {{"Home", false, false, false}, std::nullopt},
       {{"F5", true, false, false}, std::nullopt},
+      {{"F5", true, true, false}, std::nullopt},
+      {{"F5", false, false, true}, std::nullopt},
+      {{"F5", false, true, false}, std::nullopt},
       {{"r", false, false, false}, std::nullopt},
       {{"R", true, false, true}, std::nullopt},
       {{"r", true, true, false}, std::nullopt},
       {{"w", true, false, false}, std::nullopt},
+      // Key values are matched as the DOM gives them: it never reports "f5", "arrowleft" or a
+      // Ctrl+R as "R" without Shift.
+      {{"f5", false, false, false}, std::nullopt},
+      {{"arrowleft", false, true, false}, std::nullopt},
+      {{"R", true, false, false}, std::nullopt},
+      {{"", false, false, false}, std::nullopt},
+      {{"Unidentified", false, true, false}, std::nullopt},
+      // A modifier pressed alone, its own flag set as the DOM sets it.
+      {{"Control", true, false, false}, std::nullopt},
+      {{"Alt", false, true, false}, std::nullopt},
+      {{"Shift", false, false, true}, std::nullopt},
+      {{"Meta", false, false, false, true}, std::nullopt},
+      // Meta is never part of a view shortcut, with any key of the table.
+      {{"F5", false, false, false, true}, std::nullopt},
+      {{"r", true, false, false, true}, std::nullopt},
+      {{"ArrowLeft", false, true, false, true}, std::nullopt},
+      {{"Home", false, true, false, true}, std::nullopt},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(view::desktopViewShortcut(c.key), c.command)
-        << c.key.key << " ctrl=" << c.key.control << " alt=" << c.key.alt
-        << " shift=" << c.key.shift;
+  for (const Case& c : cases) {
+    const std::string row = std::string(c.key.key) + " ctrl=" + std::to_string(c.key.control) +
+                            " alt=" + std::to_string(c.key.alt) +
+                            " shift=" + std::to_string(c.key.shift) +
+                            " meta=" + std::to_string(c.key.meta);
+    EXPECT_EQ(view::desktopViewShortcut(c.key), c.command) << row;
+    const std::string message =
+        nlohmann::json{c.key.key, c.key.control, c.key.alt, c.key.shift, c.key.meta}.dump();
+    EXPECT_EQ(view::viewKeyMessageCommand(message), c.command) << message;
+  }
+}
+
+// Only the script's exact form is a key: anything else asks for nothing.
+TEST(ViewShortcuts, MalformedKeyMessagesMeanNoCommand) {
+  const std::string longKey(300, 'x');
+  const std::vector<std::string> messages = {
+      "",
+      "F5",
+      R"("F5")",
+      "[]",
+      R"(["F5"])",
+      R"(["F5",false,false,false])",
+      R"(["F5",false,false,false,false,false])",
+      R"({"key":"F5","ctrl":false,"alt":false,"shift":false,"meta":false})",
+      R"(["F5",0,0,0,0])",
+      R"(["F5","false",false,false,false])",
+      R"(["F5",null,false,false,false])",
+      R"([5,false,false,false,false])",
+      R"([["F5"],false,false,false,false])",
+      R"(["F5",false,false,false,false] trailing)",
+      R"(["F5",false,false,false,false)",
+      "[\"" + longKey + R"(",false,false,false,false])",
+  };
+  for (const std::string& m : messages)
+    EXPECT_EQ(view::viewKeyMessageCommand(m), std::nullopt) << m;
 }
 
 TEST(ViewShortcuts, MouseButtons) {

@@ -1,26 +1,29 @@
 // The command bridge's relay without a key (src/core/page_scripts/js/bridge_relay.js as the page world gets
 // it on WKWebView before macOS 11), with the main-world bridge (bridge.js) exactly as the shell
-// injects them, in Chromium. A stand-in for WebKit's message handler records what the relay
+// injects them (as the build filled them in, with the run-time values added here), in Chromium. A stand-in for WebKit's message handler records what the relay
 // posts; the test answers as the native side does, by calling __mirvoltBridgeAnswer(tag, text).
 // Also what the main-world bridge makes of console.log's arguments and how invoke() rejects.
 
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
+import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { LIMIT, launchBrowser } from './harness.mjs';
+import {
+  ANSWER_FUNCTION, INTERNALS, LIMIT, LOADED, PAGE_SCRIPTS_DIR, PROTOCOL, REFUSAL, SET_THEME, THEME_UPDATED,
+  launchBrowser,
+} from './harness.mjs';
 
-const JS = new URL('../../src/core/page_scripts/js/', import.meta.url);
 const PAGE = 'http://mirvolt.localhost/';
 // kMaxPageRequestBytes of src/core/bridge/request.hpp: 64 KiB less the relay's 256 bytes.
 const MAX_PAGE_REQUEST_BYTES = 64 * 1024 - 256;
 
 // The stand-in handler: every post is kept; a post can be made to throw.
-function fakeHandler() {
+function fakeHandler(name) {
   window.__posts = [];
   window.__throwOnPost = false;
   window.webkit = {
     messageHandlers: {
-      mirvolt: {
+      [name]: {
         postMessage(body) {
           if (window.__throwOnPost) throw new Error('cannot post');
           window.__posts.push(body);
@@ -35,8 +38,8 @@ let scripts;
 
 before(async () => {
   const [bridge, relay] = await Promise.all([
-    readFile(new URL('bridge.js', JS), 'utf8'),
-    readFile(new URL('bridge_relay.js', JS), 'utf8'),
+    readFile(path.join(PAGE_SCRIPTS_DIR, 'bridge.js'), 'utf8'),
+    readFile(path.join(PAGE_SCRIPTS_DIR, 'bridge_relay.js'), 'utf8'),
   ]);
   // The shell fills in the label, the request cap, the app-local origin (here the test page's)
   // and an empty key for the page world.
@@ -60,7 +63,7 @@ async function openPage() {
       : route.abort(),
   );
   const page = await context.newPage();
-  await page.addInitScript(fakeHandler);
+  await page.addInitScript(fakeHandler, PROTOCOL.kBridgeHandler);
   for (const script of scripts) await page.addInitScript(script);
   await page.goto(PAGE);
   return { page, close: () => context.close() };
@@ -68,31 +71,31 @@ async function openPage() {
 
 // Starts a call and returns its tag and request as posted; the call's outcome is kept in
 // window.__outcomes[name].
-async function startCall(page, name, cmd = 'shell:window|set_theme') {
+async function startCall(page, name, cmd = SET_THEME) {
   return page.evaluate(
-    ({ name, cmd }) => {
+    ({ name, cmd, internals }) => {
       window.__outcomes ??= {};
       window.__outcomes[name] = 'pending';
       const before = window.__posts.length;
-      window.__MIRVOLT_INTERNALS__.invoke(cmd, { value: 'dark' }).then(
+      window[internals].invoke(cmd, { value: 'dark' }).then(
         (value) => (window.__outcomes[name] = { resolved: value ?? null }),
         (error) => (window.__outcomes[name] = { rejected: error }),
       );
       const post = window.__posts[before];
       return post && { tag: post[0], request: JSON.parse(post[1]) };
     },
-    { name, cmd },
+    { name, cmd, internals: INTERNALS },
   );
 }
 
 // Answers as the native side does, then lets the page's promise callbacks run.
 async function answer(page, tag, text) {
   await page.evaluate(
-    async ({ tag, text }) => {
-      window.__mirvoltBridgeAnswer(tag, text);
+    async ({ tag, text, answerFunction }) => {
+      window[answerFunction](tag, text);
       await new Promise((resolve) => setTimeout(resolve, 0));
     },
-    { tag, text },
+    { tag, text, answerFunction: ANSWER_FUNCTION },
   );
 }
 
@@ -111,9 +114,8 @@ describe('page-world relay', () => {
       assert.notEqual(first.tag, second.tag);
 
       // Answered out of order: each answer goes to the call its tag names.
-      const refusal = 'Command shell:window|set_theme not allowed by ACL';
-      await answer(page, second.tag, JSON.stringify({ id: second.request.id, ok: false, error: refusal }));
-      assert.deepEqual(await outcome(page, 'second'), { rejected: refusal });
+      await answer(page, second.tag, JSON.stringify({ id: second.request.id, ok: false, error: REFUSAL }));
+      assert.deepEqual(await outcome(page, 'second'), { rejected: REFUSAL });
       assert.equal(await outcome(page, 'first'), 'pending');
       await answer(page, first.tag, JSON.stringify({ id: first.request.id, ok: true, value: 'dark' }));
       assert.deepEqual(await outcome(page, 'first'), { resolved: 'dark' });
@@ -145,11 +147,11 @@ describe('page-world relay', () => {
   test('console lines are posted with no key and wait for nothing; a failed post rejects the call', async () => {
     const { page, close } = await openPage();
     try {
-      const posted = await page.evaluate(() => {
-        console.log('Mirvolt dashboard loaded', { a: 1 });
+      const posted = await page.evaluate((line) => {
+        console.log(line, { a: 1 });
         return window.__posts.map(([tag, text]) => [typeof tag, JSON.parse(text)]);
-      });
-      assert.deepEqual(posted, [['string', { kind: 'console', args: ['Mirvolt dashboard loaded', '{"a":1}'] }]]);
+      }, LOADED);
+      assert.deepEqual(posted, [['string', { kind: PROTOCOL.kConsoleKind, args: [LOADED, '{"a":1}'] }]]);
 
       await page.evaluate(() => (window.__throwOnPost = true));
       await startCall(page, 'unposted');
@@ -163,15 +165,15 @@ describe('page-world relay', () => {
   test('page code cannot replace the answer function', async () => {
     const { page, close } = await openPage();
     try {
-      const replaced = await page.evaluate(() => {
-        const original = window.__mirvoltBridgeAnswer;
+      const replaced = await page.evaluate((name) => {
+        const original = window[name];
         try {
-          window.__mirvoltBridgeAnswer = () => {};
+          window[name] = () => {};
         } catch (e) {
           // strict-mode pages throw; either way the function stays
         }
-        return window.__mirvoltBridgeAnswer !== original;
-      });
+        return window[name] !== original;
+      }, ANSWER_FUNCTION);
       assert.equal(replaced, false);
     } finally {
       await close();
@@ -181,7 +183,7 @@ describe('page-world relay', () => {
 
 // [case, the arguments (page code), the strings the console line carries]
 const CONSOLE_ARGS = [
-  ['strings as they are', '["Theme updated from website:", "dark"]', ['Theme updated from website:', 'dark']],
+  ['strings as they are', JSON.stringify([THEME_UPDATED, 'dark']), [THEME_UPDATED, 'dark']],
   ['numbers, booleans, null and undefined as String() gives them', '[1.5, -0, true, null, undefined, 10n]', ['1.5', '0', 'true', 'null', 'undefined', '10']],
   ['an Error as its name and message', '[new Error("boom")]', ['Error: boom']],
   ['an Error subclass by its own name', '[new TypeError("bad value")]', ['TypeError: bad value']],
@@ -195,12 +197,11 @@ const CONSOLE_ARGS = [
 ];
 
 // [case, the call (page code), the plain string it rejects with, the answer the native side gives]
-const REFUSAL = 'Command shell:window|set_theme not allowed by ACL';
 const INVOKE_REJECTIONS = [
-  ['a refused command, with the shell\'s text', '__MIRVOLT_INTERNALS__.invoke("shell:window|set_theme", { value: "dark" })', REFUSAL, REFUSAL],
-  ['an empty command, before anything is sent', '__MIRVOLT_INTERNALS__.invoke("")', 'invalid command: not a non-empty string'],
-  ['arguments that are an array', '__MIRVOLT_INTERNALS__.invoke("x", [1])', 'invalid args: not an object'],
-  ['arguments that cannot be serialised', '__MIRVOLT_INTERNALS__.invoke("x", { n: 1n })', /^invalid args: TypeError: /],
+  ['a refused command, with the shell\'s text', `${INTERNALS}.invoke(${JSON.stringify(SET_THEME)}, { value: "dark" })`, REFUSAL, REFUSAL],
+  ['an empty command, before anything is sent', `${INTERNALS}.invoke("")`, 'invalid command: not a non-empty string'],
+  ['arguments that are an array', `${INTERNALS}.invoke("x", [1])`, 'invalid args: not an object'],
+  ['arguments that cannot be serialised', `${INTERNALS}.invoke("x", { n: 1n })`, /^invalid args: TypeError: /],
 ];
 
 describe('main-world bridge', { concurrency: false }, () => {
@@ -216,7 +217,7 @@ describe('main-world bridge', { concurrency: false }, () => {
         console.log(...(0, eval)(code));
         return window.__posts.slice(from).map(([, text]) => JSON.parse(text));
       }, argsCode);
-      assert.deepEqual(posted, [{ kind: 'console', args: expected }]);
+      assert.deepEqual(posted, [{ kind: PROTOCOL.kConsoleKind, args: expected }]);
     });
   }
 

@@ -3,19 +3,21 @@
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { DASHBOARD_ORIGIN, HOST_ORIGIN, LIMIT, launchBrowser, openHost } from './harness.mjs';
+import {
+  DASHBOARD_ORIGIN, FRAME_FRAGMENT, FRAME_ID, FRAME_UNREACHABLE, HOST_ORIGIN, LIMIT, LOADED, REQUEST_THEME,
+  THEME_CHANGE, launchBrowser, openHost,
+} from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-const LOADED = 'Mirvolt dashboard loaded';
-const REQUEST = { origin: HOST_ORIGIN, kind: 'object', data: { type: 'request-theme' } };
+const REQUEST = { origin: HOST_ORIGIN, kind: 'object', data: { type: REQUEST_THEME } };
 
-test('the frame loads the dashboard origin with the "macos-frame" fragment', LIMIT, async () => {
+test('the frame loads the dashboard origin with the frame fragment', LIMIT, async () => {
   const host = await openHost(browser);
   try {
-    assert.equal((await host.dashboard()).url(), `${DASHBOARD_ORIGIN}/#macos-frame`);
+    assert.equal((await host.dashboard()).url(), `${DASHBOARD_ORIGIN}/${FRAME_FRAGMENT}`);
     assert.ok(host.requests.includes(`${DASHBOARD_ORIGIN}/`));
   } finally {
     await host.close();
@@ -61,7 +63,7 @@ test('every load of the frame logs once and sends exactly one request-theme obje
 test('frame loads leave the page theme as it is', LIMIT, async () => {
   const host = await openHost(browser, { colorScheme: 'dark' });
   try {
-    await host.postFromDashboard({ type: 'theme-change', theme: 'light' });
+    await host.postFromDashboard({ type: THEME_CHANGE, theme: 'light' });
     const calls = (await host.bridgeCalls()).length;
     await (await host.dashboard()).evaluate(() => window.location.reload());
     await host.waitForLogs(LOADED, 2);
@@ -79,22 +81,22 @@ test('when posting the request throws, the page says so and keeps waiting for a 
     const logged = host.mark();
     // A frame element that is no longer in the document has no content window to post to; the
     // load event is dispatched by hand, as no real load can reach a detached frame.
-    const handled = await host.page.evaluate(() => {
-      const frame = document.getElementById('mirvolt-frame');
+    const handled = await host.page.evaluate((frameId) => {
+      const frame = document.getElementById(frameId);
       frame.remove();
       return frame.dispatchEvent(new Event('load'));
-    });
+    }, FRAME_ID);
     assert.equal(handled, true);
     assert.deepEqual(await host.logsFrom(logged), [
       [LOADED],
-      ['Cannot access iframe content (cross-origin), waiting for theme message'],
+      [FRAME_UNREACHABLE],
     ]);
     assert.deepEqual(host.pageErrors, []);
 
     // Still listening: a theme-change from the dashboard origin is applied.
-    await host.page.evaluate((origin) => window.dispatchEvent(new MessageEvent('message', {
-      origin, data: { type: 'theme-change', theme: 'dark' },
-    })), DASHBOARD_ORIGIN);
+    await host.page.evaluate(([origin, type]) => window.dispatchEvent(new MessageEvent('message', {
+      origin, data: { type, theme: 'dark' },
+    })), [DASHBOARD_ORIGIN, THEME_CHANGE]);
     assert.deepEqual(await host.attributes(), { theme: 'dark', website: 'true' });
   } finally {
     await host.close();

@@ -22,12 +22,39 @@ export const PORTLESS_ORIGIN = 'https://dashboard.test';
 // A loopback host name: Chromium treats it as a secure context, like the app-local origin.
 export const HOST_ORIGIN = 'http://mirvolt.localhost';
 export const SCRIPT_PATH = '/assets/index-DSoL-_z9.js';
-export const SET_THEME = 'shell:window|set_theme';
-export const REFUSAL = `Command ${SET_THEME} not allowed by ACL`;
 export const DARK_QUERY = '(prefers-color-scheme: dark)';
 
 const REPO_ROOT = fileURLToPath(new URL('../../', import.meta.url));
 const DIST_DIR = path.resolve(REPO_ROOT, process.env.MIRVOLT_DIST ?? 'build/ci/dist');
+
+/**
+ * The page protocol's names as the build wrote them beside the page (protocol.json, from
+ * src/core/page_scripts/protocol.hpp): { kFrameId: 'mirvolt-frame', ... }.
+ */
+export const PROTOCOL = JSON.parse(
+  await readFile(path.join(DIST_DIR, 'protocol.json'), 'utf8').catch((error) => {
+    throw new Error(`protocol.json is missing from ${DIST_DIR} (${error.code}); build first`);
+  }),
+);
+/** The shell's page-side scripts with the protocol's names filled in, as the build embeds them. */
+export const PAGE_SCRIPTS_DIR = path.resolve(
+  REPO_ROOT, process.env.MIRVOLT_PAGE_SCRIPTS ?? path.join(DIST_DIR, '..', 'generated', 'page_scripts'),
+);
+export const SET_THEME = PROTOCOL.kSetThemeCommand;
+export const REFUSAL = `Command ${SET_THEME} not allowed by ACL`;
+/** The host page's console lines (their first argument). */
+export const LOADED = PROTOCOL.kFrameLoadedLine;
+export const THEME_UPDATED = PROTOCOL.kThemeUpdatedLine;
+export const THEME_REFUSED = PROTOCOL.kThemeRefusedLine;
+export const FRAME_UNREACHABLE = PROTOCOL.kFrameUnreachableLine;
+/** The messages between the host page and the dashboard, and the frame that carries them. */
+export const REQUEST_THEME = PROTOCOL.kRequestThemeType;
+export const THEME_CHANGE = PROTOCOL.kThemeChangeType;
+export const FRAME_ID = PROTOCOL.kFrameId;
+export const FRAME_FRAGMENT = PROTOCOL.kFrameFragment;
+/** The bridge's main-world global and the page-world relay's answer function. */
+export const INTERNALS = PROTOCOL.kInternalsGlobal;
+export const ANSWER_FUNCTION = PROTOCOL.kAnswerFunction;
 const DIST_DIRS = {
   [DASHBOARD_ORIGIN]: DIST_DIR,
   [PORTLESS_ORIGIN]: path.resolve(REPO_ROOT, process.env.MIRVOLT_DIST_PORTLESS ?? `${DIST_DIR}-portless`),
@@ -48,7 +75,7 @@ export async function loadDist(origin = DASHBOARD_ORIGIN) {
     });
   const [html, script] = await Promise.all([read('index.html'), read(SCRIPT_PATH)]);
   for (const [name, text, needle] of [
-    ['index.html', html, `src="${origin}#macos-frame"`],
+    ['index.html', html, `src="${origin}${FRAME_FRAGMENT}"`],
     [SCRIPT_PATH, script, `"${origin}"`],
   ]) {
     if (!text.includes(needle)) {
@@ -109,7 +136,9 @@ const FAKE_DASHBOARD = `<!DOCTYPE html>
  * an attribute/bridge sequence recorder, a spy on media-query change registrations and,
  * on request, the stand-in bridge and an early theme-change message.
  */
-function hostInitScript({ hostOrigin, dashboardOrigin, darkQuery, shell, windowLabel, earlyMessage }) {
+function hostInitScript({
+  hostOrigin, dashboardOrigin, darkQuery, shell, windowLabel, earlyMessage, internalsGlobal,
+}) {
   if (window.location.origin !== hostOrigin) return;
 
   // Probes: arrive after every message that the same window posted before them.
@@ -193,7 +222,7 @@ function hostInitScript({ hostOrigin, dashboardOrigin, darkQuery, shell, windowL
       },
       metadata: Object.freeze({ currentWindow: Object.freeze({ label: windowLabel }) }),
     });
-    Object.defineProperty(window, '__MIRVOLT_INTERNALS__', {
+    Object.defineProperty(window, internalsGlobal, {
       value: internals,
       writable: false,
       configurable: false,
@@ -313,7 +342,7 @@ export class Host {
 
   /** The frame showing the dashboard frame element's current document. */
   async dashboard() {
-    const element = await this.page.$('#mirvolt-frame');
+    const element = await this.page.$(`#${FRAME_ID}`);
     return element.contentFrame();
   }
 
@@ -346,9 +375,9 @@ export class Host {
    */
   async frameReceived() {
     const id = freshId();
-    await this.page.evaluate((probe) => {
-      document.getElementById('mirvolt-frame').contentWindow.postMessage({ __probe: probe }, '*');
-    }, id);
+    await this.page.evaluate(([frameId, probe]) => {
+      document.getElementById(frameId).contentWindow.postMessage({ __probe: probe }, '*');
+    }, [FRAME_ID, id]);
     const frame = await this.dashboard();
     await frame.evaluate((probe) => window.__whenProbe(probe), id);
     return frame.evaluate(() => window.__received);
@@ -376,6 +405,7 @@ export class Host {
  * windowLabel (the label the stand-in bridge publishes),
  * earlyMessage (data of a theme-change dispatched before the page's "DOMContentLoaded" handler),
  * withoutScript (answer the script's request with 404), viewport,
+ * dashboardPage (the markup every dashboard document gets in place of the fake dashboard's),
  * dashboardOrigin (which build of the page: DASHBOARD_ORIGIN or PORTLESS_ORIGIN).
  */
 export async function openHost(browser, {
@@ -386,6 +416,7 @@ export async function openHost(browser, {
   earlyMessage = undefined,
   withoutScript = false,
   viewport = { width: 1200, height: 800 },
+  dashboardPage = FAKE_DASHBOARD,
 } = {}) {
   const { html, script } = await loadDist(dashboardOrigin);
   const context = await browser.newContext({ colorScheme, viewport });
@@ -419,7 +450,7 @@ export async function openHost(browser, {
     }
     if (/^(www\.)?dashboard\.test(\.example)?$/.test(url.hostname) && request.resourceType() === 'document') {
       await scriptRan.promise;
-      return route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: FAKE_DASHBOARD });
+      return route.fulfill({ status: 200, contentType: 'text/html; charset=utf-8', body: dashboardPage });
     }
     return route.abort();
   });
@@ -430,19 +461,20 @@ export async function openHost(browser, {
     shell,
     windowLabel,
     earlyMessage,
+    internalsGlobal: INTERNALS,
   });
 
   await page.goto(`${HOST_ORIGIN}/`, { waitUntil: 'load' });
-  if (!withoutScript) await host.waitForLogs('Mirvolt dashboard loaded', 1);
+  if (!withoutScript) await host.waitForLogs(LOADED, 1);
   await host.settle();
   return host;
 }
 
 /** Reloads the host page itself and waits for its frame to load again. */
 export async function reloadHost(host) {
-  const before = host.logs.filter((entry) => entry.text === 'Mirvolt dashboard loaded').length;
+  const before = host.logs.filter((entry) => entry.text === LOADED).length;
   await host.page.reload({ waitUntil: 'load' });
-  await host.waitForLogs('Mirvolt dashboard loaded', before + 1);
+  await host.waitForLogs(LOADED, before + 1);
   await host.settle();
 }
 

@@ -3,7 +3,7 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { LIMIT, launchBrowser, openHost } from './harness.mjs';
+import { FRAME_ID, LIMIT, THEME_CHANGE, launchBrowser, openHost } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
@@ -29,8 +29,8 @@ describe('page background and border', { concurrency: 3 }, () => {
   const CASES = [
     ['system dark', { colorScheme: 'dark' }, null, 'rgb(30, 30, 30)'],
     ['system light', { colorScheme: 'light' }, null, WHITE],
-    ['dashboard dark over system light', { colorScheme: 'light' }, { type: 'theme-change', theme: 'dark' }, 'rgb(30, 30, 30)'],
-    ['dashboard light over system dark', { colorScheme: 'dark' }, { type: 'theme-change', theme: 'light' }, WHITE],
+    ['dashboard dark over system light', { colorScheme: 'light' }, { type: THEME_CHANGE, theme: 'dark' }, 'rgb(30, 30, 30)'],
+    ['dashboard light over system dark', { colorScheme: 'dark' }, { type: THEME_CHANGE, theme: 'light' }, WHITE],
     // Without its script the page sets no theme: the root keeps the browser's own background.
     ['script missing', { colorScheme: 'dark', withoutScript: true }, null, NONE],
   ];
@@ -51,8 +51,8 @@ describe('page background and border', { concurrency: 3 }, () => {
   }
 });
 
-function readLayout() {
-  const frame = document.getElementById('mirvolt-frame');
+function readLayout(frameId) {
+  const frame = document.getElementById(frameId);
   const box = frame.getBoundingClientRect();
   const frameStyle = getComputedStyle(frame);
   const scrolls = (element) =>
@@ -80,7 +80,7 @@ describe('the frame fills the window less the border, with no scroll bars', { co
     test(`${viewport.width}×${viewport.height}`, LIMIT, async () => {
       const host = await openHost(browser, { viewport });
       try {
-        assert.deepEqual(await host.page.evaluate(readLayout), expectedLayout(viewport));
+        assert.deepEqual(await host.page.evaluate(readLayout, FRAME_ID), expectedLayout(viewport));
       } finally {
         await host.close();
       }
@@ -92,7 +92,7 @@ describe('the frame fills the window less the border, with no scroll bars', { co
     try {
       for (const viewport of [{ width: 800, height: 600 }, { width: 1200, height: 800 }]) {
         await host.page.setViewportSize(viewport);
-        assert.deepEqual(await host.page.evaluate(readLayout), expectedLayout(viewport));
+        assert.deepEqual(await host.page.evaluate(readLayout, FRAME_ID), expectedLayout(viewport));
       }
     } finally {
       await host.close();

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { after, before, describe, test } from 'node:test';
 
-import { launchBrowser, LIMIT } from './harness.mjs';
+import { launchBrowser, LIMIT, REQUEST_THEME } from './harness.mjs';
 
 const PARENT = 'https://elsewhere.test';
 const DASHBOARD = 'https://dash.test';
@@ -25,7 +25,7 @@ const FRAME_PAGE = `<!DOCTYPE html><html><head>
     if (event.data && event.data.type === 'do') {
       try {
         if (event.data.what === 'themeChanged') link.themeChanged();
-        if (event.data.what === 'self-request') window.postMessage({ type: 'request-theme' }, '*');
+        if (event.data.what === 'self-request') window.postMessage({ type: ${JSON.stringify(REQUEST_THEME)} }, '*');
         if (event.data.what === 'send') MirvoltTheme.send('dark');
       } catch (e) {
         parent.postMessage({ type: 'threw', error: String(e) }, '*');
@@ -71,8 +71,8 @@ describe('mirvolt-theme.js towards other pages', () => {
   after(() => browser?.close());
 
   const CASES = [
-    { name: 'a request-theme object from another origin', post: { type: 'request-theme' } },
-    { name: 'a request-theme as JSON text from another origin', post: '{"type":"request-theme"}' },
+    { name: 'a request-theme object from another origin', post: { type: REQUEST_THEME } },
+    { name: 'a request-theme as JSON text from another origin', post: JSON.stringify({ type: REQUEST_THEME }) },
     { name: 'a request-theme the dashboard posts to itself', post: { type: 'do', what: 'self-request' } },
     { name: 'a theme change of its own', post: { type: 'do', what: 'themeChanged' } },
     { name: 'MirvoltTheme.send', post: { type: 'do', what: 'send' } },

@@ -4,14 +4,15 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  DASHBOARD_ORIGIN, HOST_ORIGIN, LIMIT, PORTLESS_ORIGIN, REFUSAL, SET_THEME, launchBrowser, openHost,
+  DASHBOARD_ORIGIN, FRAME_FRAGMENT, HOST_ORIGIN, LIMIT, LOADED, PORTLESS_ORIGIN, REFUSAL, REQUEST_THEME,
+  SET_THEME, THEME_CHANGE, THEME_REFUSED, THEME_UPDATED, launchBrowser, openHost,
 } from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-const themeChange = (theme) => ({ type: 'theme-change', theme });
+const themeChange = (theme) => ({ type: THEME_CHANGE, theme });
 const json = (value) => JSON.stringify(value);
 
 // [case, data posted by the dashboard, theme name the page takes]
@@ -28,8 +29,8 @@ const APPLIED = [
   ['true, JSON text', json(themeChange(true)), 'light'],
   ['a number', themeChange(1), 'light'],
   ['an object', themeChange({ name: 'dark' }), 'light'],
-  ['extra fields are ignored', { type: 'theme-change', theme: 'dark', source: 'settings', id: 7 }, 'dark'],
-  ['extra fields are ignored, JSON text', json({ id: 7, theme: 'dark', type: 'theme-change' }), 'dark'],
+  ['extra fields are ignored', { type: THEME_CHANGE, theme: 'dark', source: 'settings', id: 7 }, 'dark'],
+  ['extra fields are ignored, JSON text', json({ id: 7, theme: 'dark', type: THEME_CHANGE }), 'dark'],
 ];
 
 describe('a theme-change message from the dashboard is applied', { concurrency: 4 }, () => {
@@ -44,8 +45,8 @@ describe('a theme-change message from the dashboard is applied', { concurrency: 
         assert.deepEqual(await host.attributes(), { theme, website: 'true' });
         // The page's line comes first; the refusal only once the request has its answer.
         assert.deepEqual(await host.logsFrom(logged), [
-          ['Theme updated from website:', theme],
-          ['Could not update window theme:', REFUSAL],
+          [THEME_UPDATED, theme],
+          [THEME_REFUSED, REFUSAL],
         ]);
         const calls = await host.bridgeCalls();
         assert.deepEqual(calls.slice(1), [{ cmd: SET_THEME, args: { label: 'main', value: theme } }]);
@@ -59,24 +60,24 @@ describe('a theme-change message from the dashboard is applied', { concurrency: 
 
 // [case, data posted by the dashboard]
 const IGNORED = [
-  ['another type', { type: 'theme-changed', theme: 'dark' }],
-  ['type in another letter case', { type: 'Theme-Change', theme: 'dark' }],
+  ['another type', { type: `${THEME_CHANGE}d`, theme: 'dark' }],
+  ['type in another letter case', { type: THEME_CHANGE.toUpperCase(), theme: 'dark' }],
   ['no type', { theme: 'dark' }],
-  ['the request message echoed back', { type: 'request-theme' }],
+  ['the request message echoed back', { type: REQUEST_THEME }],
   ['empty theme', themeChange('')],
-  ['absent theme', { type: 'theme-change' }],
+  ['absent theme', { type: THEME_CHANGE }],
   ['null theme', themeChange(null)],
   ['theme 0', themeChange(0)],
   ['theme false', themeChange(false)],
   ['empty theme, JSON text', json(themeChange(''))],
-  ['absent theme, JSON text', json({ type: 'theme-change' })],
+  ['absent theme, JSON text', json({ type: THEME_CHANGE })],
   ['JSON text "null"', 'null'],
   ['JSON text of a number', '42'],
-  ['JSON text of a string', '"theme-change"'],
+  ['JSON text of a string', json(THEME_CHANGE)],
   ['JSON text of true', 'true'],
   ['JSON text of an array holding a message', json([themeChange('dark')])],
   ['JSON text of JSON text', json(json(themeChange('dark')))],
-  ['malformed JSON', '{type: theme-change, theme: dark}'],
+  ['malformed JSON', `{type: ${THEME_CHANGE}, theme: dark}`],
   ['truncated JSON', json(themeChange('dark')).slice(0, -1)],
   ['empty string', ''],
   ['a word', 'dark'],
@@ -111,7 +112,7 @@ describe('a malformed or foreign-typed message is ignored without a log', { conc
 // escapes the page's handler.
 const HOSTILE = [
   ['a type getter that throws', `({ get type() { throw new Error('no type'); }, theme: 'dark' })`],
-  ['a theme getter that throws', `({ type: 'theme-change', get theme() { throw new Error('no theme'); } })`],
+  ['a theme getter that throws', `({ type: ${json(THEME_CHANGE)}, get theme() { throw new Error('no theme'); } })`],
   ['a proxy whose every read throws', `new Proxy({}, { get() { throw new Error('trap'); } })`],
   ['a revoked proxy', `(() => { const p = Proxy.revocable({}, {}); p.revoke(); return p.proxy; })()`],
   ['a String object of valid JSON', `new String(${JSON.stringify(json(themeChange('dark')))})`],
@@ -168,7 +169,7 @@ describe('only the exact dashboard origin is listened to', { concurrency: 4 }, (
           const dashboard = await host.dashboard();
           const logged = host.mark();
           await dashboard.goto(`${origin}/`);
-          await host.waitForLogs('Mirvolt dashboard loaded', 2);
+          await host.waitForLogs(LOADED, 2);
           // The theme request names the dashboard origin as target: the browser drops it silently.
           assert.deepEqual(await host.frameReceived(), []);
 
@@ -178,7 +179,7 @@ describe('only the exact dashboard origin is listened to', { concurrency: 4 }, (
           await host.postFrom(foreign, json(themeChange('dark')));
 
           assert.deepEqual(await host.attributes(), { theme: 'light', website: null });
-          assert.deepEqual(await host.logsFrom(logged), [['Mirvolt dashboard loaded']]);
+          assert.deepEqual(await host.logsFrom(logged), [[LOADED]]);
           assert.equal((await host.bridgeCalls()).length, 1);
           assert.deepEqual(host.pageErrors, []);
         } finally {
@@ -191,9 +192,9 @@ describe('only the exact dashboard origin is listened to', { concurrency: 4 }, (
   test(`built for ${PORTLESS_ORIGIN}: the dashboard itself is asked and heard`, LIMIT, async () => {
     const host = await openHost(browser, { dashboardOrigin: PORTLESS_ORIGIN, colorScheme: 'light' });
     try {
-      assert.equal((await host.dashboard()).url(), `${PORTLESS_ORIGIN}/#macos-frame`);
+      assert.equal((await host.dashboard()).url(), `${PORTLESS_ORIGIN}/${FRAME_FRAGMENT}`);
       assert.deepEqual(await host.frameReceived(), [
-        { origin: HOST_ORIGIN, kind: 'object', data: { type: 'request-theme' } },
+        { origin: HOST_ORIGIN, kind: 'object', data: { type: REQUEST_THEME } },
       ]);
       await host.postFromDashboard(themeChange('dark'));
       assert.deepEqual(await host.attributes(), { theme: 'dark', website: 'true' });
@@ -219,11 +220,11 @@ describe('only the exact dashboard origin is listened to', { concurrency: 4 }, (
     const host = await openHost(browser, { colorScheme: 'light' });
     try {
       await (await host.dashboard()).goto('https://www.dashboard.test:48443/');
-      await host.waitForLogs('Mirvolt dashboard loaded', 2);
-      await (await host.dashboard()).goto(`${DASHBOARD_ORIGIN}/#macos-frame`);
-      await host.waitForLogs('Mirvolt dashboard loaded', 3);
+      await host.waitForLogs(LOADED, 2);
+      await (await host.dashboard()).goto(`${DASHBOARD_ORIGIN}/${FRAME_FRAGMENT}`);
+      await host.waitForLogs(LOADED, 3);
       assert.deepEqual(await host.frameReceived(), [
-        { origin: HOST_ORIGIN, kind: 'object', data: { type: 'request-theme' } },
+        { origin: HOST_ORIGIN, kind: 'object', data: { type: REQUEST_THEME } },
       ]);
       // Which window posts plays no part: a frame nested in the dashboard, on its origin, counts.
       const nested = await (await host.dashboard()).evaluate((url) => new Promise((resolve) => {

@@ -4,15 +4,18 @@
 
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { DARK_QUERY, REFUSAL, SET_THEME, launchBrowser, openHost, reloadHost, LIMIT } from './harness.mjs';
+import {
+  DARK_QUERY, INTERNALS, LOADED, REFUSAL, SET_THEME, THEME_CHANGE, THEME_REFUSED, THEME_UPDATED, launchBrowser,
+  openHost, reloadHost, LIMIT,
+} from './harness.mjs';
 
 let browser;
 before(async () => { browser = await launchBrowser(); });
 after(async () => { await browser?.close(); });
 
-const themeChange = (theme) => ({ type: 'theme-change', theme });
+const themeChange = (theme) => ({ type: THEME_CHANGE, theme });
 const request = (value) => ({ cmd: SET_THEME, args: { label: 'main', value } });
-const refusal = ['Could not update window theme:', REFUSAL];
+const refusal = [THEME_REFUSED, REFUSAL];
 
 describe('at "DOMContentLoaded" the page takes the system appearance', { concurrency: 3 }, () => {
   // [system colour scheme, theme name]
@@ -22,7 +25,7 @@ describe('at "DOMContentLoaded" the page takes the system appearance', { concurr
       try {
         assert.deepEqual(await host.attributes(), { theme, website: null });
         assert.deepEqual(await host.bridgeCalls(), [request(theme)]);
-        assert.deepEqual(await host.logsFrom(), [refusal, ['Mirvolt dashboard loaded']]);
+        assert.deepEqual(await host.logsFrom(), [refusal, [LOADED]]);
         assert.deepEqual(host.pageErrors, []);
       } finally {
         await host.close();
@@ -44,7 +47,7 @@ test('system switches are followed until the dashboard reports a theme, then ign
 
     logged = host.mark();
     await host.postFromDashboard(themeChange('light'));
-    assert.deepEqual(await host.logsFrom(logged), [['Theme updated from website:', 'light'], refusal]);
+    assert.deepEqual(await host.logsFrom(logged), [[THEME_UPDATED, 'light'], refusal]);
 
     // Following the dashboard now, even where the dashboard and the system agree.
     logged = host.mark();
@@ -94,9 +97,9 @@ describe('a theme-change message before "DOMContentLoaded"', { concurrency: 2 },
         ]);
         assert.deepEqual(await host.bridgeCalls(), [request('light')]);
         assert.deepEqual(await host.logsFrom(), [
-          ['Theme updated from website:', 'light'],
+          [THEME_UPDATED, 'light'],
           refusal,
-          ['Mirvolt dashboard loaded'],
+          [LOADED],
         ]);
         // The system listener is registered all the same, and finds the dashboard in charge.
         assert.deepEqual(await host.schemeListeners(), [{ media: DARK_QUERY, type: 'change' }]);
@@ -147,7 +150,7 @@ test('each request names the window by the label that the bridge publishes', LIM
 test('opened without the shell, the page themes itself and logs one failure per request', LIMIT, async () => {
   const host = await openHost(browser, { colorScheme: 'dark', shell: false });
   try {
-    assert.equal(await host.page.evaluate(() => '__MIRVOLT_INTERNALS__' in window), false);
+    assert.equal(await host.page.evaluate((name) => name in window, INTERNALS), false);
     assert.deepEqual(await host.attributes(), { theme: 'dark', website: null });
     await host.switchSystem('light');
     assert.deepEqual(await host.attributes(), { theme: 'light', website: null });
@@ -159,15 +162,15 @@ test('opened without the shell, the page themes itself and logs one failure per 
     );
 
     const logs = await host.logsFrom();
-    const failures = logs.filter((values) => values[0] === 'Could not update window theme:');
+    const failures = logs.filter((values) => values[0] === THEME_REFUSED);
     assert.equal(failures.length, 3, 'start-up, the system switch and the dashboard theme');
     for (const values of failures) {
       assert.equal(values.length, 2);
       assert.ok(values[1] instanceof Error, `the error itself is the second argument: ${values[1]}`);
     }
     assert.deepEqual(
-      logs.filter((values) => values[0] !== 'Could not update window theme:'),
-      [['Mirvolt dashboard loaded'], ['Theme updated from website:', 'dark']],
+      logs.filter((values) => values[0] !== THEME_REFUSED),
+      [[LOADED], [THEME_UPDATED, 'dark']],
     );
     assert.deepEqual(host.pageErrors, []);
   } finally {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "check/rules/dashboard_origin_rule.hpp"
+#include "core/page_scripts/protocol.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/text/text.hpp"
 #include "core/text/url.hpp"
@@ -134,16 +135,19 @@ CheckResult storageCheck(const Observations& seen) {
 }
 
 CheckResult themeCheck(const Observations& seen) {
-  const std::string request = "{\"type\":\"request-theme\"}";
+  // The messages as the dashboard sees them, from the names the host page is built with.
+  const auto typed = [](std::string_view type) {
+    return "{\"type\":\"" + std::string(type) + "\"";
+  };
+  const std::string request = typed(core::protocol::kRequestThemeType) + "}";
   if (seen.themeAnswer)
     return result(
         CheckId::ThemeProtocol, Verdict::Ok,
         "answered " + request + " with a theme-change message after " + seconds(*seen.themeAnswer));
-  const std::string advice = "answer " + request +
-                             " from the origin mirvolt://localhost with {\"type\":\"theme-change\","
-                             "\"theme\":\"dark\"} or \"light\", posted to the host page's window "
-                             "(mirvolt-theme.js does it; "
-                             "see docs/dashboards.md)";
+  const std::string advice = "answer " + request + " from the origin " + std::string(kAppOrigin) +
+                             " with " + typed(core::protocol::kThemeChangeType) +
+                             ",\"theme\":\"dark\"} or \"light\", posted to the host page's window "
+                             "(mirvolt-theme.js does it; see docs/dashboards.md)";
   if (!seen.themeRequested)
     return result(CheckId::ThemeProtocol, Verdict::Warn,
                   "the host page's frame never finished loading, so it sent no " + request, advice);

@@ -1,6 +1,7 @@
 #include "core/bridge/request.hpp"
 
 #include "core/bridge/key.hpp"
+#include "core/page_scripts/protocol.hpp"
 
 #include <optional>
 
@@ -65,7 +66,7 @@ Result<Request> parse(std::string_view text, std::optional<std::string_view> exp
   const bool withKey = expectedKey.has_value();
 
   const std::string& k = kind->get_ref<const std::string&>();
-  if (k == "invoke") {
+  if (k == protocol::kInvokeKind) {
     if (!hasExactly(doc, {"kind", "id", "cmd", "args"}, withKey))
       return Error{"invocation fields are wrong"};
     const nlohmann::json& id = doc["id"];
@@ -77,7 +78,7 @@ Result<Request> parse(std::string_view text, std::optional<std::string_view> exp
     if (!doc["args"].is_object()) return Error{"invocation arguments are not an object"};
     return Request{Invoke{id.get<std::uint64_t>(), cmd.get<std::string>(), std::move(doc["args"])}};
   }
-  if (k == "console") {
+  if (k == protocol::kConsoleKind) {
     if (!hasExactly(doc, {"kind", "args"}, withKey)) return Error{"console fields are wrong"};
     const nlohmann::json& args = doc["args"];
     if (!args.is_array()) return Error{"console arguments are not an array"};

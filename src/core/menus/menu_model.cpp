@@ -148,6 +148,18 @@ std::optional<DesktopAccelerator> desktopAccelerator(const MenuItem& item) {
                             .shift = m.shift};
 }
 
+std::vector<DesktopAccelerator> menuFirstAccelerators() {
+  std::vector<DesktopAccelerator> keys;
+  // The names in the texts play no part in the keys.
+  const Result<MenuBar> bar = buildDefaultMenu("", "");
+  if (!bar) return keys;
+  for (const Menu& menu : bar.value().menus)
+    for (const MenuItem& item : menu.items)
+      if (shortcutRouting(item.action) == ShortcutRouting::MenuFirst)
+        if (auto accelerator = desktopAccelerator(item)) keys.push_back(std::move(*accelerator));
+  return keys;
+}
+
 ShortcutRouting shortcutRouting(Action action) {
   // Quit and full screen are the only shortcuts a page cannot hold back. Every other one may be
   // a key the page needs (a web terminal's Ctrl+W deletes a word, Ctrl+H is backspace, Ctrl+M

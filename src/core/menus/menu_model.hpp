@@ -137,6 +137,10 @@ enum class ShortcutRouting : std::uint8_t {
 
 [[nodiscard]] ShortcutRouting shortcutRouting(Action action);
 
+/// The desktop shortcuts of the default menu's menu-first items, which the window hands to the
+/// menu before the page.
+[[nodiscard]] std::vector<DesktopAccelerator> menuFirstAccelerators();
+
 /// Which menu roles the platform's system fills with items of its own (macOS fills all three;
 /// a Linux desktop none).
 struct Platform {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/page_scripts/protocol.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/top_document.hpp"
 
@@ -26,35 +27,28 @@ std::optional<ViewCommand> desktopViewShortcut(const PageKey& key) {
 
 std::string_view commandName(ViewCommand command) {
   switch (command) {
-    case ViewCommand::Back: return "back";
-    case ViewCommand::Forward: return "forward";
-    case ViewCommand::Reload: return "reload";
-    case ViewCommand::Home: return "home";
+    case ViewCommand::Back: return protocol::kBackCommand;
+    case ViewCommand::Forward: return protocol::kForwardCommand;
+    case ViewCommand::Reload: return protocol::kReloadCommand;
+    case ViewCommand::Home: return protocol::kHomeCommand;
   }
   return "";
 }
 
-std::string desktopViewShortcutsJson() {
-  nlohmann::json table = nlohmann::json::array();
-  for (const PageShortcut& s : desktopViewShortcuts())
-    table.push_back({{"key", s.key.key},
-                     {"ctrl", s.key.control},
-                     {"alt", s.key.alt},
-                     {"shift", s.key.shift},
-                     {"command", commandName(s.command)}});
-  return table.dump();
-}
-
-std::string viewScriptSource(std::string_view script, bool withShortcuts) {
-  std::string source(script);
-  const auto substitute = [&](std::string_view marker, const std::string& value) {
-    for (auto at = source.find(marker); at != std::string::npos;
-         at = source.find(marker, at + value.size()))
-      source.replace(at, marker.size(), value);
-  };
-  substitute("@APP_ORIGIN@", std::string(kAppOrigin));
-  substitute("@SHORTCUTS@", withShortcuts ? desktopViewShortcutsJson() : "[]");
-  return source;
+std::optional<ViewCommand> viewKeyMessageCommand(std::string_view message) {
+  // DOM key values are short; anything much longer is no key message.
+  constexpr std::size_t kMaxMessageBytes = 256;
+  if (message.size() > kMaxMessageBytes) return std::nullopt;
+  const nlohmann::json doc = nlohmann::json::parse(message, nullptr, false);
+  if (!doc.is_array() || doc.size() != 5 || !doc[0].is_string()) return std::nullopt;
+  for (std::size_t i = 1; i < 5; ++i)
+    if (!doc[i].is_boolean()) return std::nullopt;
+  const auto& key = doc[0].get_ref<const std::string&>();
+  return desktopViewShortcut({.key = key,
+                              .control = doc[1].get<bool>(),
+                              .alt = doc[2].get<bool>(),
+                              .shift = doc[3].get<bool>(),
+                              .meta = doc[4].get<bool>()});
 }
 
 std::optional<ViewCommand> mouseButtonCommand(unsigned button) {

@@ -23,10 +23,10 @@ enum class ViewCommand : std::uint8_t {
 };
 
 /// A key press as a page sees it: the DOM key value ("ArrowLeft", "F5", "r") and the Ctrl,
-/// Alt and Shift modifiers (Meta is never part of a view shortcut).
+/// Alt, Shift and Meta modifiers (Meta is never part of a view shortcut).
 struct PageKey {
   std::string_view key;
-  bool control = false, alt = false, shift = false;
+  bool control = false, alt = false, shift = false, meta = false;
   friend bool operator==(const PageKey&, const PageKey&) = default;
 };
 
@@ -37,16 +37,18 @@ struct PageShortcut {
 };
 [[nodiscard]] const std::vector<PageShortcut>& desktopViewShortcuts();
 
-/// The command of a key press; none for every key that is not in the table.
+/// The command of a key press; none for every key that is not in the table, exactly as it is
+/// there (the same key value and the same four modifiers).
 [[nodiscard]] std::optional<ViewCommand> desktopViewShortcut(const PageKey& key);
 
-/// The command's name as the shell's page-side script knows it: "back", "forward", "reload",
-/// "home".
+/// The command's name as the shell's page-side script knows it (protocol::kBackCommand and the
+/// like).
 [[nodiscard]] std::string_view commandName(ViewCommand command);
 
-/// The table as the JSON array the page-side script reads:
-/// [{"key":"ArrowLeft","ctrl":false,"alt":true,"shift":false,"command":"back"}, ...].
-[[nodiscard]] std::string desktopViewShortcutsJson();
+/// The command of a view script's key message (protocol::kViewKeyHandler: the JSON text
+/// [key, ctrl, alt, shift, meta]) by desktopViewShortcut; none for a key not in the table and
+/// for any text that is not such a message.
+[[nodiscard]] std::optional<ViewCommand> viewKeyMessageCommand(std::string_view message);
 
 /// The mouse's back (8) and forward (9) buttons, numbered as X numbers them.
 [[nodiscard]] std::optional<ViewCommand> mouseButtonCommand(unsigned button);
@@ -55,22 +57,6 @@ struct PageShortcut {
 /// character the key gives without modifiers, in lower case.
 [[nodiscard]] std::optional<ViewCommand> macViewShortcut(char key,
                                                          const menu::Modifiers& modifiers);
-
-/// The script world of the shell's view scripts (src/core/page_scripts/js/view_keys.js,
-/// view_host.js).
-inline constexpr std::string_view kViewScriptWorld = "mirvolt-view";
-
-/// Run in the host page's view script world: asks the dashboard frame's copy of view_keys.js to
-/// reload the frame at its current address, which the host page cannot read across origins.
-inline constexpr std::string_view kReloadDashboardFrameScript =
-    "(() => { const f = document.getElementById('mirvolt-frame');"
-    " if (f && f.contentWindow) f.contentWindow.postMessage({ mirvoltShell: 'reload-frame' }, "
-    "'*'); })()";
-
-/// A view script's source with "@APP_ORIGIN@" and "@SHORTCUTS@" filled in (the table as JSON;
-/// `withShortcuts` false gives an empty table, for a platform whose key equivalents the backend
-/// handles itself).
-[[nodiscard]] std::string viewScriptSource(std::string_view script, bool withShortcuts);
 
 /// What a reload reloads.
 enum class ReloadTarget : std::uint8_t {

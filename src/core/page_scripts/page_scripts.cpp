@@ -4,10 +4,11 @@
 
 #include "core/bridge/key.hpp"
 #include "core/bridge/request.hpp"
+#include "core/page_scripts/protocol.hpp"
 #include "core/page_scripts/scripts.hpp"
 #include "core/text/app_origin.hpp"
 
-namespace mirvolt::core::bridge {
+namespace mirvolt::core {
 namespace {
 
 std::string replaceAll(std::string_view text, std::string_view placeholder,
@@ -28,8 +29,13 @@ std::string replaceAll(std::string_view text, std::string_view placeholder,
 
 std::string withRequestCap(std::string_view script) {
   return replaceAll(script, "__MIRVOLT_MAX_PAGE_REQUEST_BYTES__",
-                    std::to_string(kMaxPageRequestBytes));
+                    std::to_string(bridge::kMaxPageRequestBytes));
 }
+
+}  // namespace
+
+namespace bridge {
+namespace {
 
 // The script text with every occurrence of the key's placeholder replaced by the key.
 std::string withKey(std::string_view script, std::string_view key) {
@@ -61,8 +67,14 @@ std::string pageWorldAnswerScript(std::string_view tag,
     return nlohmann::json(std::string(text))
         .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
   };
-  return "window.__mirvoltBridgeAnswer(" + literal(tag) + ", " +
+  return "window." + std::string(protocol::kAnswerFunction) + "(" + literal(tag) + ", " +
          (replyText ? literal(*replyText) : std::string("null")) + ")";
 }
 
-}  // namespace mirvolt::core::bridge
+}  // namespace bridge
+
+std::string scripts::viewScript(std::string_view script) {
+  return replaceAll(script, "__MIRVOLT_APP_ORIGIN__", kAppOrigin);
+}
+
+}  // namespace mirvolt::core

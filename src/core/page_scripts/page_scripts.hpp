@@ -1,5 +1,7 @@
-// The bridge's page-side scripts as the backend injects them, with their run-time values filled
-// in: the window label into the main-world part, the per-run key into the relay.
+// The page-side scripts as the backend injects them, with their run-time values filled in: the
+// window label into the bridge's main-world part, the per-run key into the relay, the app-local
+// origin into the view scripts. The names they share with native code were filled in at build
+// time (protocol.hpp).
 #pragma once
 
 #include <optional>
@@ -23,9 +25,11 @@ std::string pageWorldRelayScript();
 std::string pageWorldAnswerScript(std::string_view tag,
                                   const std::optional<std::string>& replyText);
 
-/// The name of the bridge's own script world, for the relay and the native message handler.
-inline constexpr std::string_view kScriptWorld = "mirvolt-bridge";
-/// The message handler's name (window.webkit.messageHandlers.<name> in that world).
-inline constexpr std::string_view kHandlerName = "mirvolt";
-
 }  // namespace mirvolt::core::bridge
+
+namespace mirvolt::core::scripts {
+
+/// A view script (kViewHost, kViewKeys) with the app-local origin filled in.
+std::string viewScript(std::string_view script);
+
+}  // namespace mirvolt::core::scripts

@@ -1,4 +1,5 @@
-// The shell's page-side scripts, compiled in from src/core/page_scripts/js.
+// The shell's page-side scripts, compiled in from src/core/page_scripts/js with the names of
+// protocol.hpp filled in.
 #pragma once
 
 #include <string_view>
@@ -13,12 +14,14 @@ extern const std::string_view kBridgeRelay;
 /// The global API script (src/core/page_scripts/js/global_api.js).
 extern const std::string_view kGlobalApi;
 /// The shell's script in the host page's own world: the frame's keyboard focus
-/// (src/core/page_scripts/js/view_host.js); "@APP_ORIGIN@" stands for the app-local origin.
+/// (src/core/page_scripts/js/view_host.js); see viewScript in page_scripts.hpp.
 extern const std::string_view kViewHost;
-/// The shell's script in every document's own world: the view shortcuts, acted on once the page
-/// has left the key alone, and the dashboard frame's reload
-/// (src/core/page_scripts/js/view_keys.js);
-/// "@APP_ORIGIN@" stands for the app-local origin, "@SHORTCUTS@" for the shortcuts' table.
+/// The shell's script in every document's own world: the view shortcuts, asked of the native
+/// side once the page has left the key alone, and the dashboard frame's reload
+/// (src/core/page_scripts/js/view_keys.js); see viewScript in page_scripts.hpp.
 extern const std::string_view kViewKeys;
+/// Run in the host page's view world: asks the dashboard frame to reload itself at its current
+/// address (src/core/page_scripts/js/reload_frame.js).
+extern const std::string_view kReloadFrame;
 
 }  // namespace mirvolt::core::scripts

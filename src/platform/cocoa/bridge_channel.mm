@@ -22,11 +22,13 @@
 #include "core/bridge/dispatch.hpp"
 #include "core/bridge/key.hpp"
 #include "core/page_scripts/page_scripts.hpp"
+#include "core/page_scripts/protocol.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/top_document.hpp"
 #include "platform/cocoa/console_writer.hpp"
 
 namespace bridge = mirvolt::core::bridge;
+namespace protocol = mirvolt::core::protocol;
 
 namespace {
 
@@ -93,7 +95,7 @@ API_AVAILABLE(macos(11.0))
   // takes for a failed request; answers meant for the page are JSON texts, so that a refusal
   // reaches it as a plain string (an error message here would become an Error object).
   auto address = BridgeEndpoint::senderAddress(message);
-  if (![[[message world] name] isEqualToString:mirvolt::cocoa::toNSString(bridge::kScriptWorld)])
+  if (![[[message world] name] isEqualToString:mirvolt::cocoa::toNSString(protocol::kBridgeWorld)])
     address.reset();
   id body = [message body];
   if (!address || ![body isKindOfClass:[NSString class]]) {
@@ -167,7 +169,7 @@ core::Result<void> installBridge(WKUserContentController* controller,
   // The keyed relay and the handler with replies need content worlds (macOS 11). Before that,
   // the page-world relay and a plain handler, which trusts the sender frame WebKit names.
   if (@available(macOS 11.0, *)) {
-    WKContentWorld* world = [WKContentWorld worldWithName:toNSString(bridge::kScriptWorld)];
+    WKContentWorld* world = [WKContentWorld worldWithName:toNSString(protocol::kBridgeWorld)];
     WKUserScript* relay =
         [[[WKUserScript alloc] initWithSource:toNSString(bridge::relayScript(key))
                                 injectionTime:WKUserScriptInjectionTimeAtDocumentStart
@@ -179,12 +181,12 @@ core::Result<void> installBridge(WKUserContentController* controller,
     // The controller keeps the handler.
     [controller addScriptMessageHandlerWithReply:handler
                                     contentWorld:world
-                                            name:toNSString(bridge::kHandlerName)];
+                                            name:toNSString(protocol::kBridgeHandler)];
   } else {
     [controller addUserScript:mainFrameScript(bridge::pageWorldRelayScript())];
     MirvoltPageWorldBridgeHandler* handler =
         [[[MirvoltPageWorldBridgeHandler alloc] initWithEndpoint:endpoint] autorelease];
-    [controller addScriptMessageHandler:handler name:toNSString(bridge::kHandlerName)];
+    [controller addScriptMessageHandler:handler name:toNSString(protocol::kBridgeHandler)];
   }
   return {};
 }

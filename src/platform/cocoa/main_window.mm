@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "core/menus/view_shortcuts.hpp"
+#include "core/page_scripts/page_scripts.hpp"
+#include "core/page_scripts/protocol.hpp"
 #include "core/page_scripts/scripts.hpp"
 #include "core/text/app_origin.hpp"
 
@@ -26,18 +27,17 @@ NSWindowStyleMask styleMaskFor(const core::WindowConfig& record) {
 
 // The shell's view scripts (src/core/page_scripts/js), in their own content world (macOS 11): the
 // host page keeps the keyboard in the dashboard frame, and the frame reloads itself when the host
-// page asks. The key equivalents are the web view's own here (MirvoltWebView), so the scripts get
-// no shortcuts table.
+// page asks. The key equivalents are the web view's own here (MirvoltWebView), so no key handler
+// is registered for the scripts to ask.
 void installViewScripts(WKUserContentController* controller) {
   if (@available(macOS 11.0, *)) {
-    WKContentWorld* world = [WKContentWorld worldWithName:toNSString(core::view::kViewScriptWorld)];
+    WKContentWorld* world = [WKContentWorld worldWithName:toNSString(core::protocol::kViewWorld)];
     const auto add = [&](std::string_view script, BOOL mainFrameOnly) {
-      [controller
-          addUserScript:[[[WKUserScript alloc]
-                              initWithSource:toNSString(core::view::viewScriptSource(script, false))
-                               injectionTime:WKUserScriptInjectionTimeAtDocumentStart
-                            forMainFrameOnly:mainFrameOnly
-                              inContentWorld:world] autorelease]];
+      [controller addUserScript:[[[WKUserScript alloc]
+                                      initWithSource:toNSString(core::scripts::viewScript(script))
+                                       injectionTime:WKUserScriptInjectionTimeAtDocumentStart
+                                    forMainFrameOnly:mainFrameOnly
+                                      inContentWorld:world] autorelease]];
     };
     add(core::scripts::kViewHost, YES);
     add(core::scripts::kViewKeys, NO);

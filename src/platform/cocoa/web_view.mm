@@ -10,6 +10,8 @@
 #include <string>
 
 #include "core/menus/view_shortcuts.hpp"
+#include "core/page_scripts/protocol.hpp"
+#include "core/page_scripts/scripts.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/first_click.hpp"
 
@@ -31,7 +33,8 @@
 }
 
 // The web view's own key equivalents (Command+[, Command+], Command+R, Command+Shift+H), by the
-// core's table; every other one goes on to the menu as before.
+// core's macViewShortcut; every other one goes on to the menu as before. The view scripts get
+// no key handler here, so they leave keys alone.
 - (BOOL)performKeyEquivalent:(NSEvent*)event {
   NSString* characters = [[event charactersIgnoringModifiers] lowercaseString];
   const NSEventModifierFlags flags = [event modifierFlags];
@@ -64,9 +67,8 @@
         [self reload];
       } else if (@available(macOS 11.0, *)) {
         WKContentWorld* world = [WKContentWorld
-            worldWithName:mirvolt::cocoa::toNSString(mirvolt::core::view::kViewScriptWorld)];
-        [self evaluateJavaScript:mirvolt::cocoa::toNSString(
-                                     mirvolt::core::view::kReloadDashboardFrameScript)
+            worldWithName:mirvolt::cocoa::toNSString(mirvolt::core::protocol::kViewWorld)];
+        [self evaluateJavaScript:mirvolt::cocoa::toNSString(mirvolt::core::scripts::kReloadFrame)
                          inFrame:nil
                   inContentWorld:world
                completionHandler:nil];

@@ -13,6 +13,7 @@
 #include "core/bridge/dispatch.hpp"
 #include "core/bridge/key.hpp"
 #include "core/page_scripts/page_scripts.hpp"
+#include "core/page_scripts/protocol.hpp"
 #include "core/text/app_origin.hpp"
 #include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
@@ -82,8 +83,8 @@ void addScript(WebKitUserContentManager* manager, const std::string& source, con
 core::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebView* webView,
                                  const core::AppContext& context) {
   MIRVOLT_TRY(const std::string_view key, bridge::bridgeKey());
-  const std::string world(bridge::kScriptWorld);
-  const std::string handler(bridge::kHandlerName);
+  const std::string world(core::protocol::kBridgeWorld);
+  const std::string handler(core::protocol::kBridgeHandler);
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(
           manager, handler.c_str(), world.c_str()))
     return core::Error{"the command bridge's message handler could not be registered"};

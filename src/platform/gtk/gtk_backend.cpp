@@ -2,7 +2,8 @@
 // Start reading here; the window is in main_window.cpp, its web view in web_view.cpp (what is
 // kept about it, and what is on top, in view_state.cpp), the web context in web_context.cpp,
 // the app-local scheme in app_scheme.cpp, the page-facing policies in web_policies.cpp (one
-// file a job), the bridge in bridge_channel.cpp and the menu in menu_bar.cpp.
+// file a job), the bridge in bridge_channel.cpp, the menu in menu_bar.cpp and the order in
+// which keys reach the page and the menu in key_router.cpp.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 

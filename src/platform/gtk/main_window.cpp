@@ -13,6 +13,7 @@
 #include "platform/gtk/first_click.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
+#include "platform/gtk/key_router.hpp"
 #include "platform/gtk/menu_bar.hpp"
 #include "platform/gtk/view_state.hpp"
 #include "platform/gtk/web_view.hpp"
@@ -114,6 +115,8 @@ core::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKit
   UnplacedWidget unplacedView(viewWidget);
   auto menu = buildMenuBar(app, gwindow, view.get(), context);
   if (!menu) return core::Error{"building the application menu failed: " + menu.error()};
+  if (auto routed = installKeyRouter(gwindow, view.get()); !routed)
+    return core::Error{"building the application menu failed: " + routed.error()};
   core::trace::mark("menu-built");
 
   // createHostView put the web view into the overlay that carries the window's notices, which

@@ -1,21 +1,9 @@
-// The default application menu on GTK: the core's model (shell/menu_model.hpp) rendered as a
+// The default application menu on GTK: the core's model (core/menus/menu_model.hpp) rendered as a
 // GtkMenuBar above the web view, its shortcuts in one GtkAccelGroup on the window, and its
 // actions carried out on the window, the web view and the application.
 //
-// Keyboard routing (onKeyPress): GTK's own order is accelerators first, then the focus widget,
-// which would let the menu's shortcuts steal keys from the page (a web terminal's Ctrl+W,
-// Ctrl+H and Ctrl+M, a page that handles Ctrl+Z or Ctrl+A itself). Instead the window's key
-// presses go
-//   1. for Quit and Toggle Full Screen: to the menu first, so no page can hold back a quit;
-//   2. for every other key: to the focus widget (the web view) first. WebKitGTK handles keys
-//      asynchronously: the web view takes the key at once, hands it to the page, and when the
-//      page did not handle it (no text field took it, no preventDefault) WebKit dispatches the
-//      same event to the window again, marked so that the web view lets it pass; on that second
-//      pass the focus widget declines and the menu's accelerator acts. So Ctrl+C in a text field
-//      of the dashboard frame is the page's own copy, and a shortcut the page handles itself is
-//      not acted on twice.
-// The handler always answers that it handled the key, since GTK's default handler would
-// otherwise offer the key to the web view a second time and start the round again.
+// The keys reach the page and the menu in the order key_router.cpp sets; this file only builds
+// the menu and carries out its actions.
 //
 // Failure path: the main window, and with it the menu, is made in the set-up step inside the
 // running loop (the activate handler); a menu that cannot be built fails createMainWindow, which
@@ -25,12 +13,12 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/menus/menu_model.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
+#include "platform/gtk/key_router.hpp"
 #include "platform/gtk/view_state.hpp"
 
 namespace mirvolt::gtk {
@@ -42,11 +30,6 @@ using core::menu::MenuId;
 // The desktop fills none of the menus the macOS system fills (window, help, services).
 constexpr core::menu::Platform kDesktop{};
 
-struct Shortcut {
-  guint key;
-  GdkModifierType mods;
-};
-
 }  // namespace
 
 // Everything the menu's actions act on; kept in the web view's state (view_state.hpp).
@@ -55,7 +38,6 @@ struct MenuState {
   GtkWindow* window = nullptr;
   WebKitWebView* webView = nullptr;
   core::menu::AboutRecord about;
-  std::vector<Shortcut> menuFirst;  ///< the shortcuts the menu sees before the page
   GtkWidget* aboutDialog = nullptr;
 };
 
@@ -164,49 +146,12 @@ void onItemActivate(GtkMenuItem*, gpointer data) {
   perform(*item->state, item->action);
 }
 
-bool isMenuFirst(const MenuState& s, const GdkEventKey* event) {
-  const guint key = gdk_keyval_to_lower(event->keyval);
-  const auto mods =
-      static_cast<GdkModifierType>(event->state & gtk_accelerator_get_default_mod_mask());
-  for (const Shortcut& sc : s.menuFirst)
-    if (sc.key == key && sc.mods == mods) return true;
-  return false;
-}
-
-// The key that opens the menu bar from the keyboard (F10 by default).
-bool isMenuBarKey(GtkWidget* widget, const GdkEventKey* event) {
-  gchar* text = nullptr;
-  g_object_get(gtk_widget_get_settings(widget), "gtk-menu-bar-accel", &text, nullptr);
-  const GCharPtr accel(text);
-  if (!accel || !*accel) return false;
-  guint key = 0;
-  GdkModifierType mods{};
-  gtk_accelerator_parse(accel.get(), &key, &mods);
-  const guint mask = gtk_accelerator_get_default_mod_mask();
-  return key != 0 && event->keyval == key && (event->state & mask) == (mods & mask);
-}
-
-// The routing described at the top of this file.
-gboolean onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
-  const auto* s = static_cast<MenuState*>(data);
-  GtkWindow* window = GTK_WINDOW(widget);
-  if (isMenuFirst(*s, event) && gtk_window_activate_key(window, event)) return TRUE;
-  // The menu bar's own handler on this window opens it; GTK's default handling follows if not.
-  if (isMenuBarKey(widget, event)) return FALSE;
-  if (gtk_window_propagate_key_event(window, event)) return TRUE;
-  if (gtk_window_activate_key(window, event)) return TRUE;
-  // What GTK's default handler does last: the window's own key bindings (focus moves).
-  gtk_bindings_activate_event(G_OBJECT(widget), event);
-  return TRUE;
-}
-
 // Creates the widgets of one menu. The GtkMenu is held by a reference of ours until the bar
 // attaches it.
 struct Builder {
   MenuState* state;
   GtkAccelGroup* accel;
   std::map<MenuId, GtkWidget*> menus;
-  std::vector<Shortcut> menuFirst;
 
   ~Builder() {
     for (auto& [id, menu] : menus) {
@@ -231,15 +176,11 @@ struct Builder {
       return {};
     }
     if (const auto accelKey = core::menu::desktopAccelerator(item)) {
-      const guint key = gdk_keyval_from_name(accelKey->key.c_str());
-      if (key == GDK_KEY_VoidSymbol || key == 0)
+      const auto shortcut = gtkShortcut(*accelKey);
+      if (!shortcut)
         return core::Error{"no key named \"" + accelKey->key + "\" for \"" + item.text + "\""};
-      const auto mods = static_cast<GdkModifierType>((accelKey->control ? GDK_CONTROL_MASK : 0) |
-                                                     (accelKey->alt ? GDK_MOD1_MASK : 0) |
-                                                     (accelKey->shift ? GDK_SHIFT_MASK : 0));
-      gtk_widget_add_accelerator(widget, "activate", accel, key, mods, GTK_ACCEL_VISIBLE);
-      if (core::menu::shortcutRouting(item.action) == core::menu::ShortcutRouting::MenuFirst)
-        menuFirst.push_back({key, mods});
+      gtk_widget_add_accelerator(widget, "activate", accel, shortcut->key, shortcut->mods,
+                                 GTK_ACCEL_VISIBLE);
     }
     g_signal_connect_data(
         widget, "activate", G_CALLBACK(onItemActivate), new ItemData{state, item.action},
@@ -284,7 +225,7 @@ core::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
   const GObjectPtr<GtkAccelGroup> accel(gtk_accel_group_new());
   GtkWidget* bar = nullptr;
   {
-    Builder builder{state.get(), accel.get(), {}, {}};
+    Builder builder{state.get(), accel.get(), {}};
     // The name the desktop reports for the running application (g_set_application_name, or
     // the program name); none is an empty name.
     const char* reported = g_get_application_name();
@@ -296,7 +237,6 @@ core::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
            return {};
          }});
     if (!built) return core::Error{built.error()};
-    state->menuFirst = std::move(builder.menuFirst);
   }
 
   // The Quit item's action is also the application's "quit" action, which a desktop's dock or
@@ -312,7 +252,6 @@ core::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
     g_action_map_add_action(G_ACTION_MAP(app), G_ACTION(quit.get()));
   }
   gtk_window_add_accel_group(window, accel.get());
-  g_signal_connect(window, "key-press-event", G_CALLBACK(onKeyPress), state.get());
   viewState(webView).menu.reset(state.release());
   return bar;
 }

@@ -1,10 +1,13 @@
 #define G_LOG_DOMAIN "mirvolt"
 #include "platform/gtk/view_commands.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/page_scripts/page_scripts.hpp"
+#include "core/page_scripts/protocol.hpp"
 #include "core/page_scripts/scripts.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/context_menu.hpp"
@@ -16,18 +19,49 @@ namespace {
 
 using core::view::ViewCommand;
 
+const std::string kViewWorld(core::protocol::kViewWorld);
+
 void addViewScript(WebKitUserContentManager* manager, std::string_view script,
                    WebKitUserContentInjectedFrames frames) {
-  const std::string source = core::view::viewScriptSource(script, true);
-  const std::string world(core::view::kViewScriptWorld);
+  const std::string source = core::scripts::viewScript(script);
   const UserScriptPtr userScript(webkit_user_script_new_for_world(
-      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world.c_str(), nullptr,
-      nullptr));
+      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kViewWorld.c_str(),
+      nullptr, nullptr));
   webkit_user_content_manager_add_script(manager, userScript.get());
+}
+
+// --- keys ----------------------------------------------------------------------------------
+
+// The view script's question about a key press the page left alone (view_keys.js): the core's
+// table answers with the command's name, which the script carries out in the document the key
+// went to; null for every other key.
+gboolean onViewKey(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply,
+                   gpointer) {
+  std::optional<ViewCommand> command;
+  if (jsc_value_is_string(message)) {
+    const GCharPtr text(jsc_value_to_string(message));
+    if (text) command = core::view::viewKeyMessageCommand(text.get());
+  }
+  JSCContext* context = jsc_value_get_context(message);
+  const GObjectPtr<JSCValue> answer(
+      command
+          ? jsc_value_new_string(context, std::string(core::view::commandName(*command)).c_str())
+          : jsc_value_new_null(context));
+  webkit_script_message_reply_return_value(reply, answer.get());
+  return TRUE;
 }
 
 void addViewScripts(WebKitWebView* view) {
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
+  // For the view world alone: no page script, in any frame, can post to it.
+  const std::string handler(core::protocol::kViewKeyHandler);
+  if (webkit_user_content_manager_register_script_message_handler_with_reply(
+          manager, handler.c_str(), kViewWorld.c_str())) {
+    const std::string signal = "script-message-with-reply-received::" + handler;
+    g_signal_connect(manager, signal.c_str(), G_CALLBACK(onViewKey), nullptr);
+  } else {
+    g_warning("the view shortcuts' message handler could not be registered");
+  }
   addViewScript(manager, core::scripts::kViewHost, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
   addViewScript(manager, core::scripts::kViewKeys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
 }
@@ -35,10 +69,9 @@ void addViewScripts(WebKitWebView* view) {
 void reload(WebKitWebView* view) {
   switch (core::view::reloadTarget(viewState(view).committedUri)) {
     case core::view::ReloadTarget::DashboardFrame: {
-      const std::string script(core::view::kReloadDashboardFrameScript);
-      const std::string world(core::view::kViewScriptWorld);
-      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, world.c_str(), nullptr, nullptr,
-                                          nullptr, nullptr);
+      const std::string script(core::scripts::kReloadFrame);
+      webkit_web_view_evaluate_javascript(view, script.c_str(), -1, kViewWorld.c_str(), nullptr,
+                                          nullptr, nullptr, nullptr);
       break;
     }
     case core::view::ReloadTarget::TopLevel: webkit_web_view_reload(view); break;
@@ -192,9 +225,9 @@ gboolean onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTe
 }  // namespace
 
 void performViewCommand(WebKitWebView* view, ViewCommand command) {
-  static constexpr const char* kNames[] = {"back", "forward", "reload", "home"};
-  g_debug("view command %s (back %d, forward %d)", kNames[static_cast<int>(command)],
-          webkit_web_view_can_go_back(view), webkit_web_view_can_go_forward(view));
+  g_debug("view command %s (back %d, forward %d)",
+          std::string(core::view::commandName(command)).c_str(), webkit_web_view_can_go_back(view),
+          webkit_web_view_can_go_forward(view));
   switch (command) {
     case ViewCommand::Back: webkit_web_view_go_back(view); break;
     case ViewCommand::Forward: webkit_web_view_go_forward(view); break;

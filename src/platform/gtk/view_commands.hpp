@@ -1,7 +1,8 @@
-// The web view's own commands on GTK (shell/view_shortcuts.hpp): history, reload and home from
-// the mouse's back and forward buttons and the context menu, and the shell's view scripts, which
-// carry the keyboard shortcuts in the page (src/core/page_scripts/js/view_keys.js: the page must
-// have had the key first) and keep the keyboard focus in the dashboard frame (view_host.js).
+// The web view's own commands on GTK (core/menus/view_shortcuts.hpp): history, reload and home
+// from the mouse's back and forward buttons and the context menu, and the shell's view scripts,
+// which carry the keyboard shortcuts in the page (src/core/page_scripts/js/view_keys.js: the page
+// must have had the key first; the script asks the core's matcher through a message handler of
+// the view world) and keep the keyboard focus in the dashboard frame (view_host.js).
 #pragma once
 
 #include <gtk/gtk.h>

@@ -38,8 +38,13 @@ struct MenuState;
 struct MenuStateDeleter {
   void operator()(MenuState* state) const;
 };
-/// The watch on the dashboard frame's document (frame_watch.cpp) and the window's notices
+/// The key route (key_router.cpp), the watch on the dashboard frame's document
+/// (frame_watch.cpp) and the window's notices
 /// (window_notices.cpp), likewise.
+struct KeyRoute;
+struct KeyRouteDeleter {
+  void operator()(KeyRoute* route) const;
+};
 struct FrameWatch;
 struct FrameWatchDeleter {
   void operator()(FrameWatch* watch) const;
@@ -71,6 +76,7 @@ struct ViewState {
   DragState drag;
   std::unique_ptr<FirstClickState, FirstClickStateDeleter> firstClick;
   std::unique_ptr<MenuState, MenuStateDeleter> menu;
+  std::unique_ptr<KeyRoute, KeyRouteDeleter> keyRoute;
   std::unique_ptr<FrameWatch, FrameWatchDeleter> frameWatch;
   /// Only the main window's view has notices (the readiness check's has none).
   std::unique_ptr<WindowNotices, WindowNoticesDeleter> notices;

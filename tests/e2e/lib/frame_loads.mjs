@@ -2,7 +2,7 @@
 // requests a page received, and a fresh frame load checked from both ends.
 import assert from 'node:assert/strict';
 
-import { FRAME_LOAD, LOADED, REFUSED } from './expected.mjs';
+import { FRAME_LOAD, LOADED, PROTOCOL, REFUSED } from './expected.mjs';
 
 /**
  * Runs code in the dashboard and returns the value `page` reports. Commands go to every live
@@ -18,7 +18,7 @@ export async function evalOn(d, page, code, { timeout = 30000 } = {}) {
 /** Request-theme messages that `page` has reported receiving from the host page. */
 export function themeRequestsTo(d, page) {
   return d.reports().filter((r) => r.kind === 'message' && r.page === page && r.fromParent
-    && r.data && r.data.type === 'request-theme').length;
+    && r.data && r.data.type === PROTOCOL.kRequestThemeType).length;
 }
 
 /**
@@ -35,7 +35,7 @@ export async function freshFrameLoad(d, lines, { timeout = 30000, answers = true
   const known = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
   d.command({ do: 'reload' });
   const load = await d.waitFor((r) => FRAME_LOAD(r) && !known.has(r.page), { timeout });
-  await d.waitFor((r) => r.kind === 'message' && r.page === load.page && r.data && r.data.type === 'request-theme', { timeout });
+  await d.waitFor((r) => r.kind === 'message' && r.page === load.page && r.data && r.data.type === PROTOCOL.kRequestThemeType, { timeout });
   await lines.waitCount(LOADED, loadsBefore + 1, { timeout });
   if (answers) {
     await d.waitFor((r) => r.kind === 'answered' && r.page === load.page, { timeout });

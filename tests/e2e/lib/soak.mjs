@@ -1,6 +1,6 @@
 // The soak: frame reloads and theme-change messages against one running program, with its
 // memory measured along the way (tests/e2e/soak.test.mjs and bench/soak.mjs).
-import { LOADED, REFUSED, THEME_LINE } from './expected.mjs';
+import { LOADED, PROTOCOL, REFUSED, THEME_LINE } from './expected.mjs';
 import { evalOn, freshFrameLoad } from './frame_loads.mjs';
 import { delay } from './process.mjs';
 import { pssOf, processTree, treeAnonPssKb, treePssKb } from './process_tree.mjs';
@@ -45,7 +45,7 @@ export async function soak({ s, d, m, lines, reloads, messages, markAt = 100, qu
     if (burst > 0) {
       const expected = lines.themes() + burst;
       await evalOn(d, page, `(() => {
-        for (let k = ${burst} - 1; k >= 0; k--) parent.postMessage({ type: 'theme-change', theme: k % 2 ? 'light' : 'dark' }, '*');
+        for (let k = ${burst} - 1; k >= 0; k--) parent.postMessage({ type: ${JSON.stringify(PROTOCOL.kThemeChangeType)}, theme: k % 2 ? 'light' : 'dark' }, '*');
         return true;
       })()`, { timeout: 60000 });
       await lines.when(() => lines.themes() >= expected, { timeout: 120000, what: `${expected} theme lines` });

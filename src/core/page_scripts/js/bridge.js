@@ -1,7 +1,8 @@
 // The command bridge's page-side part, main world. Injected at document start into the
 // top-level document of the main window's web view only, before any page script runs.
 //
-// It defines window.__MIRVOLT_INTERNALS__ (frozen, non-writable, non-configurable):
+// It defines window.__MIRVOLT_INTERNALS__ (named by kInternalsGlobal in protocol.hpp, which
+// names every event and kind below as well) (frozen, non-writable, non-configurable):
 //   invoke(cmd, args) -> Promise   resolves with the command's value, rejects with a plain string
 //   metadata.currentWindow.label   the label of the window showing the page
 // and turns every console.log call into one console-line request.
@@ -45,7 +46,7 @@
   const kMaxRequestBytes = __MIRVOLT_MAX_PAGE_REQUEST_BYTES__;
   const windowLabel = __MIRVOLT_WINDOW_LABEL__;
 
-  const channel = apply(createElement, doc, ['mirvolt-bridge']);
+  const channel = apply(createElement, doc, ['@kChannelElement@']);
   const pending = new MapCtor();
   let nextId = 1;
   let connected = false;
@@ -66,7 +67,7 @@
   }
 
   function send(message) {
-    apply(dispatchEvent, channel, [new CustomEventCtor('mirvolt:request', { detail: message })]);
+    apply(dispatchEvent, channel, [new CustomEventCtor('@kRequestEvent@', { detail: message })]);
   }
 
   function invoke(cmd, args) {
@@ -79,7 +80,7 @@
       const id = nextId++;
       let text;
       try {
-        text = stringify({ kind: 'invoke', id, cmd: wellFormed(cmd), args });
+        text = stringify({ kind: '@kInvokeKind@', id, cmd: wellFormed(cmd), args });
       } catch (e) {
         return reject('invalid args: ' + describe(e));
       }
@@ -132,7 +133,7 @@
         value: wellFormed(describe(args[i])), writable: true, enumerable: true, configurable: true,
       });
       try {
-        const text = stringify({ kind: 'console', args: formatted });
+        const text = stringify({ kind: '@kConsoleKind@', args: formatted });
         if (fits(text)) send(text);
       } catch (e) {
         // A line that cannot be sent is only missing from standard output.
@@ -144,19 +145,19 @@
   // Hand the channel element to the relay. Whichever of the two scripts runs second completes
   // the exchange; both run before any page script, so page code never sees it.
   function hello() {
-    apply(dispatchEvent, win, [new MouseEventCtor('mirvolt:bridge-hello', { relatedTarget: channel })]);
+    apply(dispatchEvent, win, [new MouseEventCtor('@kHelloEvent@', { relatedTarget: channel })]);
   }
   function onAttached() {
     connected = true;
-    apply(removeEventListener, win, ['mirvolt:relay-ready', hello, true]);
+    apply(removeEventListener, win, ['@kRelayReadyEvent@', hello, true]);
   }
-  apply(addEventListener, channel, ['mirvolt:reply', onReply]);
-  apply(addEventListener, channel, ['mirvolt:relay-attached', onAttached, { once: true }]);
-  apply(addEventListener, win, ['mirvolt:relay-ready', hello, true]);
+  apply(addEventListener, channel, ['@kReplyEvent@', onReply]);
+  apply(addEventListener, channel, ['@kRelayAttachedEvent@', onAttached, { once: true }]);
+  apply(addEventListener, win, ['@kRelayReadyEvent@', hello, true]);
   hello();
 
   console.log = log;
-  defineProperty(win, '__MIRVOLT_INTERNALS__', {
+  defineProperty(win, '@kInternalsGlobal@', {
     value: freeze({
       invoke,
       metadata: freeze({ currentWindow: freeze({ label: windowLabel }) }),

@@ -3,7 +3,7 @@
 // answer back on the same element. It has two ways to reach the native side:
 //
 //  - with the per-run key (WebKitGTK, and WKWebView from macOS 11): it runs in the bridge's own
-//    script world ("mirvolt-bridge"), adds the key to each request and posts it to a message
+//    script world (kBridgeWorld in protocol.hpp), adds the key to each request and posts it to a message
 //    handler with replies registered for that world alone, so neither page code of the main
 //    world nor any frame can post to it;
 //  - without a key (WKWebView before macOS 11, which has neither script worlds nor replies): it
@@ -21,7 +21,7 @@
   // a longer one is refused here unread (bridge.js measures the bytes).
   const kMaxPageRequestBytes = __MIRVOLT_MAX_PAGE_REQUEST_BYTES__;
   const handlers = window.webkit && window.webkit.messageHandlers;
-  const handler = handlers && handlers.mirvolt;
+  const handler = handlers && handlers['@kBridgeHandler@'];
   if (!handler) return;
   // Only the app-local document may hold the channel (WebKitGTK never injects this script
   // elsewhere; WKWebView cannot be told to keep it out).
@@ -31,7 +31,7 @@
   let channel = null;
 
   function answer(text) {
-    channel.dispatchEvent(new CustomEvent('mirvolt:reply', { detail: text }));
+    channel.dispatchEvent(new CustomEvent('@kReplyEvent@', { detail: text }));
   }
   const failed = (id) => answer(JSON.stringify({ id, ok: false, error: 'invalid request' }));
 
@@ -41,10 +41,10 @@
     try {
       reply = post(JSON.stringify(message));
     } catch (e) {
-      if (message.kind === 'invoke') failed(id);
+      if (message.kind === '@kInvokeKind@') failed(id);
       return;
     }
-    if (message.kind !== 'invoke') {
+    if (message.kind !== '@kInvokeKind@') {
       reply.catch(() => {});
       return;
     }
@@ -57,7 +57,7 @@
   let nextTag = 1;
   function sendTagged(message, id) {
     const tag = documentTag + ':' + nextTag++;
-    if (message.kind === 'invoke') pending.set(tag, id);
+    if (message.kind === '@kInvokeKind@') pending.set(tag, id);
     try {
       post([tag, JSON.stringify(message)]);
     } catch (e) {
@@ -65,7 +65,7 @@
     }
   }
   if (!keyed) {
-    Object.defineProperty(window, '__mirvoltBridgeAnswer', {
+    Object.defineProperty(window, '@kAnswerFunction@', {
       value: (tag, text) => {
         if (channel === null || !pending.has(tag)) return;
         const id = pending.get(tag);
@@ -90,10 +90,10 @@
     }
     if (request === null || typeof request !== 'object') return;
     let message;
-    if (request.kind === 'invoke') {
-      message = { kind: 'invoke', id: request.id, cmd: request.cmd, args: request.args };
-    } else if (request.kind === 'console') {
-      message = { kind: 'console', args: request.args };
+    if (request.kind === '@kInvokeKind@') {
+      message = { kind: '@kInvokeKind@', id: request.id, cmd: request.cmd, args: request.args };
+    } else if (request.kind === '@kConsoleKind@') {
+      message = { kind: '@kConsoleKind@', args: request.args };
     } else {
       return;
     }
@@ -110,11 +110,11 @@
     const target = event.relatedTarget;
     if (!(target instanceof Element)) return;
     channel = target;
-    window.removeEventListener('mirvolt:bridge-hello', onHello, true);
-    channel.addEventListener('mirvolt:request', onRequest);
-    channel.dispatchEvent(new Event('mirvolt:relay-attached'));
+    window.removeEventListener('@kHelloEvent@', onHello, true);
+    channel.addEventListener('@kRequestEvent@', onRequest);
+    channel.dispatchEvent(new Event('@kRelayAttachedEvent@'));
   }
 
-  window.addEventListener('mirvolt:bridge-hello', onHello, true);
-  window.dispatchEvent(new Event('mirvolt:relay-ready'));
+  window.addEventListener('@kHelloEvent@', onHello, true);
+  window.dispatchEvent(new Event('@kRelayReadyEvent@'));
 })();

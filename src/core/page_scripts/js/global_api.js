@@ -8,7 +8,7 @@
 //       .theme()                                "shell:window|theme" {label}
 (() => {
   'use strict';
-  const internals = window.__MIRVOLT_INTERNALS__;
+  const internals = window['@kInternalsGlobal@'];
   if (!internals) return;
   const invoke = internals.invoke;
   const label = internals.metadata.currentWindow.label;
@@ -17,8 +17,8 @@
   function windowHandle(windowLabel) {
     return freeze({
       label: windowLabel,
-      setTheme: (theme) => invoke('shell:window|set_theme', { label: windowLabel, value: theme }),
-      theme: () => invoke('shell:window|theme', { label: windowLabel }),
+      setTheme: (theme) => invoke('@kSetThemeCommand@', { label: windowLabel, value: theme }),
+      theme: () => invoke('@kThemeCommand@', { label: windowLabel }),
     });
   }
 

@@ -8,8 +8,8 @@
   'use strict';
   // Injected into every top-level document (the engine's allow list does not match the
   // app-local scheme); it acts in the host page only.
-  if (location.origin !== '@APP_ORIGIN@') return;
-  const frame = () => document.getElementById('mirvolt-frame');
+  if (location.origin !== '__MIRVOLT_APP_ORIGIN__') return;
+  const frame = () => document.getElementById('@kFrameId@');
   const focusFrame = () => {
     const f = frame();
     if (f && document.hasFocus()) f.focus();
