@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/generate_context.hpp"
-#include "main_loop.hpp"
+#include "gtk_test_support.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -35,16 +35,8 @@ constexpr const char* kProbe = R"JS(
 TEST(AppScheme, ServesThePageAndItsScriptWithExactlyTheirHeaders) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display (run-with-xvfb.sh)";
   static const core::AppContext context = app::generateContext().value();
-
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
-  WebKitWebContext* webContext = webkit_web_context_new_with_website_data_manager(data);
-  installAppScheme(webContext, context);
-  auto* view =
-      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, nullptr));
-  g_object_ref_sink(view);
-  GtkWidget* window = gtk_offscreen_window_new();
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  gtk_widget_show_all(window);
+  OffscreenView offscreen(context);
+  WebKitWebView* view = offscreen.view;
 
   Loop loop;
   g_signal_connect(view, "load-changed",
@@ -103,11 +95,6 @@ TEST(AppScheme, ServesThePageAndItsScriptWithExactlyTheirHeaders) {
   expectResponse("unknown", "text/html");
   EXPECT_EQ(page["unknown"]["length"], page["root"]["length"])
       << "an unknown path yields the host page";
-
-  gtk_widget_destroy(window);
-  g_object_unref(view);
-  g_object_unref(webContext);
-  g_object_unref(data);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 
 #include "app/generate_context.hpp"
 #include "core/notices/recovery.hpp"
-#include "main_loop.hpp"
+#include "gtk_test_support.hpp"
 #include "platform/gtk/app_scheme.hpp"
 
 namespace mirvolt::gtk {
@@ -35,16 +35,8 @@ struct Load {
 TEST(ViewState, EachCommitNamesWhatIsOnTopBeforeTheListenersHear) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs a display (run-with-xvfb.sh)";
   static const core::AppContext context = app::generateContext().value();
-
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
-  WebKitWebContext* webContext = webkit_web_context_new_with_website_data_manager(data);
-  installAppScheme(webContext, context);
-  auto* view =
-      WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webContext, nullptr));
-  g_object_ref_sink(view);
-  GtkWidget* window = gtk_offscreen_window_new();
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  gtk_widget_show_all(window);
+  OffscreenView offscreen(context);
+  WebKitWebView* view = offscreen.view;
 
   EXPECT_EQ(viewState(view).committedUri, "");
   EXPECT_FALSE(hostPageOnTop(view));
@@ -84,11 +76,6 @@ TEST(ViewState, EachCommitNamesWhatIsOnTopBeforeTheListenersHear) {
     EXPECT_EQ(hostPageOnTop(view), l.expectedDocument == D::HostPage) << l.name;
   }
   EXPECT_EQ(firstFinishes, 1);
-
-  gtk_widget_destroy(window);
-  g_object_unref(view);
-  g_object_unref(webContext);
-  g_object_unref(data);
 }
 
 }  // namespace
