@@ -64,7 +64,8 @@ class [[nodiscard]] Result<void> {
   if (!MIRVOLT_TRY_NAME_(__LINE__)) return MIRVOLT_TRY_NAME_(__LINE__).failure(); \
   declaration = std::move(MIRVOLT_TRY_NAME_(__LINE__)).value()
 
-/// `MIRVOLT_TRY_STEP(expr);` evaluates expr, a Result<void>, and returns its failure if it has one.
+/// `MIRVOLT_TRY_STEP(expr);` evaluates expr, a Result of any type, and returns its failure if it
+/// has one; a value it holds is dropped.
 /// One statement, so it can stand alone under an if.
 #define MIRVOLT_TRY_STEP(expr)                                                   \
   do {                                                                           \

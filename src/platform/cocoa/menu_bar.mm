@@ -177,8 +177,7 @@ core::Result<void> installDefaultMenu(const core::AppContext& context) {
     return {};
   };
 
-  auto bar = menu::buildDefaultMenu(context.config.productName, reportedName, steps);
-  if (!bar) return core::Error{bar.error()};
+  MIRVOLT_TRY_STEP(menu::buildDefaultMenu(context.config.productName, reportedName, steps));
   return {};
 }
 

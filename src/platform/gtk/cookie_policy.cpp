@@ -5,6 +5,7 @@
 
 #include "core/text/app_origin.hpp"
 #include "core/web_view/cookie_rules.hpp"
+#include "platform/gtk/gerror_result.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/view_state.hpp"
 
@@ -52,11 +53,11 @@ struct Pending {
   std::function<void()> done;
 };
 
-void finish(std::unique_ptr<Pending> pending, ContentFilterPtr filter, GErrorPtr error) {
+void finish(std::unique_ptr<Pending> pending, const core::Result<ContentFilterPtr>& filter) {
   WebKitWebView* view = pending->view.get();
-  if (filter) {
+  if (filter && filter.value()) {
     webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(view),
-                                           filter.get());
+                                           filter.value().get());
     viewState(view).cookieRulesInPlace = true;
   } else {
     // Before the host page's first load, so that not even its first requests go out under
@@ -65,27 +66,26 @@ void finish(std::unique_ptr<Pending> pending, ContentFilterPtr filter, GErrorPtr
     g_printerr(
         "mirvolt: no site keeps cookies in this run, as the third-party cookie rules "
         "could not be made: %s\n",
-        error ? error->message : "no reason given");
+        filter ? "no reason given" : filter.error().c_str());
   }
   pending->done();
 }
 
 void onSaved(GObject* store, GAsyncResult* result, gpointer data) {
-  GError* error = nullptr;
-  ContentFilterPtr filter(webkit_user_content_filter_store_save_finish(
-      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &error));
-  finish(std::unique_ptr<Pending>(static_cast<Pending*>(data)), std::move(filter),
-         GErrorPtr(error));
+  finish(std::unique_ptr<Pending>(static_cast<Pending*>(data)), withGError([&](GError** error) {
+           return ContentFilterPtr(webkit_user_content_filter_store_save_finish(
+               WEBKIT_USER_CONTENT_FILTER_STORE(store), result, error));
+         }));
 }
 
 void onLoaded(GObject* store, GAsyncResult* result, gpointer data) {
   std::unique_ptr<Pending> pending(static_cast<Pending*>(data));
-  GError* raw = nullptr;
-  ContentFilterPtr filter(webkit_user_content_filter_store_load_finish(
-      WEBKIT_USER_CONTENT_FILTER_STORE(store), result, &raw));
+  const auto stored = withGError([&](GError** error) {
+    return ContentFilterPtr(webkit_user_content_filter_store_load_finish(
+        WEBKIT_USER_CONTENT_FILTER_STORE(store), result, error));
+  });
   // Not stored yet (the first start, or rules for another dashboard): compiled and stored below.
-  const GErrorPtr notStored(raw);
-  if (filter) return finish(std::move(pending), std::move(filter), nullptr);
+  if (stored && stored.value()) return finish(std::move(pending), stored);
   const GBytesPtr source(g_bytes_new(pending->rules.data(), pending->rules.size()));
   Pending* waiting = pending.release();  // until onSaved
   webkit_user_content_filter_store_save(waiting->store.get(), waiting->identifier.c_str(),

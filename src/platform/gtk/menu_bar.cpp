@@ -229,14 +229,13 @@ core::Result<GtkWidget*> buildMenuBar(GtkApplication* app, GtkWindow* window,
     // The name the desktop reports for the running application (g_set_application_name, or
     // the program name); none is an empty name.
     const char* reported = g_get_application_name();
-    auto built = core::menu::buildDefaultMenu(
+    MIRVOLT_TRY_STEP(core::menu::buildDefaultMenu(
         context.config.productName, reported ? reported : "",
         {.menu = [&](const core::menu::Menu& m) { return builder.menu(m); },
          .bar = [&](const core::menu::MenuBar& b) -> core::Result<void> {
            bar = builder.bar(b);
            return {};
-         }});
-    if (!built) return core::Error{built.error()};
+         }}));
   }
 
   // The Quit item's action is also the application's "quit" action, which a desktop's dock or

@@ -64,8 +64,7 @@ core::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webConte
   // The view's state and its load handler first: everything installed below reads what the
   // handler records at each commit, before any other handler of the view's load events runs.
   viewState(view.get());
-  if (auto bridge = installBridge(content.get(), view.get(), context); !bridge)
-    return core::Error{bridge.error()};
+  MIRVOLT_TRY_STEP(installBridge(content.get(), view.get(), context));
   installWebPolicies(view.get(), context);
   installRecovery(view.get());
   installViewCommands(view.get());

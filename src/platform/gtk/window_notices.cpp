@@ -13,6 +13,7 @@
 #include "core/notices/recovery.hpp"
 #include "core/text/app_origin.hpp"
 #include "platform/gtk/frame_watch.hpp"
+#include "platform/gtk/gerror_result.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/view_state.hpp"
 
@@ -20,11 +21,11 @@ namespace mirvolt::gtk {
 namespace {
 
 void openInBrowser(const std::string& url) {
-  GError* raw = nullptr;
-  if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, &raw)) {
-    const GErrorPtr error(raw);
-    g_printerr("Mirvolt could not open the address in the browser: %s\n", error->message);
-  }
+  const auto opened = withGError([&](GError** error) {
+    return g_app_info_launch_default_for_uri(url.c_str(), nullptr, error);
+  });
+  if (!opened)
+    g_printerr("Mirvolt could not open the address in the browser: %s\n", opened.error().c_str());
 }
 
 }  // namespace
