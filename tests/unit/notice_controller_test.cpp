@@ -25,6 +25,11 @@ const std::string kRefused = "Mirvolt cannot reach dash.example.com: nothing ans
 const std::string kFramed =
     "Mirvolt cannot show dash.example.com: the site does not allow itself to be shown inside "
     "another page (X-Frame-Options: deny).";
+const std::string kFramedByPolicy =
+    "Mirvolt cannot show dash.example.com: the site does not allow itself to be shown inside "
+    "another page (Content-Security-Policy: frame-ancestors 'none').";
+const std::string kConnectionFailed =
+    "Mirvolt cannot reach dash.example.com: the connection failed.";
 const std::string kCertificate =
     "Mirvolt cannot reach dash.example.com: the site's certificate is not trusted (expired).";
 const std::string kWaiting = "Waiting for dash.example.com to answer\u2026";
@@ -73,6 +78,12 @@ In response(int status, std::string xfo = {}) {
   In in = event(Ev::Response);
   in.response.status = status;
   in.response.xFrameOptions = std::move(xfo);
+  return in;
+}
+In responseWithPolicy(int status, std::string csp) {
+  In in = event(Ev::Response);
+  in.response.status = status;
+  in.response.contentSecurityPolicy = std::move(csp);
   return in;
 }
 In finished() { return event(Ev::Finished); }
@@ -137,6 +148,7 @@ struct Expect {
   std::optional<int> errorCount;         // standard-error lines so far
   std::optional<int> stoppedCount;       // stopped pages so far
   std::optional<std::string> openedUrl;  // the last address handed to the browser
+  std::optional<int> timerCount;         // timers running
   bool quiet = false;                    // the step had no effect at all
 
   Expect shows(std::string text) const {
@@ -156,6 +168,9 @@ struct Expect {
   }
   Expect opened(std::string url) const {
     return with([&](Expect& e) { e.openedUrl = url; });
+  }
+  Expect running(int n) const {
+    return with([&](Expect& e) { e.timerCount = n; });
   }
   Expect nothingDone() const {
     return with([](Expect& e) { e.quiet = true; });
@@ -285,6 +300,9 @@ TEST_P(NoticeSequences, ShowAndDoWhatTheWindowShould) {
     if (e.openedUrl) {
       EXPECT_EQ(window.opened, *e.openedUrl) << at;
     }
+    if (e.timerCount) {
+      EXPECT_EQ(static_cast<int>(window.timers.size()), *e.timerCount) << at;
+    }
     if (e.quiet) {
       EXPECT_EQ(window.effects, before) << at;
     }
@@ -297,7 +315,7 @@ using N = NetworkError;
 INSTANTIATE_TEST_SUITE_P(
     Notices, NoticeSequences,
     testing::Values(
-        Case{"outage_retries_with_growing_delays_and_one_error_line",
+        Case{"outage_retries_with_growing_delays_and_one_error_line_per_cause",
              {
                  {hostPage(), expect.shows(kNone)},
                  {failed(N::Refused),
@@ -309,6 +327,17 @@ INSTANTIATE_TEST_SUITE_P(
                  {wait(4010ms), expect.loads(2)},
                  {hostPage(), expect},
                  {failed(N::Refused), expect.shows(kRefused + inS(8)).errors(1)},
+                 // Another cause is written once more, and so is the first when it comes back.
+                 {wait(8010ms), expect.loads(3)},
+                 {hostPage(), expect},
+                 {failedWith(FrameLoadReport{}),
+                  expect.shows(kConnectionFailed + inS(16)).errors(2)},
+                 {wait(16010ms), expect.loads(4)},
+                 {hostPage(), expect},
+                 {failedWith(FrameLoadReport{}), expect.errors(2)},
+                 {wait(32010ms), expect.loads(5)},
+                 {hostPage(), expect},
+                 {failed(N::Refused), expect.shows(kRefused + inS(60)).errors(3)},
              }},
         Case{"recovery_hides_the_notice_and_a_second_outage_starts_over",
              {
@@ -321,8 +350,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {hostPage(), expect},
                  {response(200), expect.shows(kRefused + kNow)},
                  {finished(), expect.shows(kNone).errors(1)},
+                 // Only the first end of the document counts.
+                 {finished(), expect.nothingDone()},
                  {wait(120s), expect.loads(2)},
+                 // No failure is up any more: a slow answer gets the waiting notice again.
                  {hostPage(), expect},
+                 {wait(4s), expect.shows(kWaiting)},
                  {failed(N::Refused), expect.shows(kRefused + inS(2)).errors(2)},
              }},
         Case{"countdown_reaches_zero_and_the_try_starts",
@@ -356,13 +389,23 @@ INSTANTIATE_TEST_SUITE_P(
                  {failed(N::Cancelled), expect.shows(kFramed)},
                  // Only the first end of the document counts.
                  {finished(), expect.nothingDone()},
+                 {click(), expect.loads(1)},
+                 {hostPage(), expect},
+                 {responseWithPolicy(200, "frame-ancestors 'none'"), expect.shows(kFramed + kNow)},
+                 {failed(N::Cancelled), expect.shows(kFramedByPolicy).errors(2)},
              }},
-        Case{"an_engine_decision_without_response_is_a_failed_connection",
+        Case{"an_engine_decision_is_judged_by_the_response_or_without_one_a_failed_connection",
              {
                  {hostPage(), expect},
-                 {failedWith(FrameLoadReport{}),
-                  expect.shows("Mirvolt cannot reach dash.example.com: the connection failed." +
-                               inS(2))},
+                 {response(200), expect},
+                 {finished(), expect.shows(kNone)},
+                 // The last load's response is not this load's.
+                 {hostPage(), expect},
+                 {failedWith(FrameLoadReport{}), expect.shows(kConnectionFailed + inS(2))},
+                 {wait(2010ms), expect.loads(1)},
+                 {hostPage(), expect},
+                 {response(200, "deny"), expect},
+                 {failedWith(FrameLoadReport{}), expect.shows(kFramed).errors(2)},
              }},
         Case{"a_load_replaced_on_purpose_settles_nothing",
              {
@@ -371,6 +414,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {wait(300s), expect.shows(kNone).loads(0)},
                  {hostPage(), expect},
                  {failed(N::Refused), expect.shows(kRefused + inS(2)).errors(1)},
+                 // Nor does it end a failure: the notice stays, and the delays keep growing.
+                 {wait(2010ms), expect.loads(1)},
+                 {hostPage(), expect},
+                 {failed(N::Cancelled), expect.shows(kRefused + kNow)},
+                 {hostPage(), expect},
+                 {failed(N::Refused), expect.shows(kRefused + inS(4)).errors(1)},
              }},
         Case{"certificate_problem_never_retried_by_itself",
              {
@@ -430,7 +479,8 @@ INSTANTIATE_TEST_SUITE_P(
              {
                  {hostPage(), expect},
                  {newWindow("https://other.example/page"), expect.shows(kNoWindows)},
-                 {failed(N::Refused), expect.shows(kRefused + inS(2))},
+                 // The try and its countdown run; the dropped notice's timer went with it.
+                 {failed(N::Refused), expect.shows(kRefused + inS(2)).running(2)},
                  {newWindow("https://other.example/page"), expect.shows(kRefused + inS(2))},
                  {wait(1s), expect.shows(kRefused + inS(1))},
                  // The dropped notice's time has passed: the failure notice stays.
@@ -447,6 +497,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {network(true), expect.nothingDone()},
                  {hostPage(), expect},
                  {failed(N::Unreachable), expect.loads(0)},
+                 // Reported up while it was never down: not a return.
+                 {network(true), expect.loads(0)},
                  {network(false), expect.loads(0)},
                  {wait(500ms), expect},
                  {network(true),
