@@ -1,7 +1,7 @@
 // The view script (src/core/page_scripts/js/view_keys.js, as the build filled it in) in Chromium,
 // with a stand-in for the native key handler of its world: what it must do where the key went.
 // It asks about a trusted key only once the page's listeners have had it and none cancelled it,
-// sends the key as it is (the core's matcher decides, tests/unit/view_shortcuts_test.cpp), and
+// sends the key as it is (the core's matcher decides, tests/unit/menus/view_shortcuts_test.cpp), and
 // carries out the command named in the answer, nothing else.
 //
 // Ordering, not time: answers settle in the order the keys were asked about, so once a later
