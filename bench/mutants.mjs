@@ -141,12 +141,16 @@ class Worker {
   // Copies the working tree (tracked files and new ones not ignored) into this worker's tree.
   // A file is written only when its content differs, and then with a fresh time, so the build
   // stays incremental and still sees every change (a mutant left in by a killed run included).
+  // A file the working tree no longer has goes from the copy too (a moved test would otherwise
+  // stay behind and be built twice).
   async refresh() {
     fs.mkdirSync(this.tree, { recursive: true });
     fs.writeFileSync(this.log, '');
     const listed = spawnSync('git', ['ls-files', '-z', '--cached', '--others', '--exclude-standard'], { cwd: ROOT, encoding: 'utf8' });
     if (listed.status !== 0) throw new Error(`git ls-files failed: ${listed.stderr}`);
-    for (const name of listed.stdout.split('\0').filter(Boolean)) {
+    const names = listed.stdout.split('\0').filter(Boolean);
+    this.removeStale(new Set(names.filter((name) => fs.existsSync(path.join(ROOT, name)))));
+    for (const name of names) {
       const from = path.join(ROOT, name);
       const to = path.join(this.tree, name);
       const source = fs.lstatSync(from, { throwIfNoEntry: false });
@@ -160,6 +164,25 @@ class Worker {
     }
     const modules = path.join(this.tree, 'node_modules');
     if (!fs.existsSync(modules)) fs.symlinkSync(path.join(ROOT, 'node_modules'), modules);
+  }
+
+  // Removes the copy's files that are not in `keep` (names relative to the tree), leaving its
+  // build folder and the node_modules link alone, and the folders that end up empty.
+  removeStale(keep) {
+    const walk = (dir) => {
+      for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+        const full = path.join(dir, entry.name);
+        const name = path.relative(this.tree, full);
+        if (name === 'build' || name === 'node_modules' || name === '.git') continue;
+        if (entry.isDirectory()) {
+          walk(full);
+          if (fs.readdirSync(full).length === 0) fs.rmdirSync(full);
+        } else if (!keep.has(name)) {
+          fs.rmSync(full);
+        }
+      }
+    };
+    walk(this.tree);
   }
 
   async configure() {
