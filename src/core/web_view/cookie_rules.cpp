@@ -24,14 +24,15 @@ std::string literal(std::string_view text) {
 }
 
 // Every address on `origin` (an https origin, as the dashboard's always is) under `scheme`
-// ("https" or "wss"), followed by the "/" every such
-// address has after the origin (the format knows no alternatives, so neither "(https|wss)" nor
-// "(/|$)" can be written).
+// ("https" or "wss"), followed by the "/" every such address has after the origin (the format
+// knows no alternatives, so neither "(https|wss)" nor "(/|$)" can be written).
 std::string addressesOn(std::string_view scheme, std::string_view origin) {
   constexpr std::string_view kHttps = "https";
-  std::string out = "^" + literal(scheme);
+  std::string out = "^";
+  out += literal(scheme);
   out += literal(origin.substr(kHttps.size()));
-  return out + "/";
+  out += '/';
+  return out;
 }
 
 nlohmann::json rule(nlohmann::json trigger, std::string_view action) {
