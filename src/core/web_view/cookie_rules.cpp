@@ -23,13 +23,19 @@ std::string literal(std::string_view text) {
   return out;
 }
 
+// A filter that matches addresses starting with `text`.
+std::string anchored(std::string_view text) {
+  std::string out = "^";
+  out += literal(text);
+  return out;
+}
+
 // Every address on `origin` (an https origin, as the dashboard's always is) under `scheme`
 // ("https" or "wss"), followed by the "/" every such address has after the origin (the format
 // knows no alternatives, so neither "(https|wss)" nor "(/|$)" can be written).
 std::string addressesOn(std::string_view scheme, std::string_view origin) {
   constexpr std::string_view kHttps = "https";
-  std::string out = "^";
-  out += literal(scheme);
+  std::string out = anchored(scheme);
   out += literal(origin.substr(kHttps.size()));
   out += '/';
   return out;
@@ -46,7 +52,7 @@ std::string thirdPartyCookieRules(std::string_view dashboardOrigin) {
   nlohmann::json rules = nlohmann::json::array({
       // Under the host page every site is a guest, https://localhost included (the engine's
       // third-party test would count it as the host page's own site).
-      rule({{"url-filter", ".*"}, {"if-top-url", {"^" + literal(kAppRootUrl)}}}, "block-cookies"),
+      rule({{"url-filter", ".*"}, {"if-top-url", {anchored(kAppRootUrl)}}}, "block-cookies"),
       // Under a page that replaced the host page, that page keeps its own cookies.
       rule({{"url-filter", ".*"}, {"load-type", {"third-party"}}}, "block-cookies"),
   });
