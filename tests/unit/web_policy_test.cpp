@@ -295,6 +295,27 @@ TEST(WebPolicy, PathsFromUriList) {
   for (const auto& c : cases) EXPECT_EQ(pathsFromUriList(c.list), c.paths) << c.list;
 }
 
+TEST(WebPolicy, DragAnswersCopyWheneverTheSourceAllowsIt) {
+  using Op = DragOperation;
+  const struct {
+    DragOffer offer;
+    Op answer;
+    const char* why;
+  } cases[] = {
+      {{.copy = true, .move = true, .link = true, .suggested = Op::Move},
+       Op::Copy,
+       "copy beats the source's suggestion"},
+      {{.copy = true}, Op::Copy, "copy alone, no suggestion (AppKit)"},
+      {{.move = true, .link = true, .suggested = Op::Link},
+       Op::Link,
+       "without copy, the source's suggestion"},
+      {{.move = true, .link = true}, Op::Move, "no copy, no suggestion: move before link"},
+      {{.link = true}, Op::Link, "link alone"},
+      {{}, Op::Refused, "nothing allowed, nothing suggested"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dragOperation(c.offer), c.answer) << c.why;
+}
+
 TEST(WebPolicy, DragTrackerTurnsSignalsIntoShellEvents) {
   DragTracker t;
   EXPECT_EQ(t.leave(), std::nullopt) << "no drag, no leave";

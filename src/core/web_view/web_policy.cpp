@@ -109,6 +109,14 @@ DialogAnswer answerDialog(DialogKind kind) {
   return answer;
 }
 
+DragOperation dragOperation(const DragOffer& offer) {
+  if (offer.copy) return DragOperation::Copy;
+  if (offer.suggested) return *offer.suggested;
+  if (offer.move) return DragOperation::Move;
+  if (offer.link) return DragOperation::Link;
+  return DragOperation::Refused;
+}
+
 std::string_view dragKindName(DragKind kind) {
   switch (kind) {
     case DragKind::Enter: return "enter";

@@ -140,6 +140,24 @@ struct DragEvent {
 
 [[nodiscard]] std::string_view dragKindName(DragKind kind);
 
+/// An operation a drag's source may allow: what becomes of what is dragged.
+enum class DragOperation { Refused, Copy, Move, Link };
+
+/// What the engine says a drag's source allows, and the operation it suggests when it names
+/// one (GTK does, AppKit does not).
+struct DragOffer {
+  bool copy = false;
+  bool move = false;
+  bool link = false;
+  std::optional<DragOperation> suggested = std::nullopt;
+};
+
+/// The operation the web view answers a drag with, on every motion: copy whenever the source
+/// allows it, as the shell only reads what is dropped; otherwise the source's own suggestion,
+/// and without one the first it allows of move and link. Refused when it allows none of them (X11
+/// keeps "None" as a macro).
+[[nodiscard]] DragOperation dragOperation(const DragOffer& offer);
+
 /// The local file paths named by a text/uri-list payload (RFC 2483): one URI a line, CRLF or
 /// LF, "#" lines are comments; only file: URIs on the local host count, percent-decoded.
 /// Anything else (http links, malformed escapes, embedded NULs) is skipped.
