@@ -97,8 +97,7 @@ NSMenuItem* viewItem(NSString* title, SEL action, id target) {
     [menu insertItem:ours atIndex:i];
     break;
   }
-  const std::string top = mirvolt::cocoa::fromNSString([[self URL] absoluteString]);
-  if (mirvolt::core::context_menu::offerBackToDashboard(top)) {
+  if (mirvolt::core::context_menu::offerBackToDashboard([self committedAddress])) {
     if ([menu numberOfItems] > 0) [menu addItem:[NSMenuItem separatorItem]];
     [menu
         addItem:viewItem(mirvolt::cocoa::toNSString(mirvolt::core::context_menu::kBackToDashboard),

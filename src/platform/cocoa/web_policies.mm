@@ -73,9 +73,6 @@ core::FrameLoadReport reportOfError(NSError* error) {
 }  // namespace
 
 @implementation MirvoltWebPolicies {
-  // The address of the document the web view last committed. The view's URL already names a
-  // navigation's target while the old document still runs, so grants are decided on this.
-  std::string _committedAddress;
   // The last link the user activated, so that a download it leads to can be told from one a
   // script started.
   mirvolt::core::UserNavigation _userNavigation;
@@ -111,8 +108,10 @@ core::FrameLoadReport reportOfError(NSError* error) {
 
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
   (void)navigation;
-  _committedAddress = cocoa::fromNSString([[webView URL] absoluteString]);
-  [_notices topLevelCommitted:_committedAddress];
+  const std::string address = cocoa::fromNSString([[webView URL] absoluteString]);
+  if ([webView isKindOfClass:[MirvoltWebView class]])
+    [static_cast<MirvoltWebView*>(webView) setCommittedAddress:address];
+  [_notices topLevelCommitted:address];
 }
 
 // The host page's load ends only once its frames have: the dashboard frame's document has
@@ -300,13 +299,14 @@ core::FrameLoadReport reportOfError(NSError* error) {
                                       type:(WKMediaCaptureType)type
                            decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
     API_AVAILABLE(macos(12.0)) {
-  (void)webView;
   (void)origin;
   (void)type;
   const std::string frameOrigin = cocoa::serialisedOrigin([frame securityOrigin]);
   core::PermissionRequest request;
   request.kind = core::PermissionKind::MediaCapture;
-  request.topLevelUri = _committedAddress;
+  // Only the main window's web view has this delegate; any other view has committed nothing.
+  if ([webView isKindOfClass:[MirvoltWebView class]])
+    request.topLevelUri = [static_cast<MirvoltWebView*>(webView) committedAddress];
   request.requestingOrigin = frameOrigin;
   decisionHandler(core::decidePermission(request, core::kDashboardOrigin) ==
                           core::PermissionAnswer::Allow

@@ -38,6 +38,15 @@ NSDragOperation dragOperationFor(id<NSDraggingInfo> drag) {
 
 @implementation MirvoltWebView {
   BOOL acceptFirstMouse_;
+  std::string committedAddress_;
+}
+
+- (const std::string&)committedAddress {
+  return committedAddress_;
+}
+
+- (void)setCommittedAddress:(const std::string&)address {
+  committedAddress_ = address;
 }
 
 // AppKit asks only about the click that activates an inactive window; the window record's
@@ -83,8 +92,8 @@ NSDragOperation dragOperationFor(id<NSDraggingInfo> drag) {
     case ViewCommand::Back: [self goBack]; break;
     case ViewCommand::Forward: [self goForward]; break;
     case ViewCommand::Reload: {
-      const std::string top = mirvolt::cocoa::fromNSString([[self URL] absoluteString]);
-      if (mirvolt::core::view::reloadTarget(top) == mirvolt::core::view::ReloadTarget::TopLevel) {
+      if (mirvolt::core::view::reloadTarget(committedAddress_) ==
+          mirvolt::core::view::ReloadTarget::TopLevel) {
         [self reload];
       } else if (@available(macOS 11.0, *)) {
         WKContentWorld* world = [WKContentWorld
