@@ -214,7 +214,38 @@ TEST(WebPolicy, NavigationAllowsFramesAndTopLevelAndDropsNewWindows) {
   EXPECT_EQ(decideNavigation(NavigationKind::TopLevel), NavigationAnswer::Allow);
   EXPECT_EQ(decideNavigation(NavigationKind::Frame), NavigationAnswer::Allow);
   EXPECT_EQ(decideNavigation(NavigationKind::NewWindow), NavigationAnswer::Ignore);
-  EXPECT_EQ(decideDownload(), DownloadAnswer::Cancel);
+}
+
+TEST(WebPolicy, OnlyTheUsersOwnDroppedRequestsGetANotice) {
+  constexpr std::string_view kFile = "https://dashboard.test/report.csv";
+  const struct {
+    const char* name;
+    bool byUser;
+    std::vector<NavigationAnswer> answers;  // the responses decided for kFile, in order
+    std::vector<bool> notices;
+  } cases[] = {
+      {"the user's ignored response", true, {NavigationAnswer::Ignore}, {true}},
+      {"a script's ignored response", false, {NavigationAnswer::Ignore}, {false}},
+      {"one click, one notice",
+       true,
+       {NavigationAnswer::Ignore, NavigationAnswer::Ignore},
+       {true, false}},
+      {"a shown response uses up nothing",
+       true,
+       {NavigationAnswer::Allow, NavigationAnswer::Ignore},
+       {false, true}},
+  };
+  for (const auto& c : cases) {
+    UserNavigation navigation;
+    navigation.started(kFile, c.byUser);
+    std::vector<bool> notices;
+    for (NavigationAnswer answer : c.answers)
+      notices.push_back(noticeIgnoredResponse(answer, navigation, kFile));
+    EXPECT_EQ(notices, c.notices) << c.name;
+  }
+  // A download the engine starts anyway: cancelled either way, named to the user's alone.
+  EXPECT_EQ(decideDownload(true), DownloadAnswer::CancelOnceNamed);
+  EXPECT_EQ(decideDownload(false), DownloadAnswer::Cancel);
 }
 
 TEST(WebPolicy, ResponsesThatWouldDownloadAreIgnored) {

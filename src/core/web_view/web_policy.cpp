@@ -100,7 +100,14 @@ bool isAttachmentDisposition(std::string_view contentDisposition) {
          "attachment";
 }
 
-DownloadAnswer decideDownload() { return DownloadAnswer::Cancel; }
+bool noticeIgnoredResponse(NavigationAnswer answer, UserNavigation& navigation,
+                           std::string_view uri) {
+  return answer == NavigationAnswer::Ignore && navigation.askedFor(uri);
+}
+
+DownloadAnswer decideDownload(bool userAskedFor) {
+  return userAskedFor ? DownloadAnswer::CancelOnceNamed : DownloadAnswer::Cancel;
+}
 
 DialogAnswer answerDialog(DialogKind kind) {
   DialogAnswer answer;

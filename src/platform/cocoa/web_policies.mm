@@ -85,6 +85,26 @@ core::FrameLoadReport reportOfError(NSError* error) {
   return _userNavigation.askedFor(cocoa::fromNSString([url absoluteString])) ? YES : NO;
 }
 
+// After core::decideResponse: the notice for an ignored response the user's link asked for.
+- (void)noticeIfIgnored:(core::NavigationAnswer)answer url:(NSURL*)url named:(NSString*)name {
+  if (core::noticeIgnoredResponse(answer, _userNavigation,
+                                  cocoa::fromNSString([url absoluteString])))
+    [self reportDownloadOf:url named:name];
+}
+
+// A download WebKit started anyway, by the core's answer: cancelled at once, and named to the
+// user when the user's link asked for it. (WKDownload names the file only to a download
+// delegate, which would have to let it start: the name is the response's where there is one.)
+- (void)cancelDownload:(WKDownload*)download
+                   url:(NSURL*)url
+                 named:(NSString*)name API_AVAILABLE(macos(11.3)) {
+  switch (core::decideDownload([self userAskedFor:url])) {
+    case core::DownloadAnswer::CancelOnceNamed: [self reportDownloadOf:url named:name]; break;
+    case core::DownloadAnswer::Cancel: break;
+  }
+  [download cancel:nil];
+}
+
 - (void)reportDownloadOf:(NSURL*)url named:(NSString*)name {
   core::DroppedRequest dropped;
   dropped.kind = core::DroppedKind::Download;
@@ -145,8 +165,9 @@ core::FrameLoadReport reportOfError(NSError* error) {
     if ([navigationAction shouldPerformDownload]) {
       core::ResponseFacts facts;
       facts.isDownloadRequest = true;
-      if (core::decideResponse(facts) == core::NavigationAnswer::Ignore) {
-        if ([self userAskedFor:address]) [self reportDownloadOf:address named:nil];
+      const core::NavigationAnswer answer = core::decideResponse(facts);
+      if (answer == core::NavigationAnswer::Ignore) {
+        [self noticeIfIgnored:answer url:address named:nil];
         decisionHandler(WKNavigationActionPolicyCancel);
         return;
       }
@@ -182,8 +203,7 @@ core::FrameLoadReport reportOfError(NSError* error) {
   facts.canShowMimeType = [navigationResponse canShowMIMEType];
   facts.isAttachment = core::isAttachmentDisposition(headerValue(response, @"Content-Disposition"));
   const core::NavigationAnswer answer = core::decideResponse(facts);
-  if (answer == core::NavigationAnswer::Ignore && [self userAskedFor:[response URL]])
-    [self reportDownloadOf:[response URL] named:[response suggestedFilename]];
+  [self noticeIfIgnored:answer url:[response URL] named:[response suggestedFilename]];
   decisionHandler(answer == core::NavigationAnswer::Allow ? WKNavigationResponsePolicyAllow
                                                           : WKNavigationResponsePolicyCancel);
 }
@@ -194,16 +214,15 @@ core::FrameLoadReport reportOfError(NSError* error) {
      navigationAction:(WKNavigationAction*)navigationAction
     didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
   (void)webView;
-  (void)navigationAction;
-  if (core::decideDownload() == core::DownloadAnswer::Cancel) [download cancel:nil];
+  [self cancelDownload:download url:[[navigationAction request] URL] named:nil];
 }
 
 - (void)webView:(WKWebView*)webView
     navigationResponse:(WKNavigationResponse*)navigationResponse
      didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
   (void)webView;
-  (void)navigationResponse;
-  if (core::decideDownload() == core::DownloadAnswer::Cancel) [download cancel:nil];
+  NSURLResponse* response = [navigationResponse response];
+  [self cancelDownload:download url:[response URL] named:[response suggestedFilename]];
 }
 
 // --- new windows ----------------------------------------------------------------------------
