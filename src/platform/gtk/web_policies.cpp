@@ -2,18 +2,12 @@
 // handlers are in a file of their own (policy_installers.hpp).
 #include "platform/gtk/web_policies.hpp"
 
-#include "core/text/url.hpp"
 #include "platform/gtk/cookie_policy.hpp"
 #include "platform/gtk/policy_installers.hpp"
 #include "platform/gtk/view_state.hpp"
 #include "platform/gtk/webkitgtk_compat.hpp"
 
 namespace mirvolt::gtk {
-
-std::string topLevelOrigin(const std::string& uri) {
-  const auto top = core::Url::parse(uri);
-  return top ? top.value().origin() : "another document";
-}
 
 void applyWebSettings(WebKitSettings* settings) {
   // Audio and video may start without a user gesture.
