@@ -94,7 +94,7 @@ core::FrameLoadReport reportOfError(NSError* error) {
 
 // A download WebKit started anyway, by the core's answer: cancelled at once, and named to the
 // user when the user's link asked for it. (WKDownload names the file only to a download
-// delegate, which would have to let it start: the name is the response's where there is one.)
+// delegate, which this has none of: the name is the response's, where there is one.)
 - (void)cancelDownload:(WKDownload*)download
                    url:(NSURL*)url
                  named:(NSString*)name API_AVAILABLE(macos(11.3)) {
