@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "check/rules/host_page_origin.hpp"
+#include "core/assets/app_request.hpp"
 #include "core/dashboard_origin.hpp"
 #include "core/page_scripts/protocol.hpp"
 #include "core/text/app_origin.hpp"
@@ -426,7 +427,7 @@ core::Result<sc::Observations> probeDashboard(const core::AppContext& context,
   p->webContext =
       gtk::createWebContext({options.dataFolder + "/data", options.dataFolder + "/cache"},
                             [&context, origin](std::string_view url) {
-                              return core::withDashboardOrigin(gtk::appAssetAnswer(context, url),
+                              return core::withDashboardOrigin(core::appAssetAnswer(context, url),
                                                                core::kDashboardOrigin, origin);
                             });
   auto made = gtk::createWebView(p->webContext, context.mainWindow(), context);

@@ -60,4 +60,13 @@ std::vector<bool> keptAfterTidying(const std::vector<bool>& isSeparator) {
 
 bool offerBackToDashboard(std::string_view topLevelUri) { return !hostPageOnTop(topLevelUri); }
 
+ViewItems viewItems(const std::vector<StockItem>& menu, std::string_view topLevelUri) {
+  ViewItems items;
+  for (std::size_t i = 0; i < menu.size() && !items.reloadAt; ++i)
+    if (menu[i] == StockItem::Reload) items.reloadAt = i;
+  items.backToDashboard = offerBackToDashboard(topLevelUri);
+  items.separatorBeforeBack = items.backToDashboard && !menu.empty();
+  return items;
+}
+
 }  // namespace mirvolt::core::context_menu

@@ -3,7 +3,9 @@
 // when another document has replaced it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -60,5 +62,21 @@ inline constexpr std::string_view kBackToDashboard = "Back to the Dashboard";
 /// Whether the menu offers "Back to the Dashboard": only while the top-level document is not
 /// the host page.
 [[nodiscard]] bool offerBackToDashboard(std::string_view topLevelUri);
+
+/// The view's own items in the engine's menu, once the dropped items and separators are gone.
+struct ViewItems {
+  /// Where the engine's Reload stands (its first), to be replaced there by the view's own:
+  /// the engine's reloads the host page, which loads the frame from its first address, while
+  /// the view's keeps the frame where it is.
+  std::optional<std::size_t> reloadAt;
+  bool backToDashboard = false;      ///< appended at the end, as offerBackToDashboard says
+  bool separatorBeforeBack = false;  ///< before it, when the menu has items above it
+
+  friend bool operator==(const ViewItems&, const ViewItems&) = default;
+};
+
+/// `menu`: the items left, in order (a separator is Other), under the committed top-level
+/// document at `topLevelUri`.
+[[nodiscard]] ViewItems viewItems(const std::vector<StockItem>& menu, std::string_view topLevelUri);
 
 }  // namespace mirvolt::core::context_menu

@@ -100,13 +100,28 @@ bool isAttachmentDisposition(std::string_view contentDisposition) {
          "attachment";
 }
 
-DownloadAnswer decideDownload() { return DownloadAnswer::Cancel; }
+bool noticeIgnoredResponse(NavigationAnswer answer, UserNavigation& navigation,
+                           std::string_view uri) {
+  return answer == NavigationAnswer::Ignore && navigation.askedFor(uri);
+}
+
+DownloadAnswer decideDownload(bool userAskedFor) {
+  return userAskedFor ? DownloadAnswer::CancelOnceNamed : DownloadAnswer::Cancel;
+}
 
 DialogAnswer answerDialog(DialogKind kind) {
   DialogAnswer answer;
   // Leaving a page is never held up by a dialog nobody sees.
   answer.confirmed = kind == DialogKind::BeforeUnloadConfirm;
   return answer;
+}
+
+DragOperation dragOperation(const DragOffer& offer) {
+  if (offer.copy) return DragOperation::Copy;
+  if (offer.suggested) return *offer.suggested;
+  if (offer.move) return DragOperation::Move;
+  if (offer.link) return DragOperation::Link;
+  return DragOperation::Refused;
 }
 
 std::string_view dragKindName(DragKind kind) {

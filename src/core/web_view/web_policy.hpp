@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/web_view/user_navigation.hpp"
+
 namespace mirvolt::core {
 
 /// The answer to a permission request of page content.
@@ -110,10 +112,22 @@ struct ResponseFacts {
 /// otherwise it is ignored, so it is never saved.
 [[nodiscard]] NavigationAnswer decideResponse(const ResponseFacts& facts);
 
-/// A download the engine started anyway: always cancelled, so no file is written and no
-/// dialog appears.
-enum class DownloadAnswer { Cancel };
-[[nodiscard]] DownloadAnswer decideDownload();
+/// Whether the window tells the user that a response was not shown, after decideResponse:
+/// only for an ignored response that the user's own navigation asked for. The navigation is
+/// asked only then, since it answers yes once: a response that is shown uses up nothing.
+[[nodiscard]] bool noticeIgnoredResponse(NavigationAnswer answer, UserNavigation& navigation,
+                                         std::string_view uri);
+
+/// A download the engine started anyway is always cancelled, before it has a destination, so
+/// no file is written and no dialog appears.
+enum class DownloadAnswer {
+  Cancel,           ///< at once, with no notice: a script started it
+  CancelOnceNamed,  ///< as soon as the engine names the file, which the notice then names
+};
+
+/// `userAskedFor`: the user's own navigation asked for the download's address
+/// (UserNavigation::askedFor).
+[[nodiscard]] DownloadAnswer decideDownload(bool userAskedFor);
 
 /// The script dialogs a page can open.
 enum class DialogKind { Alert, Confirm, Prompt, BeforeUnloadConfirm };
@@ -139,6 +153,24 @@ struct DragEvent {
 };
 
 [[nodiscard]] std::string_view dragKindName(DragKind kind);
+
+/// An operation a drag's source may allow: what becomes of what is dragged.
+enum class DragOperation { Refused, Copy, Move, Link };
+
+/// What the engine says a drag's source allows, and the operation it suggests when it names
+/// one (GTK does, AppKit does not).
+struct DragOffer {
+  bool copy = false;
+  bool move = false;
+  bool link = false;
+  std::optional<DragOperation> suggested = std::nullopt;
+};
+
+/// The operation the web view answers a drag with, on every motion: copy whenever the source
+/// allows it, as the shell only reads what is dropped; otherwise the source's own suggestion,
+/// and without one the first it allows of move and link. Refused when it allows none of them (X11
+/// keeps "None" as a macro).
+[[nodiscard]] DragOperation dragOperation(const DragOffer& offer);
 
 /// The local file paths named by a text/uri-list payload (RFC 2483): one URI a line, CRLF or
 /// LF, "#" lines are comments; only file: URIs on the local host count, percent-decoded.

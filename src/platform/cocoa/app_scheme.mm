@@ -1,9 +1,9 @@
 // The app-local origin (mirvolt://localhost) on WKWebView: a URL scheme handler that answers
-// every request from the core's resolver (shell/asset_resolver.hpp) with its status, headers
+// every request with the core's answer (core/assets/app_request.hpp) with its status, headers
 // and body.
 #import "platform/cocoa/objc_parts.h"
 
-#include "core/assets/asset_resolver.hpp"
+#include "core/assets/app_request.hpp"
 
 @implementation MirvoltSchemeHandler {
   const mirvolt::core::AppContext* context_;
@@ -22,10 +22,7 @@
   using namespace mirvolt;
   NSURL* url = [[task request] URL];
   const std::string address = cocoa::fromNSString([url absoluteString]);
-  const auto& csp = context_->config.app.security.csp;
-  const core::AssetResponse answer = core::resolveAssetRequest(
-      address, context_->assets,
-      csp ? std::optional<std::string_view>(*csp) : std::optional<std::string_view>());
+  const core::AssetResponse answer = core::appAssetAnswer(*context_, address);
 
   NSMutableDictionary<NSString*, NSString*>* headers = [NSMutableDictionary dictionary];
   for (const core::HttpHeader& header : answer.headers)

@@ -87,19 +87,20 @@ NSMenuItem* viewItem(NSString* title, SEL action, id target) {
   // WebKit has its say first; what is changed here is the menu as it will open.
   [super willOpenMenu:menu withEvent:event];
   filterMenu(menu);
-  // WebKit's Reload reloads the host page, which loads the frame from its first address; the
-  // view's own reload keeps the frame where it is.
-  for (NSInteger i = 0; i < [menu numberOfItems]; ++i) {
-    NSMenuItem* item = [menu itemAtIndex:i];
-    if (stockItem(item) != StockItem::Reload) continue;
-    NSMenuItem* ours = viewItem([item title], @selector(reloadFromContextMenu:), self);
-    [menu removeItemAtIndex:i];
-    [menu insertItem:ours atIndex:i];
-    break;
+  std::vector<StockItem> left;
+  for (NSInteger i = 0; i < [menu numberOfItems]; ++i)
+    left.push_back(stockItem([menu itemAtIndex:i]));
+  const auto ours = mirvolt::core::context_menu::viewItems(left, [self committedAddress]);
+  if (ours.reloadAt) {
+    // WebKit's own title, as the item it replaces had.
+    const auto at = static_cast<NSInteger>(*ours.reloadAt);
+    NSMenuItem* reload =
+        viewItem([[menu itemAtIndex:at] title], @selector(reloadFromContextMenu:), self);
+    [menu removeItemAtIndex:at];
+    [menu insertItem:reload atIndex:at];
   }
-  const std::string top = mirvolt::cocoa::fromNSString([[self URL] absoluteString]);
-  if (mirvolt::core::context_menu::offerBackToDashboard(top)) {
-    if ([menu numberOfItems] > 0) [menu addItem:[NSMenuItem separatorItem]];
+  if (ours.backToDashboard) {
+    if (ours.separatorBeforeBack) [menu addItem:[NSMenuItem separatorItem]];
     [menu
         addItem:viewItem(mirvolt::cocoa::toNSString(mirvolt::core::context_menu::kBackToDashboard),
                          @selector(backToDashboardFromContextMenu:), self)];

@@ -11,6 +11,7 @@
 #include "core/page_scripts/protocol.hpp"
 #include "core/page_scripts/scripts.hpp"
 #include "core/text/app_origin.hpp"
+#include "core/web_view/view_settings.hpp"
 
 namespace mirvolt::cocoa {
 namespace {
@@ -61,12 +62,14 @@ core::Result<WKWebViewConfiguration*> webViewConfiguration(const core::WindowCon
   installViewScripts(content);
   [configuration setUserContentController:content];
 
-  // Audio and video may start without a user gesture; picture-in-picture is WKWebView's default.
-  [configuration setMediaTypesRequiringUserActionForPlayback:WKAudiovisualMediaTypeNone];
-  // Tab moves through links as well as form controls.
-  [[configuration preferences] setTabFocusesLinks:YES];
-  // No inspector: the program carries no inspector support, and WKWebView offers none unless
-  // asked, so nothing is set for it.
+  // The shell's own settings. Picture-in-picture is WKWebView's default, and so is no inspector
+  // (it offers none unless asked); capture exists on macOS with no setting, and the UI delegate
+  // says who gets it.
+  const core::ViewSettings& want = core::kViewSettings;
+  [configuration setMediaTypesRequiringUserActionForPlayback:want.mediaNeedsUserGesture
+                                                                 ? WKAudiovisualMediaTypeAll
+                                                                 : WKAudiovisualMediaTypeNone];
+  [[configuration preferences] setTabFocusesLinks:want.tabFocusesLinks ? YES : NO];
   return configuration;
 }
 
@@ -122,7 +125,8 @@ core::Result<void> createMainWindow(const core::WindowConfig& record,
     [policies setNotices:notices];
     [webView setNavigationDelegate:policies];
     [webView setUIDelegate:policies];
-    [webView setAllowsBackForwardNavigationGestures:NO];
+    [webView
+        setAllowsBackForwardNavigationGestures:core::kViewSettings.backForwardGestures ? YES : NO];
     [webView setAllowsMagnification:NO];
     [webView setAllowsLinkPreview:record.allowLinkPreview];
     [webView setAcceptFirstMouse:record.acceptFirstMouse];

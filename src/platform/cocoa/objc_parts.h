@@ -104,6 +104,11 @@ core::Result<void> installBridge(WKUserContentController* controller,
 - (void)performViewCommand:(mirvolt::core::view::ViewCommand)command;
 /// The window record's acceptFirstMouse (NO until set).
 - (void)setAcceptFirstMouse:(BOOL)accept;
+/// The address of the top-level document the view last committed ("" before the first), set
+/// by the navigation delegate. The view's URL already names a navigation's target while the old
+/// document still runs, so every answer that depends on the document on top reads this.
+- (const std::string&)committedAddress;
+- (void)setCommittedAddress:(const std::string&)address;
 @end
 
 @interface MirvoltWebView (HostPageBackground)

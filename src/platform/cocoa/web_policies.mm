@@ -73,9 +73,6 @@ core::FrameLoadReport reportOfError(NSError* error) {
 }  // namespace
 
 @implementation MirvoltWebPolicies {
-  // The address of the document the web view last committed. The view's URL already names a
-  // navigation's target while the old document still runs, so grants are decided on this.
-  std::string _committedAddress;
   // The last link the user activated, so that a download it leads to can be told from one a
   // script started.
   mirvolt::core::UserNavigation _userNavigation;
@@ -86,6 +83,26 @@ core::FrameLoadReport reportOfError(NSError* error) {
 // Whether the user's last link asked for this address; asked once, answered once.
 - (BOOL)userAskedFor:(NSURL*)url {
   return _userNavigation.askedFor(cocoa::fromNSString([url absoluteString])) ? YES : NO;
+}
+
+// After core::decideResponse: the notice for an ignored response the user's link asked for.
+- (void)noticeIfIgnored:(core::NavigationAnswer)answer url:(NSURL*)url named:(NSString*)name {
+  if (core::noticeIgnoredResponse(answer, _userNavigation,
+                                  cocoa::fromNSString([url absoluteString])))
+    [self reportDownloadOf:url named:name];
+}
+
+// A download WebKit started anyway, by the core's answer: cancelled at once, and named to the
+// user when the user's link asked for it. (WKDownload names the file only to a download
+// delegate, which this has none of: the name is the response's, where there is one.)
+- (void)cancelDownload:(WKDownload*)download
+                   url:(NSURL*)url
+                 named:(NSString*)name API_AVAILABLE(macos(11.3)) {
+  switch (core::decideDownload([self userAskedFor:url])) {
+    case core::DownloadAnswer::CancelOnceNamed: [self reportDownloadOf:url named:name]; break;
+    case core::DownloadAnswer::Cancel: break;
+  }
+  [download cancel:nil];
 }
 
 - (void)reportDownloadOf:(NSURL*)url named:(NSString*)name {
@@ -111,8 +128,10 @@ core::FrameLoadReport reportOfError(NSError* error) {
 
 - (void)webView:(WKWebView*)webView didCommitNavigation:(WKNavigation*)navigation {
   (void)navigation;
-  _committedAddress = cocoa::fromNSString([[webView URL] absoluteString]);
-  [_notices topLevelCommitted:_committedAddress];
+  const std::string address = cocoa::fromNSString([[webView URL] absoluteString]);
+  if ([webView isKindOfClass:[MirvoltWebView class]])
+    [static_cast<MirvoltWebView*>(webView) setCommittedAddress:address];
+  [_notices topLevelCommitted:address];
 }
 
 // The host page's load ends only once its frames have: the dashboard frame's document has
@@ -146,8 +165,9 @@ core::FrameLoadReport reportOfError(NSError* error) {
     if ([navigationAction shouldPerformDownload]) {
       core::ResponseFacts facts;
       facts.isDownloadRequest = true;
-      if (core::decideResponse(facts) == core::NavigationAnswer::Ignore) {
-        if ([self userAskedFor:address]) [self reportDownloadOf:address named:nil];
+      const core::NavigationAnswer answer = core::decideResponse(facts);
+      if (answer == core::NavigationAnswer::Ignore) {
+        [self noticeIfIgnored:answer url:address named:nil];
         decisionHandler(WKNavigationActionPolicyCancel);
         return;
       }
@@ -183,8 +203,7 @@ core::FrameLoadReport reportOfError(NSError* error) {
   facts.canShowMimeType = [navigationResponse canShowMIMEType];
   facts.isAttachment = core::isAttachmentDisposition(headerValue(response, @"Content-Disposition"));
   const core::NavigationAnswer answer = core::decideResponse(facts);
-  if (answer == core::NavigationAnswer::Ignore && [self userAskedFor:[response URL]])
-    [self reportDownloadOf:[response URL] named:[response suggestedFilename]];
+  [self noticeIfIgnored:answer url:[response URL] named:[response suggestedFilename]];
   decisionHandler(answer == core::NavigationAnswer::Allow ? WKNavigationResponsePolicyAllow
                                                           : WKNavigationResponsePolicyCancel);
 }
@@ -195,16 +214,15 @@ core::FrameLoadReport reportOfError(NSError* error) {
      navigationAction:(WKNavigationAction*)navigationAction
     didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
   (void)webView;
-  (void)navigationAction;
-  if (core::decideDownload() == core::DownloadAnswer::Cancel) [download cancel:nil];
+  [self cancelDownload:download url:[[navigationAction request] URL] named:nil];
 }
 
 - (void)webView:(WKWebView*)webView
     navigationResponse:(WKNavigationResponse*)navigationResponse
      didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
   (void)webView;
-  (void)navigationResponse;
-  if (core::decideDownload() == core::DownloadAnswer::Cancel) [download cancel:nil];
+  NSURLResponse* response = [navigationResponse response];
+  [self cancelDownload:download url:[response URL] named:[response suggestedFilename]];
 }
 
 // --- new windows ----------------------------------------------------------------------------
@@ -300,13 +318,14 @@ core::FrameLoadReport reportOfError(NSError* error) {
                                       type:(WKMediaCaptureType)type
                            decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
     API_AVAILABLE(macos(12.0)) {
-  (void)webView;
   (void)origin;
   (void)type;
   const std::string frameOrigin = cocoa::serialisedOrigin([frame securityOrigin]);
   core::PermissionRequest request;
   request.kind = core::PermissionKind::MediaCapture;
-  request.topLevelUri = _committedAddress;
+  // Only the main window's web view has this delegate; any other view has committed nothing.
+  if ([webView isKindOfClass:[MirvoltWebView class]])
+    request.topLevelUri = [static_cast<MirvoltWebView*>(webView) committedAddress];
   request.requestingOrigin = frameOrigin;
   decisionHandler(core::decidePermission(request, core::kDashboardOrigin) ==
                           core::PermissionAnswer::Allow

@@ -14,9 +14,39 @@
 #include "core/page_scripts/scripts.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/first_click.hpp"
+#include "core/web_view/web_policy.hpp"
+
+namespace mirvolt::cocoa {
+namespace {
+
+NSDragOperation dragOperationFor(id<NSDraggingInfo> drag) {
+  const NSDragOperation allowed = [drag draggingSourceOperationMask];
+  const core::DragOffer offer{.copy = (allowed & NSDragOperationCopy) != 0,
+                              .move = (allowed & NSDragOperationMove) != 0,
+                              .link = (allowed & NSDragOperationLink) != 0};
+  switch (core::dragOperation(offer)) {
+    case core::DragOperation::Copy: return NSDragOperationCopy;
+    case core::DragOperation::Move: return NSDragOperationMove;
+    case core::DragOperation::Link: return NSDragOperationLink;
+    case core::DragOperation::Refused: break;
+  }
+  return NSDragOperationNone;
+}
+
+}  // namespace
+}  // namespace mirvolt::cocoa
 
 @implementation MirvoltWebView {
   BOOL acceptFirstMouse_;
+  std::string committedAddress_;
+}
+
+- (const std::string&)committedAddress {
+  return committedAddress_;
+}
+
+- (void)setCommittedAddress:(const std::string&)address {
+  committedAddress_ = address;
 }
 
 // AppKit asks only about the click that activates an inactive window; the window record's
@@ -62,8 +92,8 @@
     case ViewCommand::Back: [self goBack]; break;
     case ViewCommand::Forward: [self goForward]; break;
     case ViewCommand::Reload: {
-      const std::string top = mirvolt::cocoa::fromNSString([[self URL] absoluteString]);
-      if (mirvolt::core::view::reloadTarget(top) == mirvolt::core::view::ReloadTarget::TopLevel) {
+      if (mirvolt::core::view::reloadTarget(committedAddress_) ==
+          mirvolt::core::view::ReloadTarget::TopLevel) {
         [self reload];
       } else if (@available(macOS 11.0, *)) {
         WKContentWorld* world = [WKContentWorld
@@ -83,15 +113,14 @@
   }
 }
 
-// Reporting a copy operation (rather than none) tells the system the drag is handled here.
+// The operation core::dragOperation picks from what the source allows (AppKit names no
+// suggestion); any operation but none tells the system the drag is handled here.
 - (NSDragOperation)draggingEntered:(id<NSDraggingInfo>)sender {
-  (void)sender;
-  return NSDragOperationCopy;
+  return mirvolt::cocoa::dragOperationFor(sender);
 }
 
 - (NSDragOperation)draggingUpdated:(id<NSDraggingInfo>)sender {
-  (void)sender;
-  return NSDragOperationCopy;
+  return mirvolt::cocoa::dragOperationFor(sender);
 }
 
 - (void)draggingExited:(id<NSDraggingInfo>)sender {

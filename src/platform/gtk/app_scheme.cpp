@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/assets/asset_resolver.hpp"
+#include "core/assets/app_request.hpp"
 #include "core/text/app_origin.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/webkitgtk_compat.hpp"
@@ -40,15 +40,9 @@ void onRequest(WebKitURISchemeRequest* request, gpointer data) {
 
 }  // namespace
 
-core::AssetResponse appAssetAnswer(const core::AppContext& context, std::string_view url) {
-  const std::optional<std::string>& csp = context.config.app.security.csp;
-  return core::resolveAssetRequest(url, context.assets,
-                                   csp ? std::optional<std::string_view>(*csp) : std::nullopt);
-}
-
 void installAppScheme(WebKitWebContext* webContext, const core::AppContext& context) {
   installAppScheme(webContext,
-                   [&context](std::string_view url) { return appAssetAnswer(context, url); });
+                   [&context](std::string_view url) { return core::appAssetAnswer(context, url); });
 }
 
 void installAppScheme(WebKitWebContext* webContext, AssetAnswer answer) {

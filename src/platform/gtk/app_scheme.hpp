@@ -15,10 +15,6 @@ namespace mirvolt::gtk {
 /// The context outlives the web context (the shell owns it for the life of the process).
 void installAppScheme(WebKitWebContext* webContext, const core::AppContext& context);
 
-/// The context's asset table's answer to a request on the app-local origin, under the
-/// context's content security policy.
-core::AssetResponse appAssetAnswer(const core::AppContext& context, std::string_view url);
-
 /// The answer to one request on the app-local origin, from its URL.
 using AssetAnswer = std::function<core::AssetResponse(std::string_view url)>;
 

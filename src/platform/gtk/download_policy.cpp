@@ -31,13 +31,12 @@ bool userAskedFor(WebKitDownload* download) {
 }
 
 void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
-  switch (core::decideDownload()) {
+  switch (core::decideDownload(userAskedFor(download))) {
+    case core::DownloadAnswer::CancelOnceNamed:
+      g_signal_connect(download, "decide-destination",
+                       G_CALLBACK(onDecideDestinationOfUserDownload), nullptr);
+      break;
     case core::DownloadAnswer::Cancel:
-      if (userAskedFor(download)) {
-        g_signal_connect(download, "decide-destination",
-                         G_CALLBACK(onDecideDestinationOfUserDownload), nullptr);
-        break;
-      }
       g_signal_connect(download, "decide-destination", G_CALLBACK(onDecideDestination), nullptr);
       webkit_download_cancel(download);
       break;

@@ -1,8 +1,10 @@
 // Every drag over the web view is the shell's: the handlers below run before the web view's own
 // (the boolean signals stop at the first TRUE, the others are stopped by name), so neither the
 // host page nor the dashboard sees dragenter, dragover or drop. core::DragTracker turns the
-// signals into the shell's drag events, traced with g_debug.
+// signals into the shell's drag events, traced with g_debug, and core::dragOperation
+// gives the operation each motion is answered with.
 #define G_LOG_DOMAIN "mirvolt"
+#include <optional>
 #include <string>
 
 #include "core/web_view/web_policy.hpp"
@@ -34,6 +36,33 @@ void askForPaths(GtkWidget* widget, GdkDragContext* context, guint time) {
     gtk_drag_get_data(widget, context, uriListTarget(), time);
 }
 
+std::optional<core::DragOperation> operationOf(GdkDragAction action) {
+  switch (action) {
+    case GDK_ACTION_COPY: return core::DragOperation::Copy;
+    case GDK_ACTION_MOVE: return core::DragOperation::Move;
+    case GDK_ACTION_LINK: return core::DragOperation::Link;
+    default: return std::nullopt;
+  }
+}
+
+core::DragOffer offerOf(GdkDragContext* context) {
+  const GdkDragAction actions = gdk_drag_context_get_actions(context);
+  return {.copy = (actions & GDK_ACTION_COPY) != 0,
+          .move = (actions & GDK_ACTION_MOVE) != 0,
+          .link = (actions & GDK_ACTION_LINK) != 0,
+          .suggested = operationOf(gdk_drag_context_get_suggested_action(context))};
+}
+
+GdkDragAction gdkAction(core::DragOperation operation) {
+  switch (operation) {
+    case core::DragOperation::Copy: return GDK_ACTION_COPY;
+    case core::DragOperation::Move: return GDK_ACTION_MOVE;
+    case core::DragOperation::Link: return GDK_ACTION_LINK;
+    case core::DragOperation::Refused: break;
+  }
+  return GdkDragAction{};
+}
+
 gboolean onDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
                       gpointer data) {
   auto* state = static_cast<DragState*>(data);
@@ -41,11 +70,7 @@ gboolean onDragMotion(GtkWidget* widget, GdkDragContext* context, gint x, gint y
   const bool entering = !state->tracker.inDrag();
   post(state, state->tracker.motion(x, y));
   if (entering) askForPaths(widget, context, time);
-  const GdkDragAction actions = gdk_drag_context_get_actions(context);
-  gdk_drag_status(context,
-                  (actions & GDK_ACTION_COPY) ? GDK_ACTION_COPY
-                                              : gdk_drag_context_get_suggested_action(context),
-                  time);
+  gdk_drag_status(context, gdkAction(core::dragOperation(offerOf(context))), time);
   return TRUE;
 }
 

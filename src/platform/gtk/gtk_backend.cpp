@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "core/assets/app_request.hpp"
 #include "core/program/backend.hpp"
 #include "core/program/setup.hpp"
 #include "core/program/startup_trace.hpp"
@@ -45,7 +46,7 @@ struct Shell {
 // first instance, never opens the website-data store.
 WebKitWebContext* makeWebContext(const core::AppContext& context) {
   return createWebContext(userDataFolders(context), [&context](std::string_view url) {
-    return appAssetAnswer(context, url);
+    return core::appAssetAnswer(context, url);
   });
 }
 

@@ -45,8 +45,7 @@ core::NavigationAnswer decideResponse(WebKitWebView* view, WebKitResponsePolicyD
   facts.isAttachment = isAttachment(response);
   const core::NavigationAnswer answer = core::decideResponse(facts);
   const char* uri = webkit_uri_response_get_uri(response);
-  if (answer == core::NavigationAnswer::Ignore &&
-      viewState(view).userNavigation.askedFor(uri ? uri : ""))
+  if (core::noticeIgnoredResponse(answer, viewState(view).userNavigation, uri ? uri : ""))
     reportDownload(view, uri, webkit_uri_response_get_suggested_filename(response));
   return answer;
 }

@@ -3,6 +3,7 @@
 // handler is the second line: returning TRUE stops the engine from making the window full
 // screen. The menu's Toggle Full Screen acts on the window directly and never comes here.
 #define G_LOG_DOMAIN "mirvolt"
+#include "core/web_view/policy_trace.hpp"
 #include "core/web_view/web_policy.hpp"
 #include "platform/gtk/policy_installers.hpp"
 #include "platform/gtk/view_state.hpp"
@@ -18,8 +19,7 @@ void offerFullscreenApi(WebKitWebView* view, const core::OnTop&) {
 gboolean onEnterFullscreen(WebKitWebView* view, gpointer) {
   const std::string& committed = viewState(view).committedUri;
   const bool allowed = core::allowPageFullscreen(committed);
-  g_debug("page full screen %s under %s", allowed ? "allowed" : "refused",
-          topLevelOrigin(committed).c_str());
+  g_debug("%s", core::pageFullscreenTrace(allowed, committed).c_str());
   return allowed ? FALSE : TRUE;
 }
 

@@ -1,6 +1,7 @@
 // Permission requests of page content, answered by core::decidePermission.
 #define G_LOG_DOMAIN "mirvolt"
 #include "core/dashboard_origin.hpp"
+#include "core/web_view/policy_trace.hpp"
 #include "core/web_view/web_policy.hpp"
 #include "platform/gtk/policy_installers.hpp"
 #include "platform/gtk/view_state.hpp"
@@ -10,15 +11,6 @@ namespace {
 
 using core::PermissionAnswer;
 using core::PermissionKind;
-
-const char* answerName(PermissionAnswer answer) {
-  switch (answer) {
-    case PermissionAnswer::Allow: return "allowed";
-    case PermissionAnswer::Deny: return "denied";
-    case PermissionAnswer::EngineDefault: return "left to the engine";
-  }
-  return "?";
-}
 
 PermissionKind kindOf(WebKitPermissionRequest* request) {
   if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request))
@@ -46,8 +38,7 @@ gboolean onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* reque
   facts.kind = kindOf(request);
   facts.topLevelUri = committed;
   const PermissionAnswer answer = core::decidePermission(facts, core::kDashboardOrigin);
-  g_debug("permission %s %s under %s", G_OBJECT_TYPE_NAME(request), answerName(answer),
-          topLevelOrigin(committed).c_str());
+  g_debug("%s", core::permissionTrace(G_OBJECT_TYPE_NAME(request), answer, committed).c_str());
   switch (answer) {
     case PermissionAnswer::Allow: webkit_permission_request_allow(request); return TRUE;
     case PermissionAnswer::Deny: webkit_permission_request_deny(request); return TRUE;

@@ -1,9 +1,9 @@
 // The web view's page-facing policies on GTK, one file a job; installWebPolicies
 // (web_policies.cpp) installs them all, but for the downloads, which createWebContext
 // (web_context.cpp) installs on the context. Each handler reads what the engine tells it, asks the
-// core (core/web_view/web_policy.hpp), and carries the answer back. Their traces go to g_debug
-// in the "mirvolt" log domain (core::run sends it to standard error when G_MESSAGES_DEBUG
-// names it).
+// core (core/web_view/web_policy.hpp), and carries the answer back. Their traces, in the core's
+// words (core/web_view/policy_trace.hpp), go to g_debug in the "mirvolt" log domain (core::run
+// sends it to standard error when G_MESSAGES_DEBUG names it).
 #pragma once
 
 #include <webkit2/webkit2.h>
@@ -37,8 +37,5 @@ void installScriptDialogs(WebKitWebView* view);
 
 /// Every drag over the view is the shell's, not web content's (drag_and_drop.cpp).
 void installDragAndDrop(WebKitWebView* view);
-
-/// The top-level origin of an address, for traces: a path or query may carry tokens.
-std::string topLevelOrigin(const std::string& uri);
 
 }  // namespace mirvolt::gtk

@@ -2,6 +2,7 @@
 // dialog (core::decideAuthentication); any other is answered without credentials.
 #define G_LOG_DOMAIN "mirvolt"
 #include "core/dashboard_origin.hpp"
+#include "core/web_view/policy_trace.hpp"
 #include "core/web_view/web_policy.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/policy_installers.hpp"
@@ -21,10 +22,7 @@ gboolean onAuthenticate(WebKitWebView* view, WebKitAuthenticationRequest* reques
   facts.port = origin ? webkit_security_origin_get_port(origin.get()) : 0;
   facts.topLevelUri = committed;
   const auto answer = core::decideAuthentication(facts, core::kDashboardOrigin);
-  g_debug("sign-in request from %s %s under %s", facts.host.empty() ? "no host" : host,
-          answer == core::AuthenticationAnswer::WithoutCredentials ? "answered without credentials"
-                                                                   : "left to the engine",
-          topLevelOrigin(committed).c_str());
+  g_debug("%s", core::signInTrace(facts, answer).c_str());
   if (answer == core::AuthenticationAnswer::EngineDefault) return FALSE;
   // No credential: the load goes on and shows the server's own answer. (Cancelling would stop
   // the frame's load altogether, leaving it without even a load event.)

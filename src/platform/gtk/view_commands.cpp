@@ -194,21 +194,21 @@ std::string itemLabel(WebKitContextMenuItem* item) {
 gboolean onContextMenu(WebKitWebView* view, WebKitContextMenu* menu, WebKitHitTestResult*,
                        gpointer) {
   filterMenu(menu);
-  // The engine's Reload reloads the host page, which loads the frame from its first address;
-  // the view's own reload keeps the frame where it is.
-  for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
-    WebKitContextMenuItem* item = webkit_context_menu_get_item_at_position(menu, i);
-    if (webkit_context_menu_item_get_stock_action(item) != WEBKIT_CONTEXT_MENU_ACTION_RELOAD)
-      continue;
+  std::vector<core::context_menu::StockItem> left;
+  for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i)
+    left.push_back(stockItem(webkit_context_menu_item_get_stock_action(
+        webkit_context_menu_get_item_at_position(menu, i))));
+  const auto ours = core::context_menu::viewItems(left, viewState(view).committedUri);
+  if (ours.reloadAt) {
+    const auto at = static_cast<guint>(*ours.reloadAt);
     const auto action = viewAction(view, "reload", ViewCommand::Reload);
-    WebKitContextMenuItem* ours =
-        webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()), "_Reload", nullptr);
-    webkit_context_menu_remove(menu, item);
-    webkit_context_menu_insert(menu, ours, static_cast<gint>(i));
-    break;
+    webkit_context_menu_remove(menu, webkit_context_menu_get_item_at_position(menu, at));
+    webkit_context_menu_insert(
+        menu, webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()), "_Reload", nullptr),
+        static_cast<gint>(at));
   }
-  if (core::context_menu::offerBackToDashboard(viewState(view).committedUri)) {
-    if (webkit_context_menu_get_n_items(menu) > 0)
+  if (ours.backToDashboard) {
+    if (ours.separatorBeforeBack)
       webkit_context_menu_append(menu, webkit_context_menu_item_new_separator());
     const auto action = viewAction(view, "back-to-dashboard", ViewCommand::Home);
     const std::string label(core::context_menu::kBackToDashboard);

@@ -2,7 +2,7 @@
 // handlers are in a file of their own (policy_installers.hpp).
 #include "platform/gtk/web_policies.hpp"
 
-#include "core/text/url.hpp"
+#include "core/web_view/view_settings.hpp"
 #include "platform/gtk/cookie_policy.hpp"
 #include "platform/gtk/policy_installers.hpp"
 #include "platform/gtk/view_state.hpp"
@@ -10,22 +10,16 @@
 
 namespace mirvolt::gtk {
 
-std::string topLevelOrigin(const std::string& uri) {
-  const auto top = core::Url::parse(uri);
-  return top ? top.value().origin() : "another document";
-}
-
 void applyWebSettings(WebKitSettings* settings) {
-  // Audio and video may start without a user gesture.
-  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
-  // getUserMedia exists (permission_policy.cpp decides who gets it).
-  webkit_settings_set_enable_media_stream(settings, TRUE);
-  // Tab moves through links as well as form controls.
-  webkit_settings_set_enable_tabs_to_links(settings, TRUE);
-  // No horizontal swipe for back and forward.
-  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
-  // Picture-in-picture playback is allowed; this engine has it as a feature flag only.
-  compat::allowPictureInPicture(settings);
+  const core::ViewSettings& want = core::kViewSettings;
+  webkit_settings_set_media_playback_requires_user_gesture(settings, want.mediaNeedsUserGesture);
+  // Who gets a camera is permission_policy.cpp's.
+  webkit_settings_set_enable_media_stream(settings, want.mediaCapture);
+  webkit_settings_set_enable_tabs_to_links(settings, want.tabFocusesLinks);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, want.backForwardGestures);
+  webkit_settings_set_enable_developer_extras(settings, want.inspector);
+  // This engine has picture-in-picture as a feature flag only.
+  if (want.pictureInPicture) compat::allowPictureInPicture(settings);
 #ifdef MIRVOLT_TEST_HOOKS
   // Test builds only (see MIRVOLT_TEST_HOOKS): without a capture device the engine refuses
   // capture itself, before the permission handler is asked.

@@ -1,6 +1,7 @@
 #include "platform/gtk/web_view.hpp"
 
 #include "core/appearance/appearance.hpp"
+#include "core/web_view/view_settings.hpp"
 #include "platform/gtk/bridge_channel.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/recovery.hpp"
@@ -46,15 +47,15 @@ core::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webConte
                                                       const core::AppContext& context) {
   const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
-  // No inspector: the program carries no inspector support.
-  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
   webkit_settings_set_enable_javascript(settings.get(), !record.javascriptDisabled);
   if (record.userAgent) webkit_settings_set_user_agent(settings.get(), record.userAgent->c_str());
   applyWebSettings(settings.get());
 
-  // Media may start playing without a user gesture, sound included.
-  const GObjectPtr<WebKitWebsitePolicies> policies(
-      webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+  // The website policy is the other half of playing media without a user gesture.
+  const GObjectPtr<WebKitWebsitePolicies> policies(webkit_website_policies_new_with_policies(
+      "autoplay",
+      core::kViewSettings.mediaNeedsUserGesture ? WEBKIT_AUTOPLAY_DENY : WEBKIT_AUTOPLAY_ALLOW,
+      nullptr));
   GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_object_ref_sink(
       g_object_new(WEBKIT_TYPE_WEB_VIEW,                                                       //
                    "web-context", webContext,                                                  //

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/generate_context.hpp"
 #include "app/generated.hpp"
 #include "asset_fixture.hpp"
+#include "core/assets/app_request.hpp"
 #include "core/assets/media_type.hpp"
 
 namespace mirvolt {
@@ -282,6 +284,34 @@ TEST(ResolveAssetRequest, AConfiguredPolicyGoesOnHtmlPagesOnly) {
   // The body goes out as stored: no nonce, no rewritten markup.
   EXPECT_EQ(text(core::resolveAssetRequest("mirvolt://localhost/", table, policy).body),
             "<html>host");
+}
+
+// What every scheme handler answers with: the context's table, and its configured policy when
+// there is one.
+TEST(AppAssetAnswer, TakesThePolicyFromTheConfiguration) {
+  test::FixtureTable fixture;
+  fixture.add("/index.html", "<html>host").add("/app.js", "console.log(1)");
+  core::AppContext context = app::generateContext().value();
+  context.assets = fixture.table();
+  const struct {
+    std::optional<std::string> csp;
+    std::string_view url;
+    std::optional<std::string_view> header;
+  } cases[] = {
+      {std::nullopt, "mirvolt://localhost/", std::nullopt},
+      {"default-src 'self'", "mirvolt://localhost/", "default-src 'self'"},
+      {"default-src 'self'", "mirvolt://localhost/app.js", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.url) + " under " + c.csp.value_or("no policy"));
+    context.config.app.security.csp = c.csp;
+    const AssetResponse r = core::appAssetAnswer(context, c.url);
+    EXPECT_EQ(r.status, 200);
+    std::optional<std::string_view> header;
+    for (const HttpHeader& h : r.headers)
+      if (h.name == "Content-Security-Policy") header = h.value;
+    EXPECT_EQ(header, c.header);
+  }
 }
 
 TEST(AddCspHashes, HashesJoinTheirDirective) {

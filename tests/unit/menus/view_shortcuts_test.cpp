@@ -197,5 +197,35 @@ TEST(ContextMenu, SeparatorsLeftAtTheEndsOrDoubledGo) {
   }
 }
 
+TEST(ContextMenu, TheViewsOwnReloadAndBackToTheDashboard) {
+  using S = context_menu::StockItem;
+  constexpr std::string_view kHostPage = "mirvolt://localhost/";
+  constexpr std::string_view kElsewhere = "https://elsewhere.test/";
+  const struct {
+    const char* name;
+    std::vector<S> menu;
+    std::string_view top;
+    context_menu::ViewItems expected;
+  } cases[] = {
+      {"the host page's menu: Reload replaced in place",
+       {S::GoBack, S::Other, S::Reload},
+       kHostPage,
+       {2, false, false}},
+      {"the first Reload only", {S::Reload, S::Reload}, kHostPage, {0, false, false}},
+      {"no Reload, nothing to replace",
+       {S::Copy, S::Paste},
+       kHostPage,
+       {std::nullopt, false, false}},
+      {"elsewhere: Back to the Dashboard after a separator",
+       {S::Copy},
+       kElsewhere,
+       {std::nullopt, true, true}},
+      {"an empty menu gets no separator", {}, kElsewhere, {std::nullopt, true, false}},
+      {"no document committed yet counts as elsewhere", {S::Reload}, "", {0, true, true}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(context_menu::viewItems(c.menu, c.top), c.expected) << c.name;
+}
+
 }  // namespace
 }  // namespace mirvolt::core

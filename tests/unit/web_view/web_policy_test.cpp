@@ -214,7 +214,38 @@ TEST(WebPolicy, NavigationAllowsFramesAndTopLevelAndDropsNewWindows) {
   EXPECT_EQ(decideNavigation(NavigationKind::TopLevel), NavigationAnswer::Allow);
   EXPECT_EQ(decideNavigation(NavigationKind::Frame), NavigationAnswer::Allow);
   EXPECT_EQ(decideNavigation(NavigationKind::NewWindow), NavigationAnswer::Ignore);
-  EXPECT_EQ(decideDownload(), DownloadAnswer::Cancel);
+}
+
+TEST(WebPolicy, OnlyTheUsersOwnDroppedRequestsGetANotice) {
+  constexpr std::string_view kFile = "https://dashboard.test/report.csv";
+  const struct {
+    const char* name;
+    bool byUser;
+    std::vector<NavigationAnswer> answers;  // the responses decided for kFile, in order
+    std::vector<bool> notices;
+  } cases[] = {
+      {"the user's ignored response", true, {NavigationAnswer::Ignore}, {true}},
+      {"a script's ignored response", false, {NavigationAnswer::Ignore}, {false}},
+      {"one click, one notice",
+       true,
+       {NavigationAnswer::Ignore, NavigationAnswer::Ignore},
+       {true, false}},
+      {"a shown response uses up nothing",
+       true,
+       {NavigationAnswer::Allow, NavigationAnswer::Ignore},
+       {false, true}},
+  };
+  for (const auto& c : cases) {
+    UserNavigation navigation;
+    navigation.started(kFile, c.byUser);
+    std::vector<bool> notices;
+    for (NavigationAnswer answer : c.answers)
+      notices.push_back(noticeIgnoredResponse(answer, navigation, kFile));
+    EXPECT_EQ(notices, c.notices) << c.name;
+  }
+  // A download the engine starts anyway: cancelled either way, named to the user's alone.
+  EXPECT_EQ(decideDownload(true), DownloadAnswer::CancelOnceNamed);
+  EXPECT_EQ(decideDownload(false), DownloadAnswer::Cancel);
 }
 
 TEST(WebPolicy, ResponsesThatWouldDownloadAreIgnored) {
@@ -293,6 +324,27 @@ TEST(WebPolicy, PathsFromUriList) {
       {"\r\n\r\n", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(pathsFromUriList(c.list), c.paths) << c.list;
+}
+
+TEST(WebPolicy, DragAnswersCopyWheneverTheSourceAllowsIt) {
+  using Op = DragOperation;
+  const struct {
+    DragOffer offer;
+    Op answer;
+    const char* why;
+  } cases[] = {
+      {{.copy = true, .move = true, .link = true, .suggested = Op::Move},
+       Op::Copy,
+       "copy beats the source's suggestion"},
+      {{.copy = true}, Op::Copy, "copy alone, no suggestion (AppKit)"},
+      {{.move = true, .link = true, .suggested = Op::Link},
+       Op::Link,
+       "without copy, the source's suggestion"},
+      {{.move = true, .link = true}, Op::Move, "no copy, no suggestion: move before link"},
+      {{.link = true}, Op::Link, "link alone"},
+      {{}, Op::Refused, "nothing allowed, nothing suggested"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dragOperation(c.offer), c.answer) << c.why;
 }
 
 TEST(WebPolicy, DragTrackerTurnsSignalsIntoShellEvents) {
