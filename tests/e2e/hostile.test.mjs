@@ -91,9 +91,11 @@ async function aftermath(t, name, started, { themesBefore, themes, lastTheme, fi
   results.push(line);
   t.diagnostic(line);
   console.log(`hostile: ${line}`);
-  assert.ok(anon <= limit, `memory back near where it was (anonymous at most ${mb(limit)}): ${line}`);
+  // The next attack is measured from where this one left the memory, also when this one fails,
+  // so that one failure does not fail every attack after it.
   lastPss = await settledPssKb(m.pid);
   lastAnon = await settledPssKb(m.pid, { measure: treeAnonPssKb });
+  assert.ok(anon <= limit, `memory back near where it was (anonymous at most ${mb(limit)}): ${line}`);
 }
 
 describe('hostile dashboard', { concurrency: false }, () => {
