@@ -20,7 +20,7 @@ struct FirstClickState {
   core::first_click::Guard guard;
 };
 
-void FirstClickStateDeleter::operator()(FirstClickState* state) const { delete state; }
+void PartDeleter::operator()(FirstClickState* part) const { delete part; }
 
 #ifdef GDK_WINDOWING_X11
 namespace {

@@ -40,7 +40,7 @@ struct FrameWatch {
   GObjectPtr<GCancellable> cancellable;  // ends the header requests still out when the view goes
 };
 
-void FrameWatchDeleter::operator()(FrameWatch* watch) const { delete watch; }
+void PartDeleter::operator()(FrameWatch* part) const { delete part; }
 
 namespace {
 

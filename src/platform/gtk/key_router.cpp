@@ -32,7 +32,7 @@ struct KeyRoute {
   std::vector<GtkShortcut> menuFirst;
 };
 
-void KeyRouteDeleter::operator()(KeyRoute* route) const { delete route; }
+void PartDeleter::operator()(KeyRoute* part) const { delete part; }
 
 namespace {
 

@@ -41,7 +41,7 @@ struct MenuState {
   GtkWidget* aboutDialog = nullptr;
 };
 
-void MenuStateDeleter::operator()(MenuState* state) const { delete state; }
+void PartDeleter::operator()(MenuState* part) const { delete part; }
 
 namespace {
 

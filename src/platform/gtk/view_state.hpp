@@ -28,31 +28,25 @@ struct DragState {
       0;  ///< GTK reports a leave just before a drop: wait a turn to tell them apart
 };
 
-/// The activating click's guard (first_click.cpp) and the menu's targets (menu_bar.cpp), each
-/// defined where it is used.
+/// The parts of a view's state that the file using them defines: the activating click's guard
+/// (first_click.cpp), the menu's targets (menu_bar.cpp), the key route (key_router.cpp), the
+/// watch on the dashboard frame's document (frame_watch.cpp) and the window's notices
+/// (window_notices.cpp). Each of those files defines its overload of the one deleter.
 struct FirstClickState;
-struct FirstClickStateDeleter {
-  void operator()(FirstClickState* state) const;
-};
 struct MenuState;
-struct MenuStateDeleter {
-  void operator()(MenuState* state) const;
-};
-/// The key route (key_router.cpp), the watch on the dashboard frame's document
-/// (frame_watch.cpp) and the window's notices
-/// (window_notices.cpp), likewise.
 struct KeyRoute;
-struct KeyRouteDeleter {
-  void operator()(KeyRoute* route) const;
-};
 struct FrameWatch;
-struct FrameWatchDeleter {
-  void operator()(FrameWatch* watch) const;
-};
 class WindowNotices;
-struct WindowNoticesDeleter {
-  void operator()(WindowNotices* notices) const;
+struct PartDeleter {
+  void operator()(FirstClickState* part) const;
+  void operator()(MenuState* part) const;
+  void operator()(KeyRoute* part) const;
+  void operator()(FrameWatch* part) const;
+  void operator()(WindowNotices* part) const;
 };
+/// A part of a view's state, owned by it.
+template <typename Part>
+using OwnedPart = std::unique_ptr<Part, PartDeleter>;
 
 /// Called after each top-level commit, once the state names the new document.
 using CommitListener = std::function<void(WebKitWebView*, const core::OnTop&)>;
@@ -74,12 +68,12 @@ struct ViewState {
   /// The run was given an empty cookie store, since the rules could not be made.
   bool emptyCookieStore = false;
   DragState drag;
-  std::unique_ptr<FirstClickState, FirstClickStateDeleter> firstClick;
-  std::unique_ptr<MenuState, MenuStateDeleter> menu;
-  std::unique_ptr<KeyRoute, KeyRouteDeleter> keyRoute;
-  std::unique_ptr<FrameWatch, FrameWatchDeleter> frameWatch;
+  OwnedPart<FirstClickState> firstClick;
+  OwnedPart<MenuState> menu;
+  OwnedPart<KeyRoute> keyRoute;
+  OwnedPart<FrameWatch> frameWatch;
   /// Only the main window's view has notices (the readiness check's has none).
-  std::unique_ptr<WindowNotices, WindowNoticesDeleter> notices;
+  OwnedPart<WindowNotices> notices;
 
   std::vector<CommitListener> commitListeners;
   std::vector<FinishListener> finishListeners;

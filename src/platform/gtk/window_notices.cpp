@@ -30,7 +30,7 @@ void openInBrowser(const std::string& url) {
 
 }  // namespace
 
-void WindowNoticesDeleter::operator()(WindowNotices* notices) const { delete notices; }
+void PartDeleter::operator()(WindowNotices* part) const { delete part; }
 
 struct WindowNotices::TimerCall {
   WindowNotices* notices;
