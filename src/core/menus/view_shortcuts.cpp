@@ -25,6 +25,27 @@ std::optional<ViewCommand> desktopViewShortcut(const PageKey& key) {
   return std::nullopt;
 }
 
+namespace {
+
+// Back and forward stay the page's everywhere: a page may take Alt+Left for itself, and going
+// back is no way out of a page that keeps the window (history.pushState fills the history).
+std::optional<ViewCommand> shellFirst(std::optional<ViewCommand> command, TopDocument top) {
+  if (top == TopDocument::HostPage || !command) return std::nullopt;
+  if (*command == ViewCommand::Home || *command == ViewCommand::Reload) return command;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ViewCommand> shellFirstViewShortcut(const PageKey& key, TopDocument top) {
+  return shellFirst(desktopViewShortcut(key), top);
+}
+
+std::optional<ViewCommand> macShellFirstViewShortcut(char key, const menu::Modifiers& modifiers,
+                                                     TopDocument top) {
+  return shellFirst(macViewShortcut(key, modifiers), top);
+}
+
 std::string_view commandName(ViewCommand command) {
   switch (command) {
     case ViewCommand::Back: return protocol::kBackCommand;
