@@ -48,11 +48,15 @@ const BUTTON_IGNORED = 'mirvolt: notice button press ignored';
 const BUTTON_CLICKED = 'mirvolt: notice button clicked';
 const countOf = (m, line) => stderrLines(m).filter((l) => l === line).length;
 
-/** Clicks the middle of the notice's button once. */
+/**
+ * Clicks the middle of the notice's button once. No --sync: xdotool's wait for the pointer to
+ * move never ends when it is already there, as it is for a click made again; the server takes
+ * the move and the click in order all the same.
+ */
 async function clickOnButton(s, m, notice) {
   const g = await m.geometry();
   const b = notice.button;
-  await s.xdotool('mousemove', '--sync', g.x + b.x + Math.floor(b.width / 2), g.y + b.y + Math.floor(b.height / 2), 'click', '1');
+  await s.xdotool('mousemove', g.x + b.x + Math.floor(b.width / 2), g.y + b.y + Math.floor(b.height / 2), 'click', '1');
 }
 
 /**
@@ -293,7 +297,7 @@ describe('dropped-request notice', { concurrency: TEST_CONCURRENCY }, () => {
         assert.ok(tries < 5, 'the second press reached the button');
         const hiddenBefore = countOf(m, 'mirvolt: notice hidden');
         d.clear();
-        await s.xdotool('mousemove', '--sync', at.x, at.y, 'click', '--repeat', '2', '--delay', '120', '1');
+        await s.xdotool('mousemove', at.x, at.y, 'click', '--repeat', '2', '--delay', '120', '1');
         await d.waitFor((r) => r.kind === 'mouse' && r.type === 'mousedown');
         await m.proc.when(() => countOf(m, BUTTON_IGNORED) > 0
           || d.reports().filter((r) => r.kind === 'mouse' && r.type === 'mousedown').length === 2,

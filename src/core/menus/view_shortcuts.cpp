@@ -41,11 +41,6 @@ std::optional<ViewCommand> shellFirstViewShortcut(const PageKey& key, TopDocumen
   return shellFirst(desktopViewShortcut(key), top);
 }
 
-std::optional<ViewCommand> macShellFirstViewShortcut(char key, const menu::Modifiers& modifiers,
-                                                     TopDocument top) {
-  return shellFirst(macViewShortcut(key, modifiers), top);
-}
-
 std::string_view commandName(ViewCommand command) {
   switch (command) {
     case ViewCommand::Back: return protocol::kBackCommand;

@@ -45,14 +45,10 @@ struct PageShortcut {
 /// The view shortcuts that are Mirvolt's before the page sees the key: while a document other than
 /// the host page is on top, the way home and the reload of that document, so that no page reached
 /// by a top-level navigation can hold them back. While the host page is on top every view
-/// shortcut is the dashboard's first (none here). Matched as desktopViewShortcut matches.
+/// shortcut is the dashboard's first (none here). Matched as desktopViewShortcut matches. (The
+/// macOS key equivalents are the web view's before the page's everywhere, as on any Mac.)
 [[nodiscard]] std::optional<ViewCommand> shellFirstViewShortcut(const PageKey& key,
                                                                 TopDocument top);
-
-/// The same for the macOS key equivalents (macViewShortcut).
-[[nodiscard]] std::optional<ViewCommand> macShellFirstViewShortcut(char key,
-                                                                   const menu::Modifiers& modifiers,
-                                                                   TopDocument top);
 
 /// The command's name as the shell's page-side script knows it (protocol::kBackCommand and the
 /// like).

@@ -126,44 +126,35 @@ TEST(ViewShortcuts, MacKeyEquivalents) {
 }
 
 // Off the host page no page may hold back the way home or the reload of what it shows; on it,
-// every view key is the dashboard's first. Each desktop row has its macOS twin.
+// every view key is the dashboard's first.
 TEST(ViewShortcuts, ShellFirstOnlyOffTheHostPage) {
-  using M = menu::Modifiers;
   constexpr auto kHost = TopDocument::HostPage;
   constexpr auto kOther = TopDocument::Other;
   struct Case {
     view::PageKey key;
-    char macKey;
-    M macMods;
     TopDocument top;
     std::optional<ViewCommand> command;
   };
   const std::vector<Case> cases = {
-      {{"Home", false, true, false},
-       'h',
-       M{.shift = true, .command = true},
-       kOther,
-       ViewCommand::Home},
-      {{"F5", false, false, false}, 'r', M{.command = true}, kOther, ViewCommand::Reload},
-      {{"r", true, false, false}, 'r', M{.command = true}, kOther, ViewCommand::Reload},
-      {{"Home", false, true, false}, 'h', M{.shift = true, .command = true}, kHost, std::nullopt},
-      {{"F5", false, false, false}, 'r', M{.command = true}, kHost, std::nullopt},
+      {{"Home", false, true, false}, kOther, ViewCommand::Home},
+      {{"F5", false, false, false}, kOther, ViewCommand::Reload},
+      {{"r", true, false, false}, kOther, ViewCommand::Reload},
+      {{"Home", false, true, false}, kHost, std::nullopt},
+      {{"F5", false, false, false}, kHost, std::nullopt},
+      {{"r", true, false, false}, kHost, std::nullopt},
       // History stays the page's, on any page.
-      {{"ArrowLeft", false, true, false}, '[', M{.command = true}, kOther, std::nullopt},
-      {{"ArrowRight", false, true, false}, ']', M{.command = true}, kOther, std::nullopt},
+      {{"ArrowLeft", false, true, false}, kOther, std::nullopt},
+      {{"ArrowRight", false, true, false}, kOther, std::nullopt},
       // Keys of no view shortcut, and near misses of one, are the page's.
-      {{"Home", false, false, false}, 'h', M{.command = true}, kOther, std::nullopt},
-      {{"Home", true, true, false},
-       'h',
-       M{.shift = true, .control = true, .command = true},
-       kOther,
-       std::nullopt},
-      {{"w", true, false, false}, 'w', M{.command = true}, kOther, std::nullopt},
+      {{"Home", false, false, false}, kOther, std::nullopt},
+      {{"Home", true, true, false}, kOther, std::nullopt},
+      {{"Home", false, true, false, true}, kOther, std::nullopt},
+      {{"F5", true, false, false}, kOther, std::nullopt},
+      {{"w", true, false, false}, kOther, std::nullopt},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(view::shellFirstViewShortcut(c.key, c.top), c.command) << c.key.key;
-    EXPECT_EQ(view::macShellFirstViewShortcut(c.macKey, c.macMods, c.top), c.command) << c.macKey;
-  }
+  for (const Case& c : cases)
+    EXPECT_EQ(view::shellFirstViewShortcut(c.key, c.top), c.command)
+        << c.key.key << (c.top == kHost ? " on the host page" : " elsewhere");
 }
 
 TEST(ViewShortcuts, ReloadTargetAndTheWayBack) {
