@@ -299,9 +299,10 @@ describe('dropped-request notice', { concurrency: TEST_CONCURRENCY }, () => {
         d.clear();
         await s.xdotool('mousemove', at.x, at.y, 'click', '--repeat', '2', '--delay', '120', '1');
         await d.waitFor((r) => r.kind === 'mouse' && r.type === 'mousedown');
-        await m.proc.when(() => countOf(m, BUTTON_IGNORED) > 0
+        await m.proc.when(() => countOf(m, BUTTON_IGNORED) > 0 || fs.existsSync(opened)
           || d.reports().filter((r) => r.kind === 'mouse' && r.type === 'mousedown').length === 2,
         { timeout: 20000, what: 'the second press, on the page or on the button' });
+        assert.equal(fs.existsSync(opened), false, 'the second press opened nothing');
         if (countOf(m, BUTTON_IGNORED) === 0) {
           await m.proc.when(() => countOf(m, 'mirvolt: notice hidden') > hiddenBefore, { timeout: 30000, what: 'the notice to go' });
         }
