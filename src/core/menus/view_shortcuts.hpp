@@ -43,8 +43,9 @@ struct PageShortcut {
 [[nodiscard]] std::optional<ViewCommand> desktopViewShortcut(const PageKey& key);
 
 /// The view shortcuts that are Mirvolt's before the page sees the key: while a document other than
-/// the host page is on top, the way home and the reload of that document, so that no page reached
-/// by a top-level navigation can hold them back. While the host page is on top every view
+/// the host page is on top, the way home (Alt+Home) and the reload of that document by F5, so that
+/// no page reached by a top-level navigation can hold them back. Ctrl+R stays the page's, as a
+/// web terminal's reverse search. While the host page is on top every view
 /// shortcut is the dashboard's first (none here). Matched as desktopViewShortcut matches. (The
 /// macOS key equivalents are the web view's before the page's everywhere, as on any Mac.)
 [[nodiscard]] std::optional<ViewCommand> shellFirstViewShortcut(const PageKey& key,

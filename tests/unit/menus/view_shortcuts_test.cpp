@@ -125,7 +125,7 @@ TEST(ViewShortcuts, MacKeyEquivalents) {
   for (const Case& c : cases) EXPECT_EQ(view::macViewShortcut(c.key, c.mods), c.command) << c.key;
 }
 
-// Off the host page no page may hold back the way home or the reload of what it shows; on it,
+// Off the host page no page may hold back the way home or F5's reload of what it shows; on it,
 // every view key is the dashboard's first.
 TEST(ViewShortcuts, ShellFirstOnlyOffTheHostPage) {
   constexpr auto kHost = TopDocument::HostPage;
@@ -138,7 +138,8 @@ TEST(ViewShortcuts, ShellFirstOnlyOffTheHostPage) {
   const std::vector<Case> cases = {
       {{"Home", false, true, false}, kOther, ViewCommand::Home},
       {{"F5", false, false, false}, kOther, ViewCommand::Reload},
-      {{"r", true, false, false}, kOther, ViewCommand::Reload},
+      // Ctrl+R stays the page's everywhere (a web terminal's reverse search).
+      {{"r", true, false, false}, kOther, std::nullopt},
       {{"Home", false, true, false}, kHost, std::nullopt},
       {{"F5", false, false, false}, kHost, std::nullopt},
       {{"r", true, false, false}, kHost, std::nullopt},
