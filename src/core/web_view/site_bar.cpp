@@ -1,5 +1,7 @@
 #include "core/web_view/site_bar.hpp"
 
+#include <algorithm>
+
 #include "core/text/text.hpp"
 #include "core/text/url.hpp"
 #include "core/web_view/top_document.hpp"
@@ -32,13 +34,26 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// The address without the user information of its authority ("user:password@"), which names
+// no site but can be made to look like one ("https://dashboard.test@evil.example/").
+std::string withoutUserInfo(std::string_view uri) {
+  const auto start = uri.find("://");
+  if (start == std::string_view::npos) return std::string(uri);
+  const std::size_t host = start + 3;
+  const std::size_t end = std::min(uri.find_first_of("/?#", host), uri.size());
+  const auto at = uri.substr(host, end - host).rfind('@');
+  if (at == std::string_view::npos) return std::string(uri);
+  return std::string(uri.substr(0, host)) + std::string(uri.substr(host + at + 1));
+}
+
 // The site of an address, as the bar names it: the origin without "https://", which is what
 // nearly every page reached is on; any other scheme stays in front, so "http://" shows.
-std::string siteOf(std::string_view uri) {
-  auto url = Url::parse(uri);
+std::string siteOf(std::string_view address) {
   // A blob: address names the origin that made it.
-  if (!url && uri.starts_with("blob:")) url = Url::parse(uri.substr(5));
-  if (!url) return std::string(uri.substr(0, uri.find(':')));
+  if (address.starts_with("blob:")) address.remove_prefix(5);
+  const std::string uri = withoutUserInfo(address);
+  auto url = Url::parse(uri);
+  if (!url) return uri.substr(0, uri.find(':'));
   std::string origin = url.value().origin();
   constexpr std::string_view kHttps = "https://";
   if (std::string_view(origin).starts_with(kHttps)) origin.erase(0, kHttps.size());

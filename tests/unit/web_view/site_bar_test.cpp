@@ -29,8 +29,12 @@ TEST(SiteBar, ShownOffTheHostPageNamingTheSite) {
       {"mirvolt://localhost.evil/", "mirvolt://localhost.evil"},
       {"mirvolt://localhost:8080/", "mirvolt://localhost:8080"},
       {"blob:https://evil.example/8c4e-11", "evil.example"},
+      // User information names no site: the host after it is the site.
+      {"https://dashboard.test@evil.example/", "evil.example"},
+      {"https://user:pa%40ss@evil.example:8443/x?y=a@b", "evil.example:8443"},
+      {"https://evil.example/path@dashboard.test/", "evil.example"},
       // What the parser cannot read is named by its scheme, never by text the page chose.
-      {"https://dashboard.test@evil.example/", "https"},
+      {"https://evil.example:99999/", "https"},
       {"data:text/html,<p>dashboard.test</p>", "data"},
   };
   for (const auto& c : cases) {
