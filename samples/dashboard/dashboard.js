@@ -159,11 +159,17 @@
 
   // Keys: every key press is reported with whether the page cancelled it. With keys "cancel"
   // the page behaves as a web terminal does: Ctrl+W deletes a word, Ctrl+H is backspace, Ctrl+M
-  // return, so every key with Ctrl or Alt and every function key is the page's.
+  // return, so every key with Ctrl or Alt and every function key is the page's. With keys "all"
+  // it cancels every key and the context menu, as a page that tries to keep the window does.
   addEventListener('keydown', (event) => {
     const terminalKey = event.ctrlKey || event.altKey || /^F\d+$/.test(event.key);
-    if (config.keys === 'cancel' && terminalKey) event.preventDefault();
+    if ((config.keys === 'cancel' && terminalKey) || config.keys === 'all') event.preventDefault();
     report('key', { key: event.key, ctrl: event.ctrlKey, alt: event.altKey, cancelled: event.defaultPrevented });
+  });
+
+  addEventListener('contextmenu', (event) => {
+    if (config.keys === 'all') event.preventDefault();
+    report('contextmenu', { cancelled: event.defaultPrevented });
   });
 
   // Mouse buttons: every press, release and click the page sees, and every move with a button

@@ -18,12 +18,15 @@
 // Page behaviour options (flags or "configure"): theme light|dark|system (the page's initial
 // theme; system follows prefers-color-scheme),
 // answer object|string|none (how it answers the host page's {type:'request-theme'}),
-// transparent (transparent page background), keys pass|cancel (cancel: the page takes every key
-// with Ctrl or Alt and every function key for itself, as a web terminal does), signIn
+// transparent (transparent page background), keys pass|cancel|all (cancel: the page takes every
+// key with Ctrl or Alt and every function key for itself, as a web terminal does; all: it cancels
+// every key and the context menu, as a page that tries to keep the window does), signIn
 // "USER:PASSWORD" (the page document asks for HTTP Basic authentication with these credentials;
 // null takes it back). Faults, for the tests of a dashboard that fails: delay MS (the page
 // document is answered MS milliseconds late), drop (the page document is cut off halfway and the
-// connection closed), reset (the connection of the page document is closed before any answer).
+// connection closed), reset (the connection of the page document is closed before any answer),
+// status N (the page document is answered with HTTP status N, as an error page whose heading is
+// at its top).
 // In test mode the server also reports each request ({"event":"request","method","path","cookie"})
 // and each failed TLS handshake ({"event":"tls-error"}).
 // Framing (configure only): frameOptions VALUE (an X-Frame-Options header on the page document),
@@ -117,7 +120,7 @@ const STATIC = {
   '/mirvolt-theme.js': ['mirvolt-theme.js', 'text/javascript; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, frameOptions: '', frameAncestors: '', status: 200, cookie: '', storage: false, scriptError: false };
 
 // The sign-in cookie the page document sets, by the behaviour's cookie option.
 const COOKIES = {
@@ -164,7 +167,7 @@ function checkBehaviour(input) {
   }
   if (input.transparent !== undefined) out.transparent = Boolean(input.transparent);
   if (input.keys !== undefined) {
-    if (!['pass', 'cancel'].includes(input.keys)) throw new Error(`bad keys ${input.keys}`);
+    if (!['pass', 'cancel', 'all'].includes(input.keys)) throw new Error(`bad keys ${input.keys}`);
     out.keys = input.keys;
   }
   if (input.delay !== undefined) {
@@ -173,6 +176,11 @@ function checkBehaviour(input) {
     out.delay = delay;
   }
   if (input.drop !== undefined) out.drop = Boolean(input.drop);
+  if (input.status !== undefined) {
+    const status = Number(input.status);
+    if (!Number.isInteger(status) || status < 200 || status > 599) throw new Error(`bad status ${input.status}`);
+    out.status = status;
+  }
   if (input.reset !== undefined) out.reset = Boolean(input.reset);
   if (input.cookie !== undefined) {
     if (!Object.hasOwn(COOKIES, input.cookie)) throw new Error(`bad cookie ${input.cookie}`);
@@ -228,7 +236,7 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
         return;
       }
       const answer = () => {
-        res.writeHead(200, { ...headers, ...pageHeaders, 'Content-Type': type });
+        res.writeHead(isPage ? current.status : 200, { ...headers, ...pageHeaders, 'Content-Type': type });
         if (isPage && drop) {
           // Half the document, then the connection goes: the response never completes.
           res.write(body.subarray(0, body.length >> 1), () => req.socket.destroy());

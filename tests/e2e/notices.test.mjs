@@ -44,10 +44,33 @@ async function assertOnScreen(s, m, notice) {
   assert.ok(grey.min < 100 && grey.max > 180, `the notice box is drawn at ${JSON.stringify(rect)}: grey ${JSON.stringify(grey)}`);
 }
 
-async function clickButton(s, m, notice) {
+const BUTTON_IGNORED = 'mirvolt: notice button press ignored';
+const BUTTON_CLICKED = 'mirvolt: notice button clicked';
+const countOf = (m, line) => stderrLines(m).filter((l) => l === line).length;
+
+/**
+ * Clicks the middle of the notice's button once. No --sync: xdotool's wait for the pointer to
+ * move never ends when it is already there, as it is for a click made again; the server takes
+ * the move and the click in order all the same.
+ */
+async function clickOnButton(s, m, notice) {
   const g = await m.geometry();
   const b = notice.button;
-  await s.xdotool('mousemove', '--sync', g.x + b.x + Math.floor(b.width / 2), g.y + b.y + Math.floor(b.height / 2), 'click', '1');
+  await s.xdotool('mousemove', g.x + b.x + Math.floor(b.width / 2), g.y + b.y + Math.floor(b.height / 2), 'click', '1');
+}
+
+/**
+ * Clicks the notice's button as a user does: a new button ignores presses for a moment after it
+ * comes, so a click that the program says it ignored is made again, until one is taken.
+ */
+async function clickButton(s, m, notice) {
+  for (;;) {
+    const [ignored, clicked] = [countOf(m, BUTTON_IGNORED), countOf(m, BUTTON_CLICKED)];
+    await clickOnButton(s, m, notice);
+    await m.proc.when(() => countOf(m, BUTTON_IGNORED) > ignored || countOf(m, BUTTON_CLICKED) > clicked,
+      { timeout: 20000, what: 'the notice button to take or ignore the click' });
+    if (countOf(m, BUTTON_CLICKED) > clicked) return;
+  }
 }
 
 const waitForStderrLine = (m, text, timeout = 60000) =>
@@ -161,6 +184,33 @@ describe('failure notice', { concurrency: TEST_CONCURRENCY }, () => {
   });
 });
 
+describe('the notice\u2019s own strip', { concurrency: TEST_CONCURRENCY }, () => {
+  test('an error page\u2019s heading at its top stays in view beside the notice', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      await d.configure({ status: 404 });
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      const notice = await waitForNotice(m, (text) => text === `Mirvolt cannot show ${HOST}: the site answered with HTTP status 404.`);
+      await assertOnScreen(s, m, notice);
+      // The error page is the dashboard's page: it reports where its heading is in its viewport.
+      await d.waitFor(FRAME_LOAD, { timeout: 20000 });
+      const heading = await d.eval(`(() => { const r = document.querySelector('h1').getBoundingClientRect();
+        return { top: r.top, bottom: r.bottom, innerHeight }; })()`);
+      const g = await m.geometry();
+      const view = await webViewRect(m, await m.webViewSize());
+      const noticeBottom = g.y + notice.box.y + notice.box.height;
+      assert.ok(view.y >= noticeBottom, `the page starts at ${view.y}, below the notice, which ends at ${noticeBottom}`);
+      assert.ok(heading.top >= 0 && heading.bottom <= heading.innerHeight, `the heading is inside the viewport: ${JSON.stringify(heading)}`);
+      // And on screen: the notice's strip ends where the page begins, so the heading's first
+      // rows are page pixels, not the notice's dark box.
+      const headingRect = { x: view.x + 1, y: view.y + 1 + Math.ceil(heading.top), width: Math.min(300, view.width - 2), height: Math.max(1, Math.floor(heading.bottom - heading.top)) };
+      const grey = await greyRange(s, headingRect);
+      assert.ok(grey.max > 180, `the heading's place shows the light page: grey ${JSON.stringify(grey)}`);
+      await closeWithStatusZero(m);
+    });
+  });
+});
+
 /** A fake default browser for the session: writes each address it is given to a file. */
 function installBrowser(s) {
   const out = path.join(s.dir, 'browser-opened.txt');
@@ -212,6 +262,56 @@ describe('dropped-request notice', { concurrency: TEST_CONCURRENCY }, () => {
       await assertOnScreen(s, m, notice);
       assert.equal(fs.existsSync(opened), false, 'nothing opened before the click on the notice');
       await clickButton(s, m, notice);
+      const got = await settled(() => (fs.existsSync(opened) ? fs.readFileSync(opened, 'utf8') : ''), (v) => v.includes('\n'), { timeout: 30000 });
+      assert.equal(got, `${target}\n`);
+      await closeWithStatusZero(m);
+    });
+  });
+
+  test('a double-click whose first click brings the notice does not press its button', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      const opened = installBrowser(s);
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      // Where the button comes: from a first notice, left to go by itself.
+      await clickLink(s, m, d, { href: 'https://elsewhere.test/first', target: '_blank' });
+      const first = await waitForNotice(m, (text) => text === 'Mirvolt does not open new windows');
+      await m.proc.when(() => stderrLines(m).includes('mirvolt: notice hidden'), { timeout: 30000, what: 'the first notice to go' });
+      const g = await m.geometry();
+      const view = await webViewRect(m, await m.webViewSize());
+      const b = first.button;
+      const at = { x: g.x + b.x + Math.floor(b.width / 2), y: g.y + b.y + Math.floor(b.height / 2) };
+      // The page puts a new-window link of its own right there, and the user double-clicks it.
+      const target = 'https://elsewhere.test/lure';
+      await d.eval(`(() => {
+        const a = document.createElement('a');
+        a.href = ${JSON.stringify(target)}; a.target = '_blank'; a.id = 'lure';
+        a.style.cssText = 'position:fixed;display:block;z-index:99;background:#c00;left:' + (${at.x - view.x - 1} - 60) + 'px;top:' + (${at.y - view.y - 1} - 30) + 'px;width:120px;height:60px';
+        document.body.append(a);
+        return true;
+      })()`);
+      await s.xdotool('windowactivate', '--sync', await m.waitForWindow());
+      // The second press lands on the button only once the notice is there: until then both
+      // presses are the page's, and the user tries again.
+      for (let tries = 0; countOf(m, BUTTON_IGNORED) === 0; tries++) {
+        assert.ok(tries < 5, 'the second press reached the button');
+        const hiddenBefore = countOf(m, 'mirvolt: notice hidden');
+        d.clear();
+        await s.xdotool('mousemove', at.x, at.y, 'click', '--repeat', '2', '--delay', '120', '1');
+        await d.waitFor((r) => r.kind === 'mouse' && r.type === 'mousedown');
+        await m.proc.when(() => countOf(m, BUTTON_IGNORED) > 0 || fs.existsSync(opened)
+          || d.reports().filter((r) => r.kind === 'mouse' && r.type === 'mousedown').length === 2,
+        { timeout: 20000, what: 'the second press, on the page or on the button' });
+        assert.equal(fs.existsSync(opened), false, 'the second press opened nothing');
+        if (countOf(m, BUTTON_IGNORED) === 0) {
+          await m.proc.when(() => countOf(m, 'mirvolt: notice hidden') > hiddenBefore, { timeout: 30000, what: 'the notice to go' });
+        }
+      }
+      assert.equal(countOf(m, BUTTON_CLICKED), 0, 'the button did not act');
+      assert.equal(fs.existsSync(opened), false, 'nothing was opened');
+      // The notice is still there, and a click of the user's on it later is taken.
+      const lure = noticesShown(m).at(-1);
+      await clickButton(s, m, lure);
       const got = await settled(() => (fs.existsSync(opened) ? fs.readFileSync(opened, 'utf8') : ''), (v) => v.includes('\n'), { timeout: 30000 });
       assert.equal(got, `${target}\n`);
       await closeWithStatusZero(m);

@@ -25,6 +25,24 @@ std::optional<ViewCommand> desktopViewShortcut(const PageKey& key) {
   return std::nullopt;
 }
 
+namespace {
+
+// Back and forward stay the page's everywhere: a page may take Alt+Left for itself, and going
+// back is no way out of a page that keeps the window (history.pushState fills the history).
+// Of the reload keys only F5, which no text editing uses.
+bool isShellFirst(const PageKey& key, ViewCommand command) {
+  return command == ViewCommand::Home || (command == ViewCommand::Reload && key.key == "F5");
+}
+
+}  // namespace
+
+std::optional<ViewCommand> shellFirstViewShortcut(const PageKey& key, TopDocument top) {
+  if (top == TopDocument::HostPage) return std::nullopt;
+  const auto command = desktopViewShortcut(key);
+  if (!command || !isShellFirst(key, *command)) return std::nullopt;
+  return command;
+}
+
 std::string_view commandName(ViewCommand command) {
   switch (command) {
     case ViewCommand::Back: return protocol::kBackCommand;

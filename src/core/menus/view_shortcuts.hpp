@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/menus/menu_model.hpp"
+#include "core/web_view/top_document.hpp"
 
 namespace mirvolt::core::view {
 
@@ -40,6 +41,15 @@ struct PageShortcut {
 /// The command of a key press; none for every key that is not in the table, exactly as it is
 /// there (the same key value and the same four modifiers).
 [[nodiscard]] std::optional<ViewCommand> desktopViewShortcut(const PageKey& key);
+
+/// The view shortcuts that are Mirvolt's before the page sees the key: while a document other than
+/// the host page is on top, the way home (Alt+Home) and the reload of that document by F5, so that
+/// no page reached by a top-level navigation can hold them back. Ctrl+R stays the page's, as a
+/// web terminal's reverse search. While the host page is on top every view
+/// shortcut is the dashboard's first (none here). Matched as desktopViewShortcut matches. (The
+/// macOS key equivalents are the web view's before the page's everywhere, as on any Mac.)
+[[nodiscard]] std::optional<ViewCommand> shellFirstViewShortcut(const PageKey& key,
+                                                                TopDocument top);
 
 /// The command's name as the shell's page-side script knows it (protocol::kBackCommand and the
 /// like).

@@ -1,6 +1,6 @@
-// The main window on macOS: an NSWindow from the window record, its content view the web view
-// with the app-local scheme, the bridge, the page-facing answers and the default persistent
-// website-data store.
+// The main window on macOS: an NSWindow from the window record, its content view a column of the
+// window's own bars (the site bar, the notice) above the web view with the app-local scheme, the
+// bridge, the page-facing answers and the default persistent website-data store.
 #include "platform/cocoa/main_window.hpp"
 
 #import "platform/cocoa/objc_parts.h"
@@ -80,6 +80,8 @@ struct MainWindowParts {
   MirvoltWebView* webView = nil;
   MirvoltWebPolicies* policies = nil;
   MirvoltWindowNotices* notices = nil;
+  MirvoltWindowColumn* column = nil;
+  MirvoltSiteBar* siteBar = nil;
 };
 
 MainWindowParts& mainWindowParts() {
@@ -121,8 +123,14 @@ core::Result<void> createMainWindow(const core::WindowConfig& record,
                                                       configuration:configuration];
     if (!webView) return core::Error{"cannot create the web view"};
     MirvoltWebPolicies* policies = [[MirvoltWebPolicies alloc] init];
-    MirvoltWindowNotices* notices = [[MirvoltWindowNotices alloc] initWithWebView:webView];
+    MirvoltWindowColumn* column = [[MirvoltWindowColumn alloc] initWithFrame:content
+                                                                     webView:webView];
+    MirvoltSiteBar* siteBar = [[MirvoltSiteBar alloc] initWithWebView:webView column:column];
+    [column addBar:siteBar];
+    MirvoltWindowNotices* notices = [[MirvoltWindowNotices alloc] initWithWebView:webView
+                                                                           column:column];
     [policies setNotices:notices];
+    [policies setSiteBar:siteBar];
     [webView setNavigationDelegate:policies];
     [webView setUIDelegate:policies];
     [webView
@@ -131,8 +139,7 @@ core::Result<void> createMainWindow(const core::WindowConfig& record,
     [webView setAllowsLinkPreview:record.allowLinkPreview];
     [webView setAcceptFirstMouse:record.acceptFirstMouse];
     if (record.userAgent) [webView setCustomUserAgent:toNSString(*record.userAgent)];
-    [webView setAutoresizingMask:NSViewWidthSizable | NSViewHeightSizable];
-    [window setContentView:webView];
+    [window setContentView:column];
     // In the window, the view has the appearance it will show: its colour is set before the
     // first load.
     [webView paintHostPageBackground];
@@ -141,6 +148,8 @@ core::Result<void> createMainWindow(const core::WindowConfig& record,
     parts.webView = webView;
     parts.policies = policies;
     parts.notices = notices;
+    parts.column = column;
+    parts.siteBar = siteBar;
 
     if (record.center) [window center];
     NSURL* root = [NSURL URLWithString:toNSString(core::kAppRootUrl)];

@@ -72,12 +72,22 @@ core::Result<void> installBridge(WKUserContentController* controller,
 - (instancetype)initWithContext:(const mirvolt::core::AppContext*)context;
 @end
 
-/// The window's notices over the web view, as core::NoticeController decides them: the failure
+/// The window's content: its own bars, each in a strip at the top, and the web view below them.
+@interface MirvoltWindowColumn : NSView
+- (instancetype)initWithFrame:(NSRect)frame webView:(NSView*)webView;
+/// Adds a bar below the ones before it; a hidden bar takes no room.
+- (void)addBar:(NSView*)bar;
+/// Lays the bars and the web view out again, after a bar was shown or hidden.
+- (void)tile;
+@end
+
+/// The window's notices above the web view, as core::NoticeController decides them: the failure
 /// notice while the dashboard's document cannot be shown, with the retries that end it, the
 /// waiting notice, the short notice for a request of the user's own that is dropped, and the
 /// recovery from an ended web content process. Each method reports one thing the web view saw.
 @interface MirvoltWindowNotices : NSObject
-- (instancetype)initWithWebView:(WKWebView*)webView;
+/// The notice's strip goes into `column`.
+- (instancetype)initWithWebView:(WKWebView*)webView column:(MirvoltWindowColumn*)column;
 /// A top-level document was committed at `address`; only the host page has the dashboard frame.
 - (void)topLevelCommitted:(const std::string&)address;
 /// The dashboard frame's document: its response, and its end (finished or failed).
@@ -88,11 +98,15 @@ core::Result<void> installBridge(WKUserContentController* controller,
 - (void)droppedRequest:(const mirvolt::core::DroppedRequest&)request;
 @end
 
+@class MirvoltSiteBar;
+
 /// The web view's navigation, download, dialog, file-choosing and permission answers, each
 /// taken from the core's decisions (shell/web_policy.hpp).
 @interface MirvoltWebPolicies : NSObject <WKNavigationDelegate, WKUIDelegate>
 /// Where frame failures and dropped requests go (not retained: the window keeps both).
 @property(nonatomic, assign) MirvoltWindowNotices* notices;
+/// What is told of each top-level commit besides the notices (not retained: the window keeps it).
+@property(nonatomic, assign) MirvoltSiteBar* siteBar;
 @end
 
 /// The main window's web view. It takes every drag before web content sees it and turns it
@@ -109,6 +123,13 @@ core::Result<void> installBridge(WKUserContentController* controller,
 /// document still runs, so every answer that depends on the document on top reads this.
 - (const std::string&)committedAddress;
 - (void)setCommittedAddress:(const std::string&)address;
+@end
+
+/// The bar that names the shown site while a document other than the host page is on top, with
+/// "Back to the Dashboard" (core::siteBarFor). One per web view, in its window's column.
+@interface MirvoltSiteBar : NSView
+- (instancetype)initWithWebView:(MirvoltWebView*)webView column:(MirvoltWindowColumn*)column;
+- (void)topLevelCommitted:(const std::string&)address;
 @end
 
 @interface MirvoltWebView (HostPageBackground)

@@ -79,6 +79,7 @@ core::FrameLoadReport reportOfError(NSError* error) {
 }
 
 @synthesize notices = _notices;
+@synthesize siteBar = _siteBar;
 
 // Whether the user's last link asked for this address; asked once, answered once.
 - (BOOL)userAskedFor:(NSURL*)url {
@@ -132,6 +133,7 @@ core::FrameLoadReport reportOfError(NSError* error) {
   if ([webView isKindOfClass:[MirvoltWebView class]])
     [static_cast<MirvoltWebView*>(webView) setCommittedAddress:address];
   [_notices topLevelCommitted:address];
+  [_siteBar topLevelCommitted:address];
 }
 
 // The host page's load ends only once its frames have: the dashboard frame's document has

@@ -1,10 +1,11 @@
-// The window's one notice on macOS: a small banner (a text field and one button) over the top
-// of the web view, outside the page. core::NoticeController decides what it shows, when the
-// host page is loaded again and what goes to standard error; this object feeds it what the web
-// view's delegates report and carries its answers out, each timer an NSTimer.
-// macOS reports the network's return through the Network framework only (nw_path_monitor);
-// this backend does not watch it yet, so a planned try waits for its timer or the user's
-// click. The controller's trace lines are for the GTK debug log and are dropped here.
+// The window's one notice on macOS: a small banner (a text field and one button) in a strip of
+// the window's column above the web view, outside the page and covering none of it. Its button
+// takes input as core::NoticeButtonGuard says, on the clock of AppKit's event timestamps.
+// core::NoticeController decides what it shows, when the host page is loaded again and what goes to
+// standard error; this object feeds it what the web view's delegates report and carries its answers
+// out, each timer an NSTimer. macOS reports the network's return through the Network framework only
+// (nw_path_monitor); this backend does not watch it yet, so a planned try waits for its timer or
+// the user's click. The controller's trace lines are for the GTK debug log and are dropped here.
 #import "platform/cocoa/objc_parts.h"
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <variant>
 
 #include "core/dashboard_origin.hpp"
+#include "core/notices/notice_button.hpp"
 #include "core/notices/notice_controller.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/top_document.hpp"
@@ -32,28 +34,63 @@ using namespace mirvolt;
 }
 @end
 
+namespace {
+
+// AppKit's event timestamps count seconds since the system started, as systemUptime does.
+core::EventTime eventTime(NSTimeInterval seconds) {
+  return static_cast<core::EventTime>(static_cast<unsigned long long>(seconds * 1000.0));
+}
+
+core::EventTime eventClockNow() {
+  return eventTime(static_cast<NSTimeInterval>([[NSProcessInfo processInfo] systemUptime]));
+}
+
+}  // namespace
+
+// The notice's button: a press it does not take never starts the button's own tracking, so no
+// action follows from it. A press it takes is tracked by NSButton, which sends the action on the
+// release, before mouseDown: returns.
+@interface MirvoltNoticeButton : NSButton
+@property(nonatomic, assign) core::NoticeButtonGuard* guard;
+/// Whether the action being sent ends a press of the pointer (not the keyboard's).
+@property(nonatomic, readonly) BOOL trackingPress;
+@end
+
+@implementation MirvoltNoticeButton
+@synthesize guard = _guard;
+@synthesize trackingPress = _trackingPress;
+
+- (void)mouseDown:(NSEvent*)event {
+  const auto input =
+      [event clickCount] > 1 ? core::ButtonInput::RepeatedPress : core::ButtonInput::Press;
+  if (_guard && !_guard->takes(input, eventTime([event timestamp]))) return;
+  _trackingPress = YES;
+  [super mouseDown:event];
+  _trackingPress = NO;
+}
+@end
+
 @implementation MirvoltWindowNotices {
-  WKWebView* _webView;  // not retained: the window keeps it
+  WKWebView* _webView;           // not retained: the window keeps it
+  MirvoltWindowColumn* _column;  // not retained: it holds the banner
   NSView* _banner;
   NSTextField* _label;
-  NSButton* _button;
+  MirvoltNoticeButton* _button;
+  core::NoticeButtonGuard _guard;
   std::unique_ptr<core::NoticeController> _controller;
   std::map<core::TimerId, NSTimer*> _timers;  // the controller's running timers
 }
 
-- (instancetype)initWithWebView:(WKWebView*)webView {
+- (instancetype)initWithWebView:(WKWebView*)webView column:(MirvoltWindowColumn*)column {
   self = [super init];
   if (!self) return nil;
   _webView = webView;
+  _column = column;
   _controller = std::make_unique<core::NoticeController>(std::string(core::kDashboardOrigin),
                                                          std::string(core::kAppOrigin));
-  const NSRect bounds = [webView bounds];
-  // At the top of the web view, whichever way its coordinates run.
-  const BOOL flipped = [webView isFlipped];
-  _banner = [[MirvoltNoticeBannerView alloc]
-      initWithFrame:NSMakeRect(0, flipped ? 0 : NSHeight(bounds) - 44, NSWidth(bounds), 44)];
-  [_banner
-      setAutoresizingMask:NSViewWidthSizable | (flipped ? NSViewMaxYMargin : NSViewMinYMargin)];
+  const NSRect bounds = [column bounds];
+  _banner = [[MirvoltNoticeBannerView alloc] initWithFrame:NSMakeRect(0, 0, NSWidth(bounds), 44)];
+  [_banner setAutoresizingMask:NSViewWidthSizable];
   _label = [[NSTextField alloc] initWithFrame:NSMakeRect(12, 12, NSWidth(bounds) - 160, 20)];
   [_label setEditable:NO];
   [_label setSelectable:NO];
@@ -61,20 +98,23 @@ using namespace mirvolt;
   [_label setDrawsBackground:NO];
   [_label setTextColor:[NSColor whiteColor]];
   [_label setAutoresizingMask:NSViewWidthSizable];
-  _button = [[NSButton alloc] initWithFrame:NSMakeRect(NSWidth(bounds) - 140, 8, 128, 28)];
+  _button =
+      [[MirvoltNoticeButton alloc] initWithFrame:NSMakeRect(NSWidth(bounds) - 140, 8, 128, 28)];
+  [_button setGuard:&_guard];
   [_button setTarget:self];
   [_button setAction:@selector(buttonClicked:)];
   [_button setAutoresizingMask:NSViewMinXMargin];
   [_banner addSubview:_label];
   [_banner addSubview:_button];
   [_banner setHidden:YES];
-  [webView addSubview:_banner];
+  [column addBar:_banner];
   return self;
 }
 
 - (void)dealloc {
   for (const auto& entry : _timers) [entry.second invalidate];
   [_label release];
+  [_button setGuard:nullptr];
   [_button release];
   [_banner removeFromSuperview];
   [_banner release];
@@ -89,16 +129,24 @@ using namespace mirvolt;
   const std::string_view label = core::noticeActionLabel(notice.action);
   [_button setTitle:cocoa::toNSString(label)];
   [_button setHidden:label.empty()];
+  _guard.onShown(notice, eventClockNow());
   [_banner setHidden:NO];
+  [_column tile];
 }
 
 - (void)hide {
+  _guard.onHidden();
   [_banner setHidden:YES];
+  [_column tile];
 }
 
+// The action follows a press the button took (its release) or the keyboard.
 - (void)buttonClicked:(id)sender {
   (void)sender;
-  [self run:_controller->onNoticeAction()];
+  const bool takes =
+      _guard.takes([_button trackingPress] ? core::ButtonInput::Release : core::ButtonInput::Key,
+                   eventClockNow());
+  if (takes) [self run:_controller->onNoticeAction()];
 }
 
 // --- carrying out the controller's answers ---------------------------------------------------

@@ -15,7 +15,10 @@
 // otherwise offer the key to the web view a second time and start the round again.
 //
 // The web view's own shortcuts (history, reload, home) are no accelerators: the view script
-// asks the core about them where the key went (view_commands.cpp).
+// asks the core about them where the key went (view_commands.cpp). Only while a document other
+// than the host page is on top, the way home and reload are Mirvolt's before the page's (the
+// core's shellFirstViewShortcut): the router carries them out before the web view sees the key,
+// so a page that cancels every key cannot keep the window.
 #include "platform/gtk/key_router.hpp"
 
 #include <memory>
@@ -23,12 +26,14 @@
 #include <vector>
 
 #include "platform/gtk/gobject_ptr.hpp"
+#include "platform/gtk/view_commands.hpp"
 #include "platform/gtk/view_state.hpp"
 
 namespace mirvolt::gtk {
 
 // The shortcuts the menu sees before the page; kept in the web view's state (view_state.hpp).
 struct KeyRoute {
+  WebKitWebView* view;  // the window's web view, which owns this route
   std::vector<GtkShortcut> menuFirst;
 };
 
@@ -58,11 +63,38 @@ bool isMenuBarKey(GtkWidget* widget, const GdkEventKey* event) {
   return key != 0 && event->keyval == key && (event->state & mask) == (mods & mask);
 }
 
+// The key as a page would see it: the DOM key value of the keys the view shortcuts name (a
+// character, or GDK's name, which is the DOM's for Home and the function keys; the keypad's Home
+// is Home) and the four modifiers.
+std::optional<core::view::ViewCommand> shellFirstCommand(const KeyRoute& route,
+                                                         const GdkEventKey* event) {
+  const guint32 c = gdk_keyval_to_unicode(event->keyval);
+  std::string key;
+  if (c > 0x20 && c != 0x7f) {
+    char utf8[8] = {};
+    g_unichar_to_utf8(c, utf8);
+    key = utf8;
+  } else if (const char* name = gdk_keyval_name(event->keyval)) {
+    key = name;
+    if (key.starts_with("KP_")) key.erase(0, 3);
+  }
+  const core::view::PageKey pageKey{.key = key,
+                                    .control = (event->state & GDK_CONTROL_MASK) != 0,
+                                    .alt = (event->state & GDK_MOD1_MASK) != 0,
+                                    .shift = (event->state & GDK_SHIFT_MASK) != 0,
+                                    .meta = (event->state & (GDK_SUPER_MASK | GDK_META_MASK)) != 0};
+  return core::view::shellFirstViewShortcut(pageKey, viewState(route.view).onTop.document);
+}
+
 // The routing described at the top of this file.
 gboolean onKeyPress(GtkWidget* widget, GdkEventKey* event, gpointer data) {
   const auto* route = static_cast<KeyRoute*>(data);
   GtkWindow* window = GTK_WINDOW(widget);
   if (isMenuFirst(*route, event) && gtk_window_activate_key(window, event)) return TRUE;
+  if (const auto command = shellFirstCommand(*route, event)) {
+    performViewCommand(route->view, *command);
+    return TRUE;
+  }
   // The menu bar's own handler on this window opens it; GTK's default handling follows if not.
   if (isMenuBarKey(widget, event)) return FALSE;
   if (gtk_window_propagate_key_event(window, event)) return TRUE;
@@ -85,6 +117,7 @@ std::optional<GtkShortcut> gtkShortcut(const core::menu::DesktopAccelerator& acc
 
 core::Result<void> installKeyRouter(GtkWindow* window, WebKitWebView* view) {
   auto route = std::make_unique<KeyRoute>();
+  route->view = view;
   for (const core::menu::DesktopAccelerator& a : core::menu::menuFirstAccelerators()) {
     const auto shortcut = gtkShortcut(a);
     if (!shortcut) return core::Error{"no key named \"" + a.key + "\" for a menu shortcut"};

@@ -15,6 +15,7 @@
 #include "platform/gtk/icon.hpp"
 #include "platform/gtk/key_router.hpp"
 #include "platform/gtk/menu_bar.hpp"
+#include "platform/gtk/site_bar.hpp"
 #include "platform/gtk/view_state.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "platform/gtk/window_notices.hpp"
@@ -73,11 +74,13 @@ core::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webCont
   GObjectPtr<WebKitWebView> owned = std::move(made).value();
   WebKitWebView* view = owned.get();
   core::trace::mark("web-view");
-  // The window's notices lie over the web view, outside the page. They watch the dashboard
-  // frame's document from the first load on, which may start before the window is made.
-  GtkWidget* overlay = gtk_overlay_new();
-  gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
-  installWindowNotices(GTK_OVERLAY(overlay), view);
+  // The window's own bars, outside the page, each in a strip of its own above the web view: the
+  // site bar (off the host page) and the notice. The notices watch the dashboard frame's
+  // document from the first load on, which may start before the window is made.
+  GtkWidget* column = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(column), installSiteBar(view), FALSE, FALSE, 0);
+  installWindowNotices(GTK_BOX(column), view);
+  gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
   traceFirstLoad(view);
   startHostPageLoad(view, context);
   return owned;
@@ -111,7 +114,7 @@ core::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKit
   gtk_widget_set_hexpand(viewWidget, TRUE);
   gtk_widget_set_vexpand(viewWidget, TRUE);
 
-  // Until the web view is in the window, a failure takes it off the overlay and lets it go.
+  // Until the web view is in the window, a failure takes it off its column and lets it go.
   UnplacedWidget unplacedView(viewWidget);
   auto menu = buildMenuBar(app, gwindow, view.get(), context);
   if (!menu) return core::Error{"building the application menu failed: " + menu.error()};
@@ -119,12 +122,12 @@ core::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKit
     return core::Error{"building the application menu failed: " + routed.error()};
   core::trace::mark("menu-built");
 
-  // createHostView put the web view into the overlay that carries the window's notices, which
+  // createHostView put the web view into the column that carries the window's bars, which
   // holds it from here on.
-  GtkWidget* overlay = gtk_widget_get_parent(viewWidget);
+  GtkWidget* column = gtk_widget_get_parent(viewWidget);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(box), menu.value(), FALSE, FALSE, 0);
-  gtk_box_pack_start(GTK_BOX(box), overlay, TRUE, TRUE, 0);
+  gtk_box_pack_start(GTK_BOX(box), column, TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window.get()), box);
   unplacedView.release();
 

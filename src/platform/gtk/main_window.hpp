@@ -18,11 +18,11 @@ struct MainWindow {
   WebKitWebView* webView;
 };
 
-/// Creates the record's web view, with the bridge, the page-facing policies and the window's
-/// notices (in an overlay that is the view's parent), and starts loading the record's page from
-/// the app-local origin (once the third-party cookie rules are in and the desktop's first
-/// colour-scheme answer is in, or a short bound has passed). It needs no window, so the web
-/// process can start while the rest of the application is made.
+/// Creates the record's web view, with the bridge, the page-facing policies and the window's own
+/// bars (the site bar and the notice, in a vertical box that is the view's parent), and starts
+/// loading the record's page from the app-local origin (once the third-party cookie rules are in
+/// and the desktop's first colour-scheme answer is in, or a short bound has passed). It needs no
+/// window, so the web process can start while the rest of the application is made.
 core::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
                                                        const core::WindowConfig& record,
                                                        const core::AppContext& context);

@@ -1,5 +1,6 @@
-// The window's one notice over its web view: a line of text and at most one button, in a
-// GtkOverlay above the web view, so the host page's document stays as it is.
+// The window's one notice above its web view: a line of text and at most one button, in a strip
+// of its own between the window's bars and the web view, so it covers nothing of the page (the
+// page's viewport is shorter while it is shown) and the host page's document stays as it is.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -7,34 +8,37 @@
 #include <functional>
 
 #include "core/notices/notice.hpp"
+#include "core/notices/notice_button.hpp"
 
 namespace mirvolt::gtk {
 
 class NoticeBar {
  public:
-  /// Adds the (hidden) notice to the overlay; the overlay owns the widgets.
-  explicit NoticeBar(GtkOverlay* overlay);
+  /// Packs the (hidden) notice into `column`, the vertical box that holds the web view, at its
+  /// current end; the column owns the widgets.
+  explicit NoticeBar(GtkBox* column);
   ~NoticeBar();
   NoticeBar(const NoticeBar&) = delete;
   NoticeBar& operator=(const NoticeBar&) = delete;
 
-  /// Shows the notice in place of any other; `onAction` runs when its button is clicked. It
-  /// stays until hidden or replaced (the notice controller times hideAfter).
+  /// Shows the notice in place of any other; `onAction` runs when its button is clicked, as
+  /// core::NoticeButtonGuard lets it. It stays until hidden or replaced (the notice controller
+  /// times hideAfter).
   void show(const core::Notice& notice, std::function<void()> onAction);
   void hide();
   [[nodiscard]] bool shown() const { return shown_; }
 
  private:
   static void onClicked(GtkButton*, gpointer self);
+  static gboolean onButtonEvent(GtkWidget*, GdkEvent* event, gpointer self);
   static gboolean onDraw(GtkWidget*, cairo_t*, gpointer self);
-  static gboolean onChildPosition(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
-                                  gpointer self);
 
-  GtkOverlay* overlay_;  // cleared by GObject when the overlay goes first
   GtkWidget* box_;
   GtkWidget* label_;
   GtkWidget* button_;
   std::function<void()> onAction_;
+  core::NoticeButtonGuard guard_;
+  bool releaseTaken_ = false;  // the guard took the release that ends the current click
   bool shown_ = false;
   bool traced_ = false;  // the shown notice has been traced once it was on screen
 };

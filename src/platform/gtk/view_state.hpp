@@ -31,18 +31,21 @@ struct DragState {
 /// The parts of a view's state that the file using them defines: the activating click's guard
 /// (first_click.cpp), the menu's targets (menu_bar.cpp), the key route (key_router.cpp), the
 /// watch on the dashboard frame's document (frame_watch.cpp) and the window's notices
-/// (window_notices.cpp). Each of those files defines its overload of the one deleter.
+/// (window_notices.cpp) and the site bar (site_bar.cpp). Each of those files defines its overload
+/// of the one deleter.
 struct FirstClickState;
 struct MenuState;
 struct KeyRoute;
 struct FrameWatch;
 class WindowNotices;
+struct SiteBar;
 struct PartDeleter {
   void operator()(FirstClickState* part) const;
   void operator()(MenuState* part) const;
   void operator()(KeyRoute* part) const;
   void operator()(FrameWatch* part) const;
   void operator()(WindowNotices* part) const;
+  void operator()(SiteBar* part) const;
 };
 /// A part of a view's state, owned by it.
 template <typename Part>
@@ -74,6 +77,8 @@ struct ViewState {
   OwnedPart<FrameWatch> frameWatch;
   /// Only the main window's view has notices (the readiness check's has none).
   OwnedPart<WindowNotices> notices;
+  /// The bar that names the site off the host page; only a window's view has one.
+  OwnedPart<SiteBar> siteBar;
 
   std::vector<CommitListener> commitListeners;
   std::vector<FinishListener> finishListeners;

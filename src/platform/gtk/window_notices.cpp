@@ -44,9 +44,9 @@ struct WindowNotices::PendingEffects {
   core::NoticeEffects effects;
 };
 
-WindowNotices::WindowNotices(GtkOverlay* overlay, WebKitWebView* view)
+WindowNotices::WindowNotices(GtkBox* column, WebKitWebView* view)
     : view_(view),
-      bar_(overlay),
+      bar_(column),
       controller_(std::string(core::kDashboardOrigin), std::string(core::kAppOrigin)),
       monitor_(g_network_monitor_get_default()) {
   onNetworkAvailable(g_network_monitor_get_network_available(monitor_));
@@ -152,8 +152,8 @@ void WindowNotices::onDroppedRequest(const core::DroppedRequest& request) {
   run(controller_.onDroppedRequest(request));
 }
 
-void installWindowNotices(GtkOverlay* overlay, WebKitWebView* view) {
-  auto* n = new WindowNotices(overlay, view);
+void installWindowNotices(GtkBox* column, WebKitWebView* view) {
+  auto* n = new WindowNotices(column, view);
   viewState(view).notices.reset(n);
   watchFrameDocument(view, std::string(core::kDashboardOrigin) + "/",
                      {[n](const core::FrameResponse& response) { n->onFrameResponse(response); },

@@ -18,7 +18,7 @@ namespace mirvolt::gtk {
 /// controller's timers. Each method feeds one engine event and runs the answer.
 class WindowNotices {
  public:
-  WindowNotices(GtkOverlay* overlay, WebKitWebView* view);
+  WindowNotices(GtkBox* column, WebKitWebView* view);
   ~WindowNotices();
   WindowNotices(const WindowNotices&) = delete;
   WindowNotices& operator=(const WindowNotices&) = delete;
@@ -54,7 +54,7 @@ class WindowNotices {
 
 /// Puts the notice over the web view (the overlay's child), starts watching the dashboard
 /// frame's document, the view's load events and the network; call once, before the first load.
-void installWindowNotices(GtkOverlay* overlay, WebKitWebView* view);
+void installWindowNotices(GtkBox* column, WebKitWebView* view);
 
 /// The view's notices; nothing for a view without them (the readiness check's).
 [[nodiscard]] WindowNotices* windowNoticesOf(WebKitWebView* view);

@@ -125,6 +125,39 @@ TEST(ViewShortcuts, MacKeyEquivalents) {
   for (const Case& c : cases) EXPECT_EQ(view::macViewShortcut(c.key, c.mods), c.command) << c.key;
 }
 
+// Off the host page no page may hold back the way home or F5's reload of what it shows; on it,
+// every view key is the dashboard's first.
+TEST(ViewShortcuts, ShellFirstOnlyOffTheHostPage) {
+  constexpr auto kHost = TopDocument::HostPage;
+  constexpr auto kOther = TopDocument::Other;
+  struct Case {
+    view::PageKey key;
+    TopDocument top;
+    std::optional<ViewCommand> command;
+  };
+  const std::vector<Case> cases = {
+      {{"Home", false, true, false}, kOther, ViewCommand::Home},
+      {{"F5", false, false, false}, kOther, ViewCommand::Reload},
+      // Ctrl+R stays the page's everywhere (a web terminal's reverse search).
+      {{"r", true, false, false}, kOther, std::nullopt},
+      {{"Home", false, true, false}, kHost, std::nullopt},
+      {{"F5", false, false, false}, kHost, std::nullopt},
+      {{"r", true, false, false}, kHost, std::nullopt},
+      // History stays the page's, on any page.
+      {{"ArrowLeft", false, true, false}, kOther, std::nullopt},
+      {{"ArrowRight", false, true, false}, kOther, std::nullopt},
+      // Keys of no view shortcut, and near misses of one, are the page's.
+      {{"Home", false, false, false}, kOther, std::nullopt},
+      {{"Home", true, true, false}, kOther, std::nullopt},
+      {{"Home", false, true, false, true}, kOther, std::nullopt},
+      {{"F5", true, false, false}, kOther, std::nullopt},
+      {{"w", true, false, false}, kOther, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(view::shellFirstViewShortcut(c.key, c.top), c.command)
+        << c.key.key << (c.top == kHost ? " on the host page" : " elsewhere");
+}
+
 TEST(ViewShortcuts, ReloadTargetAndTheWayBack) {
   struct Case {
     std::string uri;
