@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/assets/app_request.hpp"
+#include "core/console/error_drain.hpp"
 #include "core/program/backend.hpp"
 #include "core/program/setup.hpp"
 #include "core/program/startup_trace.hpp"
@@ -203,6 +204,7 @@ RunError run(AppContext context) {
   // destructors or exit handlers while the engine's threads may still be about.
   flushConsoleLines();
   std::fflush(nullptr);
+  flushStandardError();
   std::_Exit(status);
 }
 
