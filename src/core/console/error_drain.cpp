@@ -135,6 +135,8 @@ bool privatePipe(int fds[2]) {
 
 bool drainStandardError() {
   if (drain) return true;
+  // With no standard error there is nothing to keep apart (and a pipe would take descriptor 2).
+  if (fcntl(STDERR_FILENO, F_GETFD) < 0) return false;
   int lines[2], wake[2];
   if (!privatePipe(lines)) return false;
   if (!privatePipe(wake)) {

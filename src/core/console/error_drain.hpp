@@ -12,7 +12,8 @@ namespace mirvolt::core {
 /// one inherits the pipe. Lines the drain drops because the real standard error is not being
 /// read are reported, once it takes lines again, as
 /// "mirvolt: N lines of standard error were dropped while it was not being read".
-/// Returns false, and leaves standard error as it was, when a pipe or thread cannot be had.
+/// Returns false, and leaves standard error as it was, when it is closed or a pipe or thread
+/// cannot be had.
 bool drainStandardError();
 
 /// Lets what was written to standard error so far, and every count that waits, reach the real
