@@ -74,13 +74,16 @@ class Drain {
   }
 
  private:
-  // Everything the pipe holds now; it is non-blocking, so this ends when it is empty.
+  // What the pipe holds now, up to 1 MiB: it is non-blocking, so this ends when it is empty,
+  // and under a flood that never lets it empty the loop still gets back to the real standard
+  // error.
   void readAll() {
     char buffer[64 * 1024];
-    for (;;) {
+    for (int reads = 0; reads < 16;) {
       const ssize_t n = ::read(pipe_, buffer, sizeof buffer);
       if (n > 0) {
         show(filter_.feed({buffer, static_cast<std::size_t>(n)}, now()));
+        ++reads;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
