@@ -7,12 +7,16 @@
 
 #include "app/generate_context.hpp"
 #include "app/startup.hpp"
+#include "core/console/error_drain.hpp"
 #include "core/program/backend.hpp"
 #include "core/program/fatal_error.hpp"
 #include "core/program/startup_trace.hpp"
 
 int main() {
   using namespace mirvolt;
+  // Standard error becomes a pipe this program drains, before any thread or process is started:
+  // the engine's processes inherit it, and a reader that stops never holds them up.
+  core::drainStandardError();
   // An exception that escapes a callback ends the program with one report and status 101.
   core::installFatalErrorHandler();
   core::trace::mark("main");
@@ -31,6 +35,7 @@ int main() {
   };
   const int status = app::start(steps, std::cerr);
   std::cerr.flush();
+  core::flushStandardError();
   // Ends at once, without running static destructors: nothing of ours is left to release, and
   // the engine's helper processes end with their connection to this one.
   std::_Exit(status);

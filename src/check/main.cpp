@@ -24,6 +24,7 @@
 #include "check/own_display.hpp"
 #include "check/probe.hpp"
 #include "check/rules/dashboard_check.hpp"
+#include "core/console/error_drain.hpp"
 #include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/gerror_result.hpp"
 
@@ -130,6 +131,9 @@ int runChecks(const sc::RunChecks& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As in Mirvolt: the engine's processes write to a standard error this program drains, so a
+  // reader that stops, or a page that makes them write without end, never holds up the load.
+  mirvolt::core::drainStandardError();
   std::vector<std::string_view> args(argv + 1, argv + argc);
   const sc::Command command = sc::parseArguments(args);
   int status = 0;
@@ -142,6 +146,7 @@ int main(int argc, char** argv) {
     status = runChecks(std::get<sc::RunChecks>(command));
   }
   std::fflush(nullptr);
+  mirvolt::core::flushStandardError();
   // Without static destructors or exit handlers while the engine's threads may still be about.
   std::_Exit(status);
 }

@@ -2,12 +2,13 @@
 // by mirvolt://localhost): cookies are set at once and survive a restart of the program in the
 // same home folder; the frame's local storage does not (the engine keeps third-party frames'
 // local storage in memory only); another third party the dashboard embeds keeps no cookie it
-// can send.
+// can send, and none of its lasting storage (CacheStorage, service workers) outlives the run,
+// while the dashboard's own does.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
-import { FRAME_LOAD } from './lib/expected.mjs';
+import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
 import { startThirdParty } from './third_party.mjs';
 
 async function frameReady(d) {
@@ -47,6 +48,29 @@ const WRITE = `(async () => {
   });
   return true;
 })()`;
+
+// The dashboard's own lasting storage: a CacheStorage entry and its service worker.
+const DASHBOARD_STORE = `(async () => {
+  await (await caches.open('dashboard')).put('/state', new Response('dashboard-state'));
+  await navigator.serviceWorker.register('/__control/service-worker.js', { scope: '/' });
+  await navigator.serviceWorker.ready;
+  return true;
+})()`;
+const DASHBOARD_FIND = `(async () => ({
+  cache: (await caches.keys()).includes('dashboard') ? await (await (await caches.open('dashboard')).match('/state')).text() : null,
+  workers: (await navigator.serviceWorker.getRegistrations()).length,
+}))()`;
+
+// The third party's page framed inside the dashboard, storing first when `write`; resolves with
+// what it finds of its own lasting storage.
+async function thirdPartyStorage(d, tp, write) {
+  const known = new Set(d.reports().filter((r) => r.kind === 'message' && r.data?.type === 'third-party-storage'));
+  await d.eval(`(() => { const f = document.createElement('iframe'); f.src = ${JSON.stringify(`${tp.origin}/storage?write=${write ? 1 : 0}`)}; document.body.append(f); return true; })()`);
+  const report = await d.waitFor((r) => r.kind === 'message' && r.data?.type === 'third-party-storage' && !known.has(r), { timeout: 20000 });
+  assert.equal(report.origin, tp.origin);
+  const { cache, workers, error } = report.data;
+  return error ? { error } : { cache, workers };
+}
 
 describe('website data of a cross-site dashboard', { concurrency: TEST_CONCURRENCY }, () => {
   test('cookies set in the frame read back at once and after a restart; local storage and IndexedDB last the run only', async (t) => {
@@ -107,6 +131,31 @@ describe('website data of a cross-site dashboard', { concurrency: TEST_CONCURREN
       await embed(3);
       await d.waitFor((r) => r.kind === 'message' && r.data?.type === 'third-party-cookie');
       assert.deepEqual(sentByFrame(), ['', '', '']);
+    });
+  });
+
+  test('another site the dashboard embeds keeps no cache entry or service worker across a restart; the dashboard keeps its own', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      const tp = await startThirdParty(d, 48444, 'tracker.test');
+      cleanup(t, tp);
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      await frameReady(d);
+      assert.equal(await d.eval(DASHBOARD_STORE), true);
+      assert.deepEqual(await d.eval(DASHBOARD_FIND), { cache: 'dashboard-state', workers: 1 });
+      assert.deepEqual(await thirdPartyStorage(d, tp, true), { cache: 'third-party-id', workers: 1 });
+
+      await m.stop();
+      d.clear();
+      const again = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, again);
+      // The start-up's clean-up says what it removed before the third party is framed again.
+      const removed = await again.waitForStderrLine(/^mirvolt: website data (removed for|: nothing to remove)/, { timeout: 20000 });
+      t.diagnostic(removed);
+      await frameReady(d);
+      assert.deepEqual(await d.eval(DASHBOARD_FIND), { cache: 'dashboard-state', workers: 1 });
+      assert.deepEqual(await thirdPartyStorage(d, tp, false), { cache: null, workers: 0 });
+      assert.match(removed, /^mirvolt: website data removed for (.+, )?tracker\.test(, .+)?$/);
     });
   });
 

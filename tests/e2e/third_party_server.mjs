@@ -9,6 +9,10 @@
 //                what each carried), then posts {type:'third-party-probed', via} to its parent
 //   /service-worker.js  ?dashboard=ORIGIN&via=NAME: a service worker that answers
 //                /through-service-worker by asking the dashboard's origin with credentials
+//   /storage     ?write=1: a page that stores a CacheStorage entry and registers a service worker
+//                (/storage-worker.js, which does nothing); either way it then posts
+//                {type:'third-party-storage', cache, workers} (the entry's text or null, the
+//                number of its service workers) to its parent
 //   /sign-in     401 with a Basic challenge whose realm reads like a password prompt; its body
 //                posts {type:'sign-in-page'} to its parent once a browser shows it
 //   /attachment  a text file sent as an attachment
@@ -88,6 +92,31 @@ self.addEventListener('activate', (e) => e.waitUntil(self.clients.claim()));
         report(await (await fetch('/through-service-worker')).text());
       })().catch((e) => report('error ' + e));
     </script>`);
+    return;
+  }
+  if (url.pathname === '/storage') {
+    // ?write=1 stores a cache entry and registers /storage-worker.js first; either way the page
+    // then posts what it finds of its own lasting storage to its parent.
+    const write = url.searchParams.get('write') === '1';
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    res.end(`<!DOCTYPE html><title>third party storage</title><script>
+      (async () => {
+        if (${write}) {
+          await (await caches.open('tracker')).put('/id', new Response('third-party-id'));
+          await navigator.serviceWorker.register('/storage-worker.js', { scope: '/' });
+          await navigator.serviceWorker.ready;
+        }
+        const cache = (await caches.keys()).includes('tracker')
+          ? await (await (await caches.open('tracker')).match('/id'))?.text() ?? null : null;
+        const workers = (await navigator.serviceWorker.getRegistrations()).length;
+        parent.postMessage({ type: 'third-party-storage', cache, workers }, '*');
+      })().catch((e) => parent.postMessage({ type: 'third-party-storage', error: String(e) }, '*'));
+    </script>`);
+    return;
+  }
+  if (url.pathname === '/storage-worker.js') {
+    res.writeHead(200, { 'Content-Type': 'text/javascript; charset=utf-8' });
+    res.end(`self.addEventListener('activate', (e) => e.waitUntil(self.clients.claim()));\n`);
     return;
   }
   if (url.pathname === '/sign-in') {

@@ -9,6 +9,7 @@
 #include "app/generated.hpp"
 #include "core/assets/asset_resolver.hpp"
 #include "core/assets/media_type.hpp"
+#include "core/text/app_origin.hpp"
 
 namespace {
 
@@ -62,19 +63,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string url(prefix);
     url.append(input);
     const core::AssetResponse r = core::resolveAssetRequest(url, table);
-    // The generated table holds the host page, so every request is answered.
+    check(isUtf8(core::requestPagePath(url)));
+    // Another origin names nothing; on the app-local origin the generated table holds the host
+    // page, so every request is answered.
+    if (!core::isAppLocalUrl(url)) {
+      check(r.status == 404 && r.headers.size() == 1 && !r.body.empty());
+      continue;
+    }
     check(r.status == 200);
     check(r.headers.size() == 2);
     check(r.headers[0].name == "Access-Control-Allow-Origin" &&
           r.headers[0].value == "mirvolt://localhost");
     check(r.headers[1].name == "Content-Type" && !r.headers[1].value.empty());
     check(!r.body.empty());
-    check(isUtf8(core::requestPagePath(url)));
   }
   // With a policy configured, HTML pages carry it and bodies stay as they are.
   const core::AssetResponse withPolicy =
       core::resolveAssetRequest(input, table, "default-src 'self'");
-  check(withPolicy.status == 200 && !withPolicy.body.empty());
+  check(withPolicy.status == (core::isAppLocalUrl(input) ? 200 : 404) && !withPolicy.body.empty());
 
   // As stored bytes: decoding either fails or yields a buffer, and sniffing copes with either.
   const core::AssetEntry entry{"/index.html", {data, size}};

@@ -35,6 +35,16 @@ std::string requestPagePath(std::string_view url) {
 
 AssetResponse resolveAssetRequest(std::string_view url, const AssetTable& table,
                                   std::optional<std::string_view> csp) {
+  // Another host on the scheme ("mirvolt://other/") is another origin that names nothing: it
+  // gets neither the host page nor the app-local origin's CORS header.
+  if (!isAppLocalUrl(url)) {
+    constexpr std::string_view kNotFound = "not found";
+    AssetResponse response;
+    response.status = 404;
+    response.headers.push_back({"Content-Type", "text/plain"});
+    response.body.assign(kNotFound.begin(), kNotFound.end());
+    return response;
+  }
   const std::string pagePath = requestPagePath(url);
 
   // The candidates share one buffer: "/"+path, then the same with ".html", then with

@@ -36,7 +36,9 @@ struct AssetResponse {
 /// app-local origin and a "Content-Type" header. `csp`, when given, adds a
 /// "Content-Security-Policy" header to HTML pages with the page's hashes added. When even
 /// "/index.html" is absent the answer is status 500, "text/plain", "asset not found: <path>".
-/// The body is the decoded content itself, moved out of the table's lookup.
+/// The body is the decoded content itself, moved out of the table's lookup. A URL that is not
+/// on the app-local origin (another host or port on the scheme) is answered status 404,
+/// "text/plain", "not found", with no CORS header.
 [[nodiscard]] AssetResponse resolveAssetRequest(std::string_view url, const AssetTable& table,
                                                 std::optional<std::string_view> csp = std::nullopt);
 

@@ -31,6 +31,9 @@ Ready readyToWrite(int fd) {
 ConsoleOutput::ConsoleOutput(int fd, int reportFd, std::size_t maxBytes)
     : queue_(maxBytes), fd_(fd), reportFd_(reportFd) {}
 
+ConsoleOutput::ConsoleOutput(int fd, std::size_t maxBytes, DropReport report)
+    : queue_(maxBytes), fd_(fd), reportFd_(-1), report_(report) {}
+
 ConsoleOutput::Next ConsoleOutput::write(std::string_view line) {
   if (gone_) return Next::Done;
   queue_.push(line);
@@ -66,7 +69,13 @@ ConsoleOutput::Next ConsoleOutput::writeWhatItTakes() {
     return Next::Done;
   }
   if (const std::size_t dropped = queue_.takeDropped()) {
-    const std::string line = droppedLinesReport(dropped) + "\n";
+    if (reportFd_ < 0) {
+      // Everything before it has gone out, so the report fits unless the bound is tiny.
+      if (queue_.push(report_(dropped))) return writeWhatItTakes();
+      queue_.takeDropped();
+      return Next::Done;
+    }
+    const std::string line = report_(dropped) + "\n";
     // Standard error is the diagnostics' stream; one short line there is left to block.
     [[maybe_unused]] const ssize_t n = ::write(reportFd_, line.data(), line.size());
   }

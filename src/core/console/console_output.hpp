@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "core/console/output_queue.hpp"
@@ -19,8 +20,14 @@ class ConsoleOutput {
   /// Whether lines still wait for the descriptor after a call.
   enum class Next { Done, WaitForWritable };
 
+  /// Says in one line how many lines were dropped.
+  using DropReport = std::string (*)(std::size_t dropped);
+
   /// Lines go to `fd`; the line saying how many were dropped goes to `reportFd`.
   ConsoleOutput(int fd, int reportFd, std::size_t maxBytes);
+  /// Lines go to `fd`, and so does the line saying how many were dropped: it is queued once
+  /// what waited has gone out, so that writing it never waits either.
+  ConsoleOutput(int fd, std::size_t maxBytes, DropReport report);
 
   /// Queues one line (a newline is added) and, unless lines already wait for the descriptor,
   /// writes what it takes now. Nothing is queued once the descriptor is gone.
@@ -35,7 +42,8 @@ class ConsoleOutput {
 
   OutputQueue queue_;
   int fd_;
-  int reportFd_;
+  int reportFd_;  // -1: the report is queued on fd_
+  DropReport report_ = &droppedLinesReport;
   bool waiting_ = false;  // the descriptor took less than waits; the backend watches it
   bool gone_ = false;     // the descriptor is closed or its reader has left
 };

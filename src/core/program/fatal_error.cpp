@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "core/console/error_drain.hpp"
+
 namespace mirvolt::core {
 
 std::string fatalErrorLine(std::string_view what) {
@@ -35,6 +37,7 @@ void dieWithFatalError(std::string_view line) {
   };
   put(line.data(), line.size());
   put("\n", 1);
+  flushStandardError();
   std::_Exit(kFatalErrorStatus);
 }
 

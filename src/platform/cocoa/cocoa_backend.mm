@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "core/console/error_drain.hpp"
 #include "core/program/backend.hpp"
 #include "core/program/setup.hpp"
 #include "platform/cocoa/console_writer.hpp"
@@ -123,6 +124,7 @@ void activateAheadOfOthers() {
 - (void)applicationWillTerminate:(NSNotification*)notification {
   (void)notification;
   mirvolt::cocoa::flushConsoleLines();
+  mirvolt::core::flushStandardError();
 }
 
 @end

@@ -6,6 +6,7 @@
 #import "platform/cocoa/objc_parts.h"
 
 #include <string>
+#include <utility>
 
 #include "core/page_scripts/page_scripts.hpp"
 #include "core/page_scripts/protocol.hpp"
@@ -48,7 +49,11 @@ void installViewScripts(WKUserContentController* controller) {
 core::Result<WKWebViewConfiguration*> webViewConfiguration(const core::WindowConfig& record,
                                                            const core::AppContext& context) {
   WKWebViewConfiguration* configuration = [[[WKWebViewConfiguration alloc] init] autorelease];
-  // Cookies and storage persist between runs in the system web view's default store.
+  // Cookies and storage persist between runs in the system web view's default store; what
+  // other sites stored in an earlier run goes before the first host page loads.
+  static bool otherSitesDataRemoved = false;
+  if (!std::exchange(otherSitesDataRemoved, true))
+    removeOtherSitesData([WKWebsiteDataStore defaultDataStore]);
   [configuration setWebsiteDataStore:[WKWebsiteDataStore defaultDataStore]];
 
   // The scheme handler answers from the asset table, which lives as long as the process; the

@@ -34,6 +34,10 @@ std::string fromNSString(NSString* text);
 /// engine reports one (it reports 0 for the protocol's default port).
 std::string serialisedOrigin(WKSecurityOrigin* origin);
 
+/// Removes, in the background, all the store keeps for each site the core does not keep
+/// (website_data_cleanup.mm). Called once, before the host page loads.
+void removeOtherSitesData(WKWebsiteDataStore* store);
+
 /// Whether an appearance is the dark one; before macOS 10.14 there is none.
 bool appearanceIsDark(NSAppearance* appearance);
 

@@ -14,8 +14,11 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "core/assets/app_request.hpp"
+#include "core/console/error_drain.hpp"
+#include "core/dashboard_origin.hpp"
 #include "core/program/backend.hpp"
 #include "core/program/setup.hpp"
 #include "core/program/startup_trace.hpp"
@@ -25,6 +28,7 @@
 #include "platform/gtk/main_window.hpp"
 #include "platform/gtk/web_context.hpp"
 #include "platform/gtk/webkitgtk_compat.hpp"
+#include "platform/gtk/website_data_cleanup.hpp"
 
 namespace mirvolt::gtk {
 namespace {
@@ -39,6 +43,7 @@ struct Shell {
   std::optional<core::Result<GObjectPtr<WebKitWebView>>> earlyView;
   std::optional<MainWindow> mainWindow;
   std::optional<core::RunError> failure;
+  bool otherSitesDataRemoved = false;  // the start-up's clean-up of website data has been asked
 };
 
 // The web context on the user's data folders, answering the app-local scheme from the asset
@@ -48,6 +53,18 @@ WebKitWebContext* makeWebContext(const core::AppContext& context) {
   return createWebContext(userDataFolders(context), [&context](std::string_view url) {
     return core::appAssetAnswer(context, url);
   });
+}
+
+// The host view for the record, on the shell's web context. The first one made also removes
+// what other sites stored in an earlier run, before the dashboard's frame can load: only once
+// the context has a view, as the engine's data manager cannot be asked before (it crashes).
+core::Result<GObjectPtr<WebKitWebView>> makeHostView(Shell& shell,
+                                                     const core::WindowConfig& record) {
+  auto view = createHostView(shell.webContext, record, *shell.context);
+  if (view && !std::exchange(shell.otherSitesDataRemoved, true))
+    removeOtherSitesData(webkit_web_context_get_website_data_manager(shell.webContext),
+                         core::kDashboardOrigin);
+  return view;
 }
 
 void onActivate(GtkApplication* app, gpointer data) {
@@ -71,7 +88,7 @@ void onActivate(GtkApplication* app, gpointer data) {
           shell->earlyView.reset();
         } else {
           if (!shell->webContext) shell->webContext = makeWebContext(*shell->context);
-          view = createHostView(shell->webContext, record, *shell->context);
+          view = makeHostView(*shell, record);
         }
         MIRVOLT_TRY(GObjectPtr<WebKitWebView> made, std::move(view));
         MIRVOLT_TRY(shell->mainWindow,
@@ -115,7 +132,7 @@ void startFirstWindowEarly(Shell& shell) {
     if (!record.create) continue;
     shell.webContext = makeWebContext(*shell.context);
     core::trace::mark("web-context");
-    shell.earlyView = createHostView(shell.webContext, record, *shell.context);
+    shell.earlyView = makeHostView(shell, record);
     shell.earlyRecord = &record;
     return;
   }
@@ -203,6 +220,7 @@ RunError run(AppContext context) {
   // destructors or exit handlers while the engine's threads may still be about.
   flushConsoleLines();
   std::fflush(nullptr);
+  flushStandardError();
   std::_Exit(status);
 }
 

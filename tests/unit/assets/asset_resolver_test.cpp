@@ -124,9 +124,6 @@ TEST(ResolveAssetRequest, RequestsAgainstTheGeneratedTable) {
       {"mirvolt://localhost/%FF%FE", kHostPage, "text/html"},
       {"mirvolt://localhost/assets/index-DSoL-_z9.js%FF", kHostPage, "text/html"},
       {"mirvolt://localhost/../index.html", kHostPage, "text/html"},
-      {"mirvolt://localhost.evil/assets/index-DSoL-_z9.js", kHostPage, "text/html"},
-      {"https://dashboard.test:48443/assets/index-DSoL-_z9.js", kHostPage, "text/html"},
-      {"file:///etc/passwd", kHostPage, "text/html"},
       // ...except where ".svg" alone decides.
       {"mirvolt://localhost/logo.svg", kHostPage, "image/svg+xml"},
   };
@@ -136,6 +133,37 @@ TEST(ResolveAssetRequest, RequestsAgainstTheGeneratedTable) {
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.headers, okHeaders(c.type));
     EXPECT_TRUE(r.body == (c.served == kHostPage ? page : script));
+  }
+}
+
+TEST(ResolveAssetRequest, AnyOtherOriginIsAPlainNotFound) {
+  const core::AssetTable table = app::generated::assetTable();
+  const std::vector<HttpHeader> plain = {{"Content-Type", "text/plain"}};
+  const std::string_view urls[] = {
+      "mirvolt://other/",
+      "mirvolt://other",
+      "mirvolt://other/index.html",
+      "mirvolt://evil.example/assets/index-DSoL-_z9.js",
+      "mirvolt://localhost.evil/assets/index-DSoL-_z9.js",
+      "mirvolt://localhost:1/",
+      "mirvolt://localhost%2F",
+      "mirvolt://user@localhost/",
+      "mirvolt://localhos/",
+      "mirvolt:///index.html",
+      "https://dashboard.test:48443/assets/index-DSoL-_z9.js",
+      "file:///etc/passwd",
+      "",
+  };
+  for (const std::string_view url : urls) {
+    SCOPED_TRACE(testing::PrintToString(std::string(url)));
+    for (const std::optional<std::string_view> csp :
+         {std::optional<std::string_view>(),
+          std::optional<std::string_view>("default-src 'self'")}) {
+      const AssetResponse r = core::resolveAssetRequest(url, table, csp);
+      EXPECT_EQ(r.status, 404);
+      EXPECT_EQ(r.headers, plain);
+      EXPECT_EQ(text(r.body), "not found");
+    }
   }
 }
 

@@ -49,28 +49,44 @@ struct Pipe {
   }
 };
 
+std::string shortReport(std::size_t dropped) { return std::to_string(dropped) + " dropped"; }
+
 TEST(ConsoleOutput, AStoppedReaderQueuesUpToTheBoundAndHearsOfTheRestOnceItReadsAgain) {
-  Pipe out, report;
-  ConsoleOutput console(out.write, report.write, 32);
+  struct Case {
+    const char* name;
+    bool reportInLine;  // the report is queued on the descriptor itself
+    std::string_view reportOnOut;
+    std::string_view reportOnReport;
+  };
+  const Case cases[] = {
+      {"report on another descriptor", false, "",
+       "mirvolt: 4 console lines were dropped while standard output was not being read\n"},
+      {"report queued after the lines", true, "4 dropped\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pipe out, report;
+    ConsoleOutput console = c.reportInLine ? ConsoleOutput(out.write, 32, &shortReport)
+                                           : ConsoleOutput(out.write, report.write, 32);
 
-  ASSERT_EQ(console.write("first"), Next::Done);
-  EXPECT_EQ(out.drain(), "first\n");
+    ASSERT_EQ(console.write("first"), Next::Done);
+    EXPECT_EQ(out.drain(), "first\n");
 
-  const std::size_t filler = out.fill();
-  // Six bytes each: five fit in the bound, four are dropped.
-  for (int i = 1; i <= 9; ++i)
-    EXPECT_EQ(console.write("line" + std::to_string(i)), Next::WaitForWritable) << i;
-  EXPECT_EQ(report.drain(), "") << "nothing is reported while the reader is stopped";
+    const std::size_t filler = out.fill();
+    // Six bytes each: five fit in the bound, four are dropped.
+    for (int i = 1; i <= 9; ++i)
+      EXPECT_EQ(console.write("line" + std::to_string(i)), Next::WaitForWritable) << i;
+    EXPECT_EQ(report.drain(), "") << "nothing is reported while the reader is stopped";
 
-  EXPECT_EQ(out.drain().size(), filler);
-  EXPECT_EQ(console.writable(), Next::Done);
-  EXPECT_EQ(out.drain(), "line1\nline2\nline3\nline4\nline5\n");
-  EXPECT_EQ(report.drain(),
-            "mirvolt: 4 console lines were dropped while standard output was not being read\n");
+    EXPECT_EQ(out.drain().size(), filler);
+    EXPECT_EQ(console.writable(), Next::Done);
+    EXPECT_EQ(out.drain(), "line1\nline2\nline3\nline4\nline5\n" + std::string(c.reportOnOut));
+    EXPECT_EQ(report.drain(), c.reportOnReport);
 
-  EXPECT_EQ(console.write("after"), Next::Done);
-  EXPECT_EQ(out.drain(), "after\n");
-  EXPECT_EQ(report.drain(), "") << "the count is reported once";
+    EXPECT_EQ(console.write("after"), Next::Done);
+    EXPECT_EQ(out.drain(), "after\n");
+    EXPECT_EQ(report.drain(), "") << "the count is reported once";
+  }
 }
 
 TEST(ConsoleOutput, AReaderThatHasLeftIsHarmlessAndNotReported) {

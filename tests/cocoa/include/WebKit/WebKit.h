@@ -158,11 +158,22 @@ MIRVOLT_WK_MACOS(10.10)
 @end
 
 MIRVOLT_WK_MACOS(10.11)
+@interface WKWebsiteDataRecord : NSObject
+@property(nonatomic, readonly, copy) NSString* displayName;
+@end
+
+MIRVOLT_WK_MACOS(10.11)
 @interface WKWebsiteDataStore : NSObject <NSSecureCoding>
 + (WKWebsiteDataStore*)defaultDataStore;
 + (WKWebsiteDataStore*)nonPersistentDataStore;
 - (instancetype)init NS_UNAVAILABLE;
 @property(nonatomic, readonly, getter=isPersistent) BOOL persistent;
++ (NSSet<NSString*>*)allWebsiteDataTypes;
+- (void)fetchDataRecordsOfTypes:(NSSet<NSString*>*)dataTypes
+              completionHandler:(void (^)(NSArray<WKWebsiteDataRecord*>*))completionHandler;
+- (void)removeDataOfTypes:(NSSet<NSString*>*)dataTypes
+           forDataRecords:(NSArray<WKWebsiteDataRecord*>*)dataRecords
+        completionHandler:(void (^)(void))completionHandler;
 @end
 
 // One request of the web view to a URL scheme handler. The handler answers with a response,
