@@ -42,7 +42,7 @@ const REPO = path.resolve(here, '..');
 function parseArgs(argv) {
   const opts = {
     build: path.join(REPO, 'build/bench'), rounds: 11, chromium: null, mirvolt: null, only: null, variants: [],
-    real: false, defaultWorkload: true, realRounds: 3, settleSeconds: 30,
+    real: false, defaultWorkload: true, realRounds: 3, settleSeconds: 30, hiddenSeconds: 15, soakMinutes: 0,
   };
   for (let i = 0; i < argv.length; i++) {
     const value = () => {
@@ -68,10 +68,15 @@ function parseArgs(argv) {
     else if (argv[i] === '--no-default') opts.defaultWorkload = false;
     else if (argv[i] === '--real-rounds') opts.realRounds = Number(value());
     else if (argv[i] === '--settle') opts.settleSeconds = Number(value());
-    else fail(`unknown argument ${argv[i]} (use --build DIR, --rounds N, --chromium PATH, --mirvolt BIN, --only mirvolt,floor,chromium, --variant LABEL=BIN, --floor-variant LABEL=OPTIONS, --real, --no-default, --real-rounds N, --settle SECONDS)`);
+    else if (argv[i] === '--hidden') opts.hiddenSeconds = Number(value());
+    else if (argv[i] === '--soak') opts.soakMinutes = Number(value());
+    else fail(`unknown argument ${argv[i]} (use --build DIR, --rounds N, --chromium PATH, --mirvolt BIN, --only mirvolt,floor,chromium, --variant LABEL=BIN, --floor-variant LABEL=OPTIONS, --real, --no-default, --real-rounds N, --settle SECONDS, --hidden SECONDS, --soak MINUTES)`);
   }
   if (!Number.isInteger(opts.realRounds) || opts.realRounds < 1) fail('--real-rounds needs a whole number above 0');
   if (!(opts.settleSeconds > 0)) fail('--settle needs a number of seconds above 0');
+  if (!(opts.hiddenSeconds >= 0)) fail('--hidden needs a number of seconds, 0 for none');
+  if (!Number.isInteger(opts.soakMinutes) || opts.soakMinutes < 0) fail('--soak needs a whole number of minutes');
+  if (opts.soakMinutes > 0 && !opts.real) fail('--soak runs on the real dashboard: add --real');
   if (!Number.isInteger(opts.rounds) || opts.rounds < 1) fail('--rounds needs a whole number above 0');
   return opts;
 }
@@ -521,7 +526,7 @@ function netdataConfig(dir) {
 }
 
 /** One contender against netdata: first chart, then PSS and CPU over the settle time. */
-async function runReal(contender, d, proxy, settleMs) {
+async function runReal(contender, d, proxy, settleMs, hiddenSeconds) {
   const s = await startSession({ theme: 'light' });
   let m = null;
   try {
@@ -543,12 +548,91 @@ async function runReal(contender, d, proxy, settleMs) {
     await Promise.race([delay(settleMs), exited]);
     const cpu = cpuSpent(before, treeCpu(m.pid));
     const pss = treePss(m.pid);
+    const hidden = hiddenSeconds > 0 ? await hiddenPhase(s, m, proxy, hiddenSeconds * 1000, exited) : null;
     stopping = true;
-    return { chartMs, pssKiB: pss.kib, processes: pss.names, webCpuMs: cpu.web, treeCpuMs: cpu.all };
+    return { chartMs, pssKiB: pss.kib, processes: pss.names, webCpuMs: cpu.web, treeCpuMs: cpu.all, hidden };
   } finally {
     if (m) await m.stop();
     await s.stop();
   }
+}
+
+/** The contender's one visible top-level window (the session is fresh, so it is the only one). */
+async function contenderWindow(s) {
+  const found = await s.run('xdotool', ['search', '--onlyvisible', '--name', '.']);
+  const ids = found.stdout.split('\n').filter(Boolean);
+  let best = null;
+  for (const id of ids) {
+    const info = await s.run('xwininfo', ['-id', id]);
+    const w = Number(/Width: (\d+)/.exec(info.stdout)?.[1] ?? 0);
+    const h = Number(/Height: (\d+)/.exec(info.stdout)?.[1] ?? 0);
+    if (w * h > (best?.area ?? 0)) best = { id, area: w * h };
+  }
+  if (!best) throw new Error('no visible window to minimise');
+  return best.id;
+}
+
+/**
+ * Minimised: the window is iconified, CPU is measured over `hiddenMs` after a 2 s pause, then
+ * the window is raised again and the time until a chart next changes is taken.
+ */
+async function hiddenPhase(s, m, proxy, hiddenMs, exited) {
+  const win = await contenderWindow(s);
+  const from = proxy.lines.length;
+  await s.xdotool('windowminimize', win);
+  await Promise.race([delay(2000), exited]);
+  const pageHidden = proxy.lines.slice(from).some((l) => l.includes('"hidden"'));
+  const before = treeCpu(m.pid);
+  await Promise.race([delay(hiddenMs), exited]);
+  const cpu = cpuSpent(before, treeCpu(m.pid));
+  const shownFrom = proxy.lines.length;
+  const shownAt = nowMs();
+  await s.xdotool('windowactivate', win);
+  const current = proxy.waitForLine((l) => l.includes('"current"'), { timeout: 10000, what: 'a chart changing after the window is shown', from: shownFrom });
+  current.catch(() => {});
+  const line = await Promise.race([current, exited]).catch(() => null);
+  return {
+    pageHidden,
+    webCpuMs: cpu.web, treeCpuMs: cpu.all,
+    currentMs: line ? JSON.parse(line).at - shownAt : null,
+  };
+}
+
+/**
+ * One contender left on the live board for `minutes`: the process tree's PSS once a minute from
+ * the first chart. Growth is taken from the 2-minute mark, after the board's warm-up.
+ */
+async function soakReal(contender, d, proxy, minutes) {
+  const s = await startSession({ theme: 'light' });
+  let m = null;
+  try {
+    const from = proxy.lines.length;
+    m = await launchMirvolt(s, d, { bin: contender.bin, args: contender.args(s), env: { LANG: 'en_US.UTF-8' } });
+    await proxy.waitForLine((l) => l.includes('"first-chart"'), { timeout: 120000, what: `the first netdata chart in ${contender.name}`, from });
+    const perMinute = [];
+    for (let minute = 1; minute <= minutes; minute++) {
+      await delay(60000);
+      if (m.proc.exit) throw new Error(`${contender.name} exited during the soak (${JSON.stringify(m.proc.exit)})`);
+      perMinute.push(treePss(m.pid).kib);
+      progress(`soak ${contender.name}: minute ${minute}/${minutes}, PSS ${(perMinute.at(-1) / 1024).toFixed(1)} MiB`);
+    }
+    return perMinute;
+  } finally {
+    if (m) await m.stop();
+    await s.stop();
+  }
+}
+
+function reportSoak(opts, contenders, soaks) {
+  const out = [`Soak: ${opts.soakMinutes} minutes on the live board, PSS of the whole process tree (MiB) at each minute after the first chart`];
+  const minutes = Array.from({ length: opts.soakMinutes }, (_, i) => String(i + 1));
+  const rows = contenders.map((c) => {
+    const mib = soaks[c.key].map((k) => k / 1024);
+    const base = mib[Math.min(1, mib.length - 1)];
+    return [c.name, ...mib.map((v) => fmt(v, 0)), `${fmt((100 * (mib.at(-1) - base)) / base, 1)} %`];
+  });
+  out.push(renderTable(rows, ['contender', ...minutes, 'growth after minute 2']));
+  return out.join('\n');
 }
 
 function reportReal({ opts, contenders, results, load }) {
@@ -569,6 +653,25 @@ function reportReal({ opts, contenders, results, load }) {
   out.push(`first chart: ms from spawn until a script in netdata's page finds a canvas painted in colour; PSS: whole process`);
   out.push(`tree ${opts.settleSeconds} s after it; CPU: user + system time over those ${opts.settleSeconds} s, of the web process(es)`);
   out.push(`(WebKitWebProcess; Chromium's renderers) and of the whole tree; medians; ratio = median / Mirvolt's median`);
+  if (opts.hiddenSeconds > 0) {
+    out.push('');
+    out.push(`Minimised: CPU over ${opts.hiddenSeconds} s, 2 s after the window is iconified; then shown again`);
+    const perSecond = (r, field, seconds) => r[field] / seconds;
+    const hiddenRows = contenders.map((c) => {
+      const rs = results[c.key];
+      const treeHidden = stats(rs.map((r) => perSecond(r.hidden, 'treeCpuMs', opts.hiddenSeconds)));
+      const treeShown = median(rs.map((r) => perSecond(r, 'treeCpuMs', opts.settleSeconds)));
+      const mirvoltHidden = median(results.mirvolt.map((r) => perSecond(r.hidden, 'treeCpuMs', opts.hiddenSeconds)));
+      const current = rs.map((r) => r.hidden.currentMs).filter((v) => v !== null);
+      return [c.name, fmt(treeHidden.min), fmt(treeHidden.median), fmt(treeHidden.max), ratio(treeHidden.median / mirvoltHidden),
+        `${fmt((100 * treeHidden.median) / treeShown, 1)} %`, `${rs.filter((r) => r.hidden.pageHidden).length}/${rs.length}`,
+        current.length ? fmt(median(current)) : 'never', `${current.length}/${rs.length}`];
+    });
+    out.push(renderTable(hiddenRows, ['contender', 'tree CPU ms/s min', 'median', 'max', 'ratio', 'of shown', 'page hidden', 'current after ms', 'runs']));
+    out.push(`tree CPU ms/s: the whole tree's CPU time per second while minimised; of shown: against the same tree's rate while shown;`);
+    out.push(`page hidden: runs in which the page saw visibilityState "hidden"; current after: ms from raising the window to the`);
+    out.push(`next change of a drawn chart (median of the runs where one came within 10 s)`);
+  }
   return out.join('\n');
 }
 
@@ -592,9 +695,17 @@ async function realWorkload(opts, paths) {
     await proxy.waitForLine((l) => l.includes('"ready"'), { timeout: 60000, what: 'netdata behind the TLS proxy' });
     host = await startHostServer(d, paths);
     const contenders = makeContenders(opts, paths, d);
-    const results = await inRounds(contenders, opts.realRounds, (c) => runReal(c, d, proxy, opts.settleSeconds * 1000), (r) =>
+    if (opts.soakMinutes > 0) {
+      const soaks = {};
+      for (const c of contenders) soaks[c.key] = await soakReal(c, d, proxy, opts.soakMinutes);
+      process.stdout.write(`\n${reportSoak(opts, contenders, soaks)}\n`);
+      return;
+    }
+    const results = await inRounds(contenders, opts.realRounds, (c) => runReal(c, d, proxy, opts.settleSeconds * 1000, opts.hiddenSeconds), (r) =>
       `first chart ${fmt(r.chartMs)} ms, PSS ${(r.pssKiB / 1024).toFixed(1)} MiB (MiB: ${r.processes.join(', ')}), ` +
-      `web CPU ${(r.webCpuMs / 1000).toFixed(2)} s, tree CPU ${(r.treeCpuMs / 1000).toFixed(2)} s`);
+      `web CPU ${(r.webCpuMs / 1000).toFixed(2)} s, tree CPU ${(r.treeCpuMs / 1000).toFixed(2)} s` +
+      (r.hidden ? `; minimised: tree CPU ${(r.hidden.treeCpuMs / 1000).toFixed(2)} s, page hidden ${r.hidden.pageHidden}, ` +
+        `current after ${r.hidden.currentMs === null ? 'never' : `${fmt(r.hidden.currentMs)} ms`}` : ''));
     load.end = os.loadavg()[0];
     process.stdout.write(`\n${reportReal({ opts, contenders, results, load })}\n`);
   } finally {

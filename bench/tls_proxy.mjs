@@ -5,7 +5,9 @@
 // spawns the contenders by.
 //   node bench/tls_proxy.mjs --cert-dir DIR --port 48443 --upstream 19999
 // stdout, one JSON object a line: {"event":"ready"} once netdata answers, then
-// {"event":"first-chart","at":MS} for each page that drew a chart.
+// {"event":"first-chart","at":MS} for each page that drew a chart, {"event":"hidden","at":MS}
+// when its document became hidden (the window minimised) and {"event":"current","at":MS} when,
+// shown again, a chart next changed.
 import fs from 'node:fs';
 import http from 'node:http';
 import https from 'node:https';
@@ -21,6 +23,8 @@ const certDir = opt('--cert-dir');
 const port = Number(opt('--port'));
 const upstream = Number(opt('--upstream'));
 const REPORT = '/__mirvolt-bench/first-chart';
+const HIDDEN = '/__mirvolt-bench/hidden';
+const CURRENT = '/__mirvolt-bench/current';
 const say = (obj) => process.stdout.write(`${JSON.stringify(obj)}\n`);
 const monotonicMs = () => Number(process.hrtime.bigint()) / 1e6;
 
@@ -48,6 +52,27 @@ const PROBE = `<script>(() => {
     clearInterval(look);
     fetch('${REPORT}', { method: 'POST' });
   }, 50);
+  // Hidden and shown again: the page is current once a chart changes after it is visible.
+  const sum = (c) => {
+    const px = c.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, c.width, c.height).data;
+    let h = 0;
+    for (let i = 0; i < px.length; i += 16) h = (h * 31 + px[i]) | 0;
+    return h;
+  };
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState !== 'visible') {
+      fetch('${HIDDEN}', { method: 'POST' });
+      return;
+    }
+    const charts = [...document.querySelectorAll('canvas')].filter(drawn);
+    if (!charts.length) return;
+    const before = charts.map(sum);
+    const watch = setInterval(() => {
+      if (charts.every((c, i) => sum(c) === before[i])) return;
+      clearInterval(watch);
+      fetch('${CURRENT}', { method: 'POST' });
+    }, 50);
+  });
 })();</script>`;
 
 function forward(req, res) {
@@ -79,8 +104,9 @@ const server = https.createServer({
   key: fs.readFileSync(path.join(certDir, 'server.key')),
   cert: fs.readFileSync(path.join(certDir, 'server.crt')),
 }, (req, res) => {
-  if (req.url === REPORT && req.method === 'POST') {
-    say({ event: 'first-chart', at: monotonicMs() });
+  const events = { [REPORT]: 'first-chart', [HIDDEN]: 'hidden', [CURRENT]: 'current' };
+  if (events[req.url] && req.method === 'POST') {
+    say({ event: events[req.url], at: monotonicMs() });
     res.writeHead(204).end();
     req.resume();
     return;

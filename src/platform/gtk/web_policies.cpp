@@ -3,6 +3,7 @@
 #include "platform/gtk/web_policies.hpp"
 
 #include "core/web_view/view_settings.hpp"
+#include "platform/gtk/compositing.hpp"
 #include "platform/gtk/cookie_policy.hpp"
 #include "platform/gtk/policy_installers.hpp"
 #include "platform/gtk/view_state.hpp"
@@ -20,6 +21,7 @@ void applyWebSettings(WebKitSettings* settings) {
   webkit_settings_set_enable_developer_extras(settings, want.inspector);
   // This engine has picture-in-picture as a feature flag only.
   if (want.pictureInPicture) compat::allowPictureInPicture(settings);
+  applyCompositing(settings);
 #ifdef MIRVOLT_TEST_HOOKS
   // Test builds only (see MIRVOLT_TEST_HOOKS): without a capture device the engine refuses
   // capture itself, before the permission handler is asked.

@@ -10,7 +10,8 @@
 namespace mirvolt::gtk {
 
 /// Sets what the web view allows page media and keyboard focus to do (autoplay, capture,
-/// picture-in-picture, Tab through links, no swipe navigation). Call before the view is made.
+/// picture-in-picture, Tab through links, no swipe navigation) and whether it composites on the
+/// GPU. Call before the view is made.
 void applyWebSettings(WebKitSettings* settings);
 
 /// Connects the web view's policy, permission, dialog and drag handlers.
