@@ -67,6 +67,12 @@ void ErrorLineFilter::takeLine(std::string_view line, Time now, std::vector<std:
   });
   const auto same =
       std::find_if(recent_.begin(), recent_.end(), [&](const Recent& r) { return r.text == line; });
+  if (same != recent_.end() && same->repeats == 0 && same->shown < limits_.shownBeforeCounting) {
+    ++same->shown;
+    same->lastSeen = now;
+    show(std::string(line), 1, now, out);
+    return;
+  }
   if (same != recent_.end()) {
     ++same->repeats;
     same->lastSeen = now;
@@ -83,7 +89,7 @@ void ErrorLineFilter::takeLine(std::string_view line, Time now, std::vector<std:
     if (gone->repeats > 0) show(repeatedLine(gone->text, gone->repeats), gone->repeats, now, out);
     recent_.erase(gone);
   }
-  if (limits_.recentLines > 0) recent_.push_back({std::string(line), 0, now});
+  if (limits_.recentLines > 0) recent_.push_back({std::string(line), 0, now, 1});
   show(std::string(line), 1, now, out);
 }
 

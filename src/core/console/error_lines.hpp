@@ -1,9 +1,11 @@
 // What of standard error reaches the real one. Everything the program and the engine's
 // processes write to standard error arrives here as bytes, cut into lines; a flood of them
 // (a page can make the engine write two lines per call, thousands of times a second) must not
-// fill the terminal or the log it goes to. So a line seen again shortly after is counted rather
-// than shown, and what is shown has a budget of bytes that refills over time; a line over the
-// budget is counted and dropped. The counts are shown once a period, in fixed lines:
+// fill the terminal or the log it goes to. So a line seen again shortly after, past its first few
+// showings, is counted rather than shown (a few repeats are events a reader wants to see: a
+// button pressed twice, a notice shown again), and what is shown has a budget of bytes that refills
+// over time; a line over the budget is counted and dropped. The counts are shown once a period, in
+// fixed lines:
 //   mirvolt: repeated N more times: <line>         ("1 more time" for one)
 //   mirvolt: N lines of standard error were dropped over its budget   ("1 line ... was")
 // Pure: the caller says what time it is, and writes the lines out.
@@ -25,7 +27,8 @@ struct ErrorLineLimits {
   std::size_t longestLine = 4096;          ///< a longer run without a newline is cut into lines
   std::size_t recentLines = 16;            ///< distinct lines remembered to count their repeats
   std::chrono::milliseconds period{
-      1000};  ///< how often counts are shown, how long a line is recent
+      1000};                            ///< how often counts are shown, how long a line is recent
+  std::size_t shownBeforeCounting = 3;  ///< times a recent line is shown before repeats count
 };
 
 class ErrorLineFilter {
@@ -35,7 +38,8 @@ class ErrorLineFilter {
   explicit ErrorLineFilter(ErrorLineLimits limits = {});
 
   /// Bytes written to standard error, read at `now`: the lines to show, in order, without
-  /// their newlines. A line shown, or counted, within the last period is counted instead.
+  /// their newlines. A line shown `shownBeforeCounting` times while recent (seen within the last
+  /// period) is counted instead.
   std::vector<std::string> feed(std::string_view bytes, Time now);
   /// Time has passed: the counts that have become due by `now`.
   std::vector<std::string> tick(Time now);
@@ -49,6 +53,7 @@ class ErrorLineFilter {
     std::string text;
     std::size_t repeats = 0;  // seen again since it was last shown or counted in a line
     Time lastSeen{};
+    std::size_t shown = 1;  // times shown as itself since it became recent
   };
 
   void takeLine(std::string_view line, Time now, std::vector<std::string>& out);

@@ -31,11 +31,15 @@ NoticeBar::NoticeBar(GtkBox* column) {
   g_signal_connect_after(box_, "draw", G_CALLBACK(onDraw), this);
   gtk_box_pack_start(column, box_, FALSE, FALSE, 0);
   g_object_ref(box_);  // kept until this object goes, whatever happens to the column first
+  // The button too: destroying the window destroys the box's children, and this object
+  // disconnects from the button when it goes, which may be after that.
+  g_object_ref(button_);
 }
 
 NoticeBar::~NoticeBar() {
   g_signal_handlers_disconnect_by_data(button_, this);
   g_signal_handlers_disconnect_by_data(box_, this);
+  g_object_unref(button_);
   g_object_unref(box_);
 }
 

@@ -25,6 +25,7 @@ struct SiteBar {
   ~SiteBar() {
     g_signal_handlers_disconnect_by_data(box, this);
     g_signal_handlers_disconnect_by_data(button, this);
+    g_object_unref(button);
     g_object_unref(box);
   }
 };
@@ -75,6 +76,9 @@ GtkWidget* installSiteBar(WebKitWebView* view) {
   gtk_widget_set_can_focus(bar->button, FALSE);
   gtk_box_pack_start(GTK_BOX(bar->box), bar->label, TRUE, TRUE, 0);
   gtk_box_pack_end(GTK_BOX(bar->box), bar->button, FALSE, FALSE, 0);
+  // The button too: destroying the window destroys the box's children, and the bar disconnects
+  // from the button when it goes, which may be after that.
+  g_object_ref(bar->button);
   gtk_widget_show(bar->label);
   gtk_widget_show(bar->button);
   gtk_widget_set_no_show_all(bar->box, TRUE);

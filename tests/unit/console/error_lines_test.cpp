@@ -27,18 +27,27 @@ Step tick(int at) { return {at, Op::Tick}; }
 Step finish(int at) { return {at, Op::Finish}; }
 
 // Budget and repeats wide enough to stay out of the way, and short lines, so a case shows one
-// rule.
+// rule; a repeat is counted from the second time.
 constexpr ErrorLineLimits kRoomy{.burstBytes = 1000,
                                  .bytesPerSecond = 1000,
                                  .longestLine = 8,
                                  .recentLines = 3,
-                                 .period = milliseconds(1000)};
+                                 .period = milliseconds(1000),
+                                 .shownBeforeCounting = 1};
+// The same, showing a line three times before its repeats are counted.
+constexpr ErrorLineLimits kThrice{.burstBytes = 1000,
+                                  .bytesPerSecond = 1000,
+                                  .longestLine = 8,
+                                  .recentLines = 3,
+                                  .period = milliseconds(1000),
+                                  .shownBeforeCounting = 3};
 // Twenty bytes at once, ten more each second.
 constexpr ErrorLineLimits kTight{.burstBytes = 20,
                                  .bytesPerSecond = 10,
                                  .longestLine = 80,
                                  .recentLines = 3,
-                                 .period = milliseconds(1000)};
+                                 .period = milliseconds(1000),
+                                 .shownBeforeCounting = 1};
 
 std::string run(const ErrorLineLimits& limits, const std::vector<Step>& steps) {
   ErrorLineFilter filter(limits);
@@ -94,6 +103,18 @@ TEST(ErrorLineFilter, WhatReachesTheRealStandardError) {
         feed(1900, "x\n"), feed(2400, "x\n"), finish(2500)},
        "x\nmirvolt: repeated 3 more times: x\nmirvolt: repeated 3 more times: x\n"
        "mirvolt: repeated 1 more time: x\n"},
+      {"a line is shown three times, then its repeats are counted",
+       kThrice,
+       {feed(0, "x\nx\nx\nx\nx\n"), tick(1000)},
+       "x\nx\nx\nmirvolt: repeated 2 more times: x\n"},
+      {"after its count, a line still recent is counted again",
+       kThrice,
+       {feed(0, "x\nx\nx\nx\n"), feed(900, "x\n"), tick(1000), feed(1500, "x\n"), tick(2500)},
+       "x\nx\nx\nmirvolt: repeated 2 more times: x\nmirvolt: repeated 1 more time: x\n"},
+      {"a line gone from the recent ones is shown three times again",
+       kThrice,
+       {feed(0, "x\nx\nx\n"), feed(1000, "x\nx\nx\nx\n"), tick(2000)},
+       "x\nx\nx\nx\nx\nx\nmirvolt: repeated 1 more time: x\n"},
       {"a line not seen for a period is shown again",
        kRoomy,
        {feed(0, "x\n"), feed(1000, "x\n"), feed(1999, "x\n"), finish(2000)},
