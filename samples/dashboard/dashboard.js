@@ -214,6 +214,7 @@
       transparent: root.classList.contains('transparent'),
       width: window.innerWidth,
       height: window.innerHeight,
+      storageAtStart: window.DASHBOARD_STORAGE_AT_START ?? null,
     });
   });
 })();

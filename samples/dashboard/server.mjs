@@ -281,7 +281,9 @@ self.addEventListener('activate', (e) => e.waitUntil(self.clients.claim()));
     if (req.method === 'GET' && url.pathname === '/__control/config.js') {
       // A classic script in the page's head: the behaviour is known before any message arrives.
       res.writeHead(200, { ...headers, 'Content-Type': 'text/javascript; charset=utf-8' });
-      res.end(`window.DASHBOARD_CONFIG = Object.freeze(${JSON.stringify(current)});\n`);
+      // The page's local storage as its first script finds it, for the tests of what lasts.
+      res.end(`window.DASHBOARD_CONFIG = Object.freeze(${JSON.stringify(current)});\n`
+        + 'try { window.DASHBOARD_STORAGE_AT_START = { ...localStorage }; } catch { window.DASHBOARD_STORAGE_AT_START = null; }\n');
       return;
     }
     if (req.method === 'GET' && url.pathname === '/__control/events') {

@@ -14,8 +14,11 @@
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
 #include "platform/gtk/key_router.hpp"
+#include "platform/gtk/local_storage.hpp"
 #include "platform/gtk/menu_bar.hpp"
+#include "platform/gtk/quit_handshake.hpp"
 #include "platform/gtk/view_state.hpp"
+#include "platform/gtk/web_context.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "platform/gtk/window_notices.hpp"
 
@@ -78,6 +81,7 @@ core::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webCont
   GtkWidget* overlay = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
   installWindowNotices(GTK_OVERLAY(overlay), view);
+  installLocalStorage(view, userDataFolders(context).data);
   traceFirstLoad(view);
   startHostPageLoad(view, context);
   return owned;
@@ -117,6 +121,7 @@ core::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKit
   if (!menu) return core::Error{"building the application menu failed: " + menu.error()};
   if (auto routed = installKeyRouter(gwindow, view.get()); !routed)
     return core::Error{"building the application menu failed: " + routed.error()};
+  installQuitHandshake(app, gwindow, view.get());
   core::trace::mark("menu-built");
 
   // createHostView put the web view into the overlay that carries the window's notices, which
