@@ -11,7 +11,7 @@ import path from 'node:path';
 
 import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
 import { FRAME_LOAD } from './lib/expected.mjs';
-import { freshFrameLoad } from './lib/frame_loads.mjs';
+import { evalOn } from './lib/frame_loads.mjs';
 import { poll } from './lib/process.mjs';
 import { engineProcesses, waitGone } from './lib/process_tree.mjs';
 import { startThirdParty } from './third_party.mjs';
@@ -213,21 +213,26 @@ describe("the dashboard's local storage across runs", { concurrency: TEST_CONCUR
       await frameReady(d);
       // Changed and the web process killed at once: the document after the crash hands it over.
       const [web] = engineProcesses(m.pid, 'web').map((p) => p.pid);
+      const pages = new Set(d.reports().map((r) => r.page));
       await d.eval(`localStorage.setItem('token', 'before-crash'); true`);
       process.kill(web, 'SIGKILL');
       await waitGone(web);
+      const back = await d.waitFor((r) => FRAME_LOAD(r) && !pages.has(r.page), { timeout: 60000 });
+      assert.deepEqual(back.storageAtStart, { token: 'before-crash' });
+      await d.waitFor((r) => r.kind === 'control-open' && r.page === back.page, { timeout: 60000 });
       await savedAs(s, d, { token: 'before-crash' });
 
       // The network process takes the run's storage with it; the saved items stay.
       const [network] = engineProcesses(m.pid, 'network').map((p) => p.pid);
-      d.clear();
+      const last = d.reports().filter((r) => r.kind === 'control-open').pop();
       process.kill(network, 'SIGKILL');
       await waitGone(network);
-      const after = await d.waitFor(FRAME_LOAD, { timeout: 60000 });
-      t.diagnostic(`the frame's storage after the network process came back: ${JSON.stringify(after.storageAtStart)}`);
-      await d.waitFor((r) => r.kind === 'control-open' && r.page === after.page, { timeout: 60000 });
+      // The page's command stream died with the process and reconnects through a new one.
+      const opened = await d.waitFor((r) => r.kind === 'control-open' && r.page === last.page && r.seq > last.seq, { timeout: 60000 });
+      const seen = await evalOn(d, opened.page, `JSON.stringify({ ...localStorage })`);
+      t.diagnostic(`the frame's storage after the network process came back: ${seen}`);
       // Two looks of the script and more: whatever it reported, the file keeps the token.
-      await d.eval(`new Promise((resolve) => setTimeout(() => resolve(true), 3000))`);
+      await evalOn(d, opened.page, `new Promise((resolve) => setTimeout(() => resolve(true), 3000))`);
       assert.deepEqual(savedItems(s, d), { token: 'before-crash' });
 
       process.kill(m.pid, 'SIGKILL');

@@ -67,7 +67,13 @@ std::optional<PageReport> parsePageReport(std::string_view text) {
 std::string storageScriptPattern(std::string_view origin) {
   const std::size_t hostStart = origin.find("://");
   if (hostStart == std::string_view::npos) return std::string(origin) + "/*";
-  const std::size_t port = origin.find(':', hostStart + 3);
+  std::size_t from = hostStart + 3;
+  // An IPv6 host is in brackets, with colons of its own.
+  if (origin.substr(from).starts_with('[')) {
+    from = origin.find(']', from);
+    if (from == std::string_view::npos) return std::string(origin) + "/*";
+  }
+  const std::size_t port = origin.find(':', from);
   return std::string(origin.substr(0, port)) + "/*";
 }
 
