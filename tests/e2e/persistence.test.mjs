@@ -231,8 +231,12 @@ describe("the dashboard's local storage across runs", { concurrency: TEST_CONCUR
       const opened = await d.waitFor((r) => r.kind === 'control-open' && r.page === last.page && r.seq > last.seq, { timeout: 60000 });
       const seen = await evalOn(d, opened.page, `JSON.stringify({ ...localStorage })`);
       t.diagnostic(`the frame's storage after the network process came back: ${seen}`);
-      // Two looks of the script and more: whatever it reported, the file keeps the token.
-      await evalOn(d, opened.page, `new Promise((resolve) => setTimeout(() => resolve(true), 3000))`);
+      // The page reloads: its last report goes out as it goes, and the next document restores
+      // the saved items into the emptied storage.
+      d.clear();
+      d.command({ do: 'reload' });
+      const reloaded = await d.waitFor((r) => FRAME_LOAD(r) && r.page !== opened.page, { timeout: 60000 });
+      assert.deepEqual(reloaded.storageAtStart, { token: 'before-crash' });
       assert.deepEqual(savedItems(s, d), { token: 'before-crash' });
 
       process.kill(m.pid, 'SIGKILL');
