@@ -72,7 +72,9 @@
     }
     emptyOnce = false;
     last = items;
-    handler.postMessage(`{"kind":${JSON.stringify(kind)},"document":"${documentId}","items":${items}}`);
+    const sent = handler.postMessage(`{"kind":${JSON.stringify(kind)},"document":"${documentId}","items":${items}}`);
+    // The handler answers with nothing; a refusal (the shell going away) is no one's concern.
+    if (sent && typeof sent.catch === 'function') sent.catch(() => {});
   }
 
   report('@kStartReport@');
