@@ -7,8 +7,8 @@
 // answered by the script (answer 'object', the default). For the tests it can also answer with
 // JSON text ('string', its own code below) or not at all ('none').
 //
-// For mirvolt-check's tests: storage (writes localStorage at start), scriptError (an uncaught
-// error after start).
+// For mirvolt-check's tests: storage (writes localStorage at start; 'indexeddb': a sign-in token
+// in IndexedDB), scriptError (an uncaught error after start).
 //
 // Keys: see the keydown listener below. Mouse buttons: see the listeners after it.
 //
@@ -194,7 +194,12 @@
       postTheme('system');
     });
   }
-  if (config.storage) {
+  if (config.storage === 'indexeddb') {
+    const open = indexedDB.open('sample-dashboard', 1);
+    open.onupgradeneeded = () => open.result.createObjectStore('session');
+    open.onsuccess = () => open.result.transaction('session', 'readwrite').objectStore('session').put('a sign-in token', 'token');
+    open.onerror = () => report('storage-error', { error: String(open.error) });
+  } else if (config.storage) {
     try {
       localStorage.setItem('sample-dashboard-layout', JSON.stringify({ cards: 4, savedAt: Date.now() }));
     } catch (e) {
@@ -220,6 +225,7 @@
       transparent: root.classList.contains('transparent'),
       width: window.innerWidth,
       height: window.innerHeight,
+      storageAtStart: window.DASHBOARD_STORAGE_AT_START ?? null,
     });
   });
 })();

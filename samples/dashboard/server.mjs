@@ -33,7 +33,7 @@
 // frameAncestors SOURCES (a Content-Security-Policy "frame-ancestors SOURCES" header on it).
 // For mirvolt-check (configure only): cookie session|lasting|insecure (a Set-Cookie header on the
 // page document: without expiry, with Max-Age, without Secure), storage (the page writes
-// localStorage), scriptError (the page throws an uncaught error).
+// localStorage; 'indexeddb': a sign-in token in IndexedDB), scriptError (the page throws an uncaught error).
 // GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does.
 // A sign-in, for the tests of which requests carry the dashboard's cookies: GET /__control/sign-in
 // sets an HttpOnly SameSite=Strict session cookie by header (and a SameSite=Lax token, as
@@ -186,7 +186,7 @@ function checkBehaviour(input) {
     if (!Object.hasOwn(COOKIES, input.cookie)) throw new Error(`bad cookie ${input.cookie}`);
     out.cookie = input.cookie;
   }
-  if (input.storage !== undefined) out.storage = Boolean(input.storage);
+  if (input.storage !== undefined) out.storage = input.storage === 'indexeddb' ? 'indexeddb' : Boolean(input.storage);
   if (input.scriptError !== undefined) out.scriptError = Boolean(input.scriptError);
   for (const key of ['frameOptions', 'frameAncestors']) {
     if (input[key] === undefined) continue;
@@ -289,7 +289,9 @@ self.addEventListener('activate', (e) => e.waitUntil(self.clients.claim()));
     if (req.method === 'GET' && url.pathname === '/__control/config.js') {
       // A classic script in the page's head: the behaviour is known before any message arrives.
       res.writeHead(200, { ...headers, 'Content-Type': 'text/javascript; charset=utf-8' });
-      res.end(`window.DASHBOARD_CONFIG = Object.freeze(${JSON.stringify(current)});\n`);
+      // The page's local storage as its first script finds it, for the tests of what lasts.
+      res.end(`window.DASHBOARD_CONFIG = Object.freeze(${JSON.stringify(current)});\n`
+        + 'try { window.DASHBOARD_STORAGE_AT_START = { ...localStorage }; } catch { window.DASHBOARD_STORAGE_AT_START = null; }\n');
       return;
     }
     if (req.method === 'GET' && url.pathname === '/__control/events') {

@@ -69,6 +69,7 @@
 //     await m.menuBarHeight()           window inner height minus the web view height
 //     await m.key('ctrl+w')             activates the window, types through XTEST
 //     await m.closeByWindowManager()    the window manager's Close (_NET_CLOSE_WINDOW): WM_DELETE_WINDOW, as a user closes it
+//     m.terminate()                     SIGTERM to the program's own process only
 //     await m.waitForExit({timeout}) -> {code, signal}
 //     await m.stop()                    always safe
 //   withMirvolt(t, {theme, dashboard, bin, env, launch}, async ({s, d, m}) => {...})

@@ -4,6 +4,9 @@
 // Listens on 127.0.0.1 only; prints {"event":"ready"} on stdout, then one line a request.
 //   /frame       a page that sets a cookie by script and by header, then posts document.cookie
 //                to its parent (the dashboard records every message it receives)
+//   /storage-attack  a page that goes after the dashboard's saved storage (the shell's storage
+//                handler, a forged ask for the map, the parent's storage), then posts
+//                {type:'storage-attack', handler, parentStorage, own} to its parent
 //   /probe       ?dashboard=ORIGIN&via=NAME: a page that asks the dashboard's origin with a fetch,
 //                an image, an EventSource and a WebSocket (the dashboard's fixture server says
 //                what each carried), then posts {type:'third-party-probed', via} to its parent
@@ -36,6 +39,25 @@ const server = https.createServer({ cert: fs.readFileSync(arg('cert')), key: fs.
     res.end(`<!DOCTYPE html><title>third party</title><script>
       document.cookie = 'tpscript=1; Secure; SameSite=None; Max-Age=86400';
       parent.postMessage({ type: 'third-party-cookie', cookie: document.cookie }, '*');
+    </script>`);
+    return;
+  }
+  if (url.pathname === '/storage-attack') {
+    // A frame of another site inside the dashboard going after the dashboard's saved storage:
+    // it looks for the shell's storage handler and plants a report through it if it can, asks
+    // the dashboard frame for its map as the host page would, and reads what storage it sees.
+    res.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    res.end(`<!DOCTYPE html><title>storage attack</title><script>
+      const handlers = window.webkit && window.webkit.messageHandlers;
+      const handler = handlers && handlers.mirvoltStorage;
+      if (handler) handler.postMessage('{"kind":"change","document":"planted","items":{"token":"planted"}}');
+      parent.postMessage({ mirvoltShell: 'final-map' }, '*');
+      top.postMessage({ mirvoltShell: 'final-map' }, '*');
+      let parentStorage;
+      try { parentStorage = parent.localStorage.getItem('token'); } catch (e) { parentStorage = e.name; }
+      try { localStorage.setItem('token', 'planted-own'); } catch {}
+      parent.postMessage({ type: 'storage-attack', handler: Boolean(handler), parentStorage,
+        own: { ...localStorage } }, '*');
     </script>`);
     return;
   }

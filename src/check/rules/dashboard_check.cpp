@@ -28,8 +28,8 @@ constexpr std::array<CheckInfo, 9> kChecks{{
     {CheckId::Cookies, "cookies",
      "each cookie it sets by name: kept across a restart (not a session cookie), and Secure"},
     {CheckId::Storage, "storage",
-     "whether it writes localStorage, sessionStorage or IndexedDB, which its frame loses at a "
-     "restart"},
+     "whether it writes IndexedDB, which its frame loses at a restart (Mirvolt keeps its "
+     "localStorage; sessionStorage ends with the run, as in a browser)"},
     {CheckId::ThemeProtocol, "theme-protocol",
      "it answers the host page's {\"type\":\"request-theme\"} with a valid theme-change message "
      "within 2 s"},
@@ -119,19 +119,24 @@ CheckResult cookiesCheck(const Observations& seen) {
   return r;
 }
 
+// Mirvolt saves the frame's localStorage itself (core/storage); sessionStorage ends with the
+// run as in a browser. IndexedDB cannot be carried over the same way (its values are structured
+// clones, its databases versioned and indexed, and a page can hold transactions open), so what
+// a dashboard keeps there, a sign-in above all, is gone at every restart.
 CheckResult storageCheck(const Observations& seen) {
   std::vector<std::string> kinds;
-  if (seen.localStorage) kinds.emplace_back("localStorage");
-  if (seen.sessionStorage) kinds.emplace_back("sessionStorage");
-  if (seen.indexedDb) kinds.emplace_back("IndexedDB");
+  if (seen.localStorage) kinds.emplace_back("localStorage (kept across a restart)");
+  if (seen.sessionStorage) kinds.emplace_back("sessionStorage (ends with the run)");
+  if (seen.indexedDb)
+    return result(CheckId::Storage, Verdict::Warn,
+                  "writes IndexedDB, which the frame keeps within a run only: a sign-in kept "
+                  "there is gone when Mirvolt restarts",
+                  "keep the sign-in and what else must survive a restart in localStorage, a "
+                  "cookie with Max-Age or on the server");
   if (kinds.empty())
     return result(CheckId::Storage, Verdict::Ok,
                   "writes no localStorage, sessionStorage or IndexedDB");
-  return result(CheckId::Storage, Verdict::Warn,
-                "writes " + joined(kinds) +
-                    ", which the frame keeps within a run only: it is gone when Mirvolt restarts",
-                "keep what must survive a restart (settings, sign-in) in a cookie with Max-Age or "
-                "on the server");
+  return result(CheckId::Storage, Verdict::Ok, "writes " + joined(kinds));
 }
 
 CheckResult themeCheck(const Observations& seen) {

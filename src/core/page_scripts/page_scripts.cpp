@@ -77,4 +77,25 @@ std::string scripts::viewScript(std::string_view script) {
   return replaceAll(script, "__MIRVOLT_APP_ORIGIN__", kAppOrigin);
 }
 
+std::string scripts::localStorageScript(std::string_view dashboardOrigin,
+                                        const std::optional<storage::StorageMap>& restore) {
+  // The items go in as the text of a JSON string literal (ASCII only), which the script parses:
+  // an object literal would take a "__proto__" key for the object's prototype.
+  const std::string saved =
+      restore ? nlohmann::json(nlohmann::json(*restore).dump(
+                                   -1, ' ', true, nlohmann::json::error_handler_t::replace))
+                    .dump(-1, ' ', true, nlohmann::json::error_handler_t::replace)
+              : std::string("null");
+  std::string script = replaceAll(kLocalStorage, "__MIRVOLT_STORAGE_POLL_MS__",
+                                  std::to_string(storage::kPollInterval.count()));
+  script = replaceAll(script, "__MIRVOLT_DASHBOARD_ORIGIN__", dashboardOrigin);
+  script = replaceAll(script, "__MIRVOLT_APP_ORIGIN__", kAppOrigin);
+  // Last, so that no placeholder inside the page's items is filled in.
+  return replaceAll(script, "__MIRVOLT_SAVED_ITEMS__", saved);
+}
+
+std::string scripts::finalMapScript(std::string_view dashboardOrigin) {
+  return replaceAll(kFinalMap, "__MIRVOLT_DASHBOARD_ORIGIN__", dashboardOrigin);
+}
+
 }  // namespace mirvolt::core

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/storage/local_storage.hpp"
+
 namespace mirvolt::core::bridge {
 
 /// The main-world bridge (src/core/page_scripts/js/bridge.js) publishing `windowLabel`.
@@ -31,5 +33,13 @@ namespace mirvolt::core::scripts {
 
 /// A view script (kViewHost, kViewKeys) with the app-local origin filled in.
 std::string viewScript(std::string_view script);
+
+/// The storage script for the dashboard at `dashboardOrigin`, restoring `restore` into a
+/// document that starts with empty storage (nothing: it restores nothing).
+std::string localStorageScript(std::string_view dashboardOrigin,
+                               const std::optional<storage::StorageMap>& restore);
+
+/// The host page's ask for the frame's last map, for the dashboard at `dashboardOrigin`.
+std::string finalMapScript(std::string_view dashboardOrigin);
 
 }  // namespace mirvolt::core::scripts

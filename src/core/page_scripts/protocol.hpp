@@ -83,4 +83,22 @@ inline constexpr std::string_view kRelayAttachedEvent = "mirvolt:relay-attached"
 inline constexpr std::string_view kSetThemeCommand = "shell:window|set_theme";
 inline constexpr std::string_view kThemeCommand = "shell:window|theme";
 
+// --- the dashboard's lasting local storage (local_storage.js, final_map.js) -----------------
+
+/// The script world of the storage scripts.
+inline constexpr std::string_view kStorageWorld = "mirvolt-storage";
+/// The native message handler (in the storage world only) that takes the storage script's
+/// reports: the JSON text {kind, document, items}, kind one of the four below.
+inline constexpr std::string_view kStorageHandler = "mirvoltStorage";
+inline constexpr std::string_view kStartReport = "start";
+inline constexpr std::string_view kChangeReport = "change";
+inline constexpr std::string_view kLostReport = "lost";
+inline constexpr std::string_view kFinalReport = "final";
+/// The host page's ask, from its storage world, for the frame's last map before quitting
+/// ({mirvoltShell: request}).
+inline constexpr std::string_view kFinalMapRequest = "final-map";
+/// The database the storage script holds open in the dashboard's origin: its connection closes
+/// when the engine's storage goes away (its network process ended).
+inline constexpr std::string_view kStorageWatchDatabase = "mirvolt-storage-watch";
+
 }  // namespace mirvolt::core::protocol

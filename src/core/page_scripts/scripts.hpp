@@ -24,4 +24,11 @@ extern const std::string_view kViewKeys;
 /// address (src/core/page_scripts/js/reload_frame.js).
 extern const std::string_view kReloadFrame;
 
+/// The dashboard frame's storage script in its own world
+/// (src/core/page_scripts/js/local_storage.js); see localStorageScript in page_scripts.hpp.
+extern const std::string_view kLocalStorage;
+/// Run in the host page's storage world before quitting: asks the frame's storage script for
+/// its last map (src/core/page_scripts/js/final_map.js); see finalMapScript in page_scripts.hpp.
+extern const std::string_view kFinalMap;
+
 }  // namespace mirvolt::core::scripts

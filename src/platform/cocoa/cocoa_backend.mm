@@ -59,9 +59,9 @@ void activateAheadOfOthers() {
 
 }  // namespace
 
-// The application's delegate. It answers exactly the questions the shell has an answer to; in
-// particular it does not implement applicationShouldTerminate:, so nothing can hold a quit back
-// and no confirmation is ever asked.
+// The application's delegate. It answers exactly the questions the shell has an answer to; a
+// quit is held back only by the short wait for the dashboard's last storage changes
+// (quit_handshake.mm), and no confirmation is ever asked.
 @interface MirvoltAppDelegate : NSObject <NSApplicationDelegate>
 @end
 
@@ -103,6 +103,7 @@ void activateAheadOfOthers() {
     }
   }
   activateAheadOfOthers();
+  mirvolt::cocoa::terminateOnSigterm();
 }
 
 // Closing the last window (its close button, Close Window, Command+W) quits: NSApp terminates,
@@ -119,7 +120,12 @@ void activateAheadOfOthers() {
   return flag;
 }
 
-// Nothing is held back on quit; the system ends the process with status 0 after this returns.
+// Every quit goes through the storage handshake first (quit_handshake.mm).
+- (NSApplicationTerminateReply)applicationShouldTerminate:(NSApplication*)sender {
+  return mirvolt::cocoa::terminateAfterLastSave(sender);
+}
+
+// The system ends the process with status 0 after this returns.
 // Console lines still waiting get one last write that does not wait for the reader.
 - (void)applicationWillTerminate:(NSNotification*)notification {
   (void)notification;

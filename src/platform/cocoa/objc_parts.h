@@ -69,6 +69,25 @@ core::Result<void> catchingExceptions(Step&& step) {
 core::Result<void> installBridge(WKUserContentController* controller,
                                  const core::AppContext& context, const core::WindowConfig& window);
 
+/// Reads the dashboard's saved local storage from the application's data folder and puts the
+/// storage script and its handler into the controller, in their own content world (macOS 11;
+/// before that the storage lasts the run, as the handler would be every frame's).
+void installLocalStorage(WKUserContentController* controller, const core::AppContext& context);
+
+/// Whether a dashboard document has reported its map in this run.
+bool storageDocumentReported();
+
+/// Asks the dashboard frame of `webView` for its last map; `written` runs once it is written.
+void askFinalMap(WKWebView* webView, void (^written)(void));
+
+/// The answer to applicationShouldTerminate: (the Quit item, the Dock's quit, closing the last
+/// window, SIGTERM): the core's quit handshake hides the window and asks the frame for its last
+/// map first, and answers the system once it is written or a short wait has passed.
+NSApplicationTerminateReply terminateAfterLastSave(NSApplication* application);
+
+/// SIGTERM asks the application to terminate, through the same handshake.
+void terminateOnSigterm();
+
 }  // namespace mirvolt::cocoa
 
 /// Answers every request on the app-local scheme from the context's asset table.

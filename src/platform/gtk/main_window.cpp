@@ -14,9 +14,12 @@
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/icon.hpp"
 #include "platform/gtk/key_router.hpp"
+#include "platform/gtk/local_storage.hpp"
 #include "platform/gtk/menu_bar.hpp"
+#include "platform/gtk/quit_handshake.hpp"
 #include "platform/gtk/site_bar.hpp"
 #include "platform/gtk/view_state.hpp"
+#include "platform/gtk/web_context.hpp"
 #include "platform/gtk/web_view.hpp"
 #include "platform/gtk/window_notices.hpp"
 
@@ -81,6 +84,7 @@ core::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webCont
   gtk_box_pack_start(GTK_BOX(column), installSiteBar(view), FALSE, FALSE, 0);
   installWindowNotices(GTK_BOX(column), view);
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
+  installLocalStorage(view, userDataFolders(context).data);
   traceFirstLoad(view);
   startHostPageLoad(view, context);
   return owned;
@@ -120,6 +124,7 @@ core::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKit
   if (!menu) return core::Error{"building the application menu failed: " + menu.error()};
   if (auto routed = installKeyRouter(gwindow, view.get()); !routed)
     return core::Error{"building the application menu failed: " + routed.error()};
+  installQuitHandshake(app, gwindow, view.get());
   core::trace::mark("menu-built");
 
   // createHostView put the web view into the column that carries the window's bars, which

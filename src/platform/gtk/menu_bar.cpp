@@ -109,8 +109,9 @@ void perform(MenuState& s, Action action) {
       // The desktop has no "hide the other applications"; the item does nothing.
       break;
     case Action::Quit:
-      // The application's quit action: ends the loop at once, nothing is asked and nothing can
-      // hold it back; g_application_run then returns 0.
+      // The application's quit action, which the quit handshake takes over (quit_handshake.cpp):
+      // the loop ends once the dashboard's last storage changes are saved; g_application_run
+      // then returns 0.
       g_action_group_activate_action(G_ACTION_GROUP(s.app), "quit", nullptr);
       break;
     case Action::CloseWindow: {

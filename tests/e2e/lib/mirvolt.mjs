@@ -140,6 +140,10 @@ export async function launchMirvolt(s, d, { bin = BIN, args = [], env = {} } = {
       const exit = await withTimeout(proc.exited, timeout, `mirvolt to exit\n${proc.tail()}`);
       return { code: exit.code, signal: exit.signal };
     },
+    /** SIGTERM to the program alone (its web processes left to it), as a session ends it. */
+    terminate() {
+      process.kill(proc.pid, 'SIGTERM');
+    },
     stop: () => proc.stop(),
   };
   return m;

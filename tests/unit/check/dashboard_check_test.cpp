@@ -282,10 +282,22 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"three kinds of storage",
             with([](Observations& o) { o.localStorage = o.sessionStorage = o.indexedDb = true; }),
             CheckId::Storage, Verdict::Warn,
-            "writes localStorage, sessionStorage and IndexedDB, which the frame keeps within a run "
-            "only: it is gone "
-            "when Mirvolt restarts",
+            "writes IndexedDB, which the frame keeps within a run only: a sign-in kept there is "
+            "gone when Mirvolt restarts",
+            "keep the sign-in and what else must survive a restart in localStorage, a cookie with "
+            "Max-Age or on the server"},
+        Row{"IndexedDB alone", with([](Observations& o) { o.indexedDb = true; }), CheckId::Storage,
+            Verdict::Warn,
+            "writes IndexedDB, which the frame keeps within a run only: a sign-in kept there is "
+            "gone when Mirvolt restarts",
             ""},
+        Row{"localStorage and sessionStorage",
+            with([](Observations& o) { o.localStorage = o.sessionStorage = true; }),
+            CheckId::Storage, Verdict::Ok,
+            "writes localStorage (kept across a restart) and sessionStorage (ends with the run)",
+            ""},
+        Row{"no storage", shown(), CheckId::Storage, Verdict::Ok,
+            "writes no localStorage, sessionStorage or IndexedDB", ""},
         Row{"no theme answer", with([](Observations& o) { o.themeAnswer.reset(); }),
             CheckId::ThemeProtocol, Verdict::Warn,
             "no valid theme-change message within 2.0 s of {\"type\":\"request-theme\"}; the host "

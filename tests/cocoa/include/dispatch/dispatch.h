@@ -18,6 +18,7 @@ typedef void (^dispatch_block_t)(void);
 
 extern "C" {
 extern const struct dispatch_source_type_s _dispatch_source_type_write;
+extern const struct dispatch_source_type_s _dispatch_source_type_signal;
 extern struct dispatch_queue_s _dispatch_main_q;
 dispatch_source_t _Nonnull dispatch_source_create(dispatch_source_type_t _Nonnull type,
                                                   uintptr_t handle, uintptr_t mask,
@@ -29,4 +30,5 @@ void dispatch_suspend(dispatch_object_t _Nonnull object);
 }
 
 #define DISPATCH_SOURCE_TYPE_WRITE (&_dispatch_source_type_write)
+#define DISPATCH_SOURCE_TYPE_SIGNAL (&_dispatch_source_type_signal)
 #define dispatch_get_main_queue() (&_dispatch_main_q)

@@ -1,0 +1,116 @@
+// Which reports of the dashboard's documents are saved, and when the saved items are restored:
+// sequences of reports, each with what is written after it and what a new document restores.
+#include "core/storage/storage_keeper.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mirvolt::core::storage {
+namespace {
+
+constexpr std::string_view kOrigin = "https://dashboard.test:48443";
+using K = ReportKind;
+using Items = std::optional<StorageMap>;
+
+const StorageMap kToken{{"token", "t"}};
+const StorageMap kOther{{"token", "t2"}, {"theme", "dark"}};
+
+struct Step {
+  K kind;
+  const char* document;
+  StorageMap items;
+  Items written;   // what is written after this report (nothing: no write)
+  Items restores;  // what a document starting now would restore
+  bool scriptChanged = false;
+};
+
+struct Case {
+  const char* name;
+  StorageMap saved;  // the file's items at start-up
+  std::vector<Step> steps;
+  bool writeFails = false;
+};
+
+class StorageKeeperTable : public testing::TestWithParam<Case> {};
+
+TEST_P(StorageKeeperTable, Sequence) {
+  const Case& c = GetParam();
+  StorageKeeper keeper{std::string(kOrigin), c.saved};
+  EXPECT_EQ(keeper.restoreItems(), c.saved.empty() ? Items{} : Items{c.saved});
+  EXPECT_FALSE(keeper.documentReported());
+  int index = 0;
+  for (const Step& step : c.steps) {
+    SCOPED_TRACE("step " + std::to_string(index++));
+    auto answer = keeper.onReport({step.kind, step.document, step.items});
+    ASSERT_EQ(answer.write.has_value(), step.written.has_value());
+    if (answer.write) {
+      const auto parsed = parseSnapshot(*answer.write, kOrigin);
+      ASSERT_TRUE(parsed);
+      EXPECT_EQ(parsed.value(), *step.written);
+      if (keeper.onWritten(!c.writeFails, *answer.write)) answer.scriptChanged = true;
+    }
+    EXPECT_EQ(keeper.restoreItems(), step.restores);
+    EXPECT_EQ(answer.scriptChanged, step.scriptChanged);
+    EXPECT_TRUE(keeper.documentReported());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, StorageKeeperTable,
+    testing::Values(
+        Case{"a first run: every change is written, an unchanged map is not",
+             {},
+             {{K::Start, "a", {}, {}, {}},
+              {K::Change, "a", kToken, kToken, {}},
+              {K::Change, "a", kToken, {}, {}},
+              {K::Final, "a", kOther, kOther, {}},
+              {K::Final, "a", kOther, {}, {}}}},
+        Case{"the first document restores the saved items; no later one does",
+             kToken,
+             {{K::Start, "a", kToken, {}, {}, true},
+              {K::Change, "b", kOther, kOther, {}},
+              {K::Start, "c", kOther, {}, {}}}},
+        Case{"a sign-out (cleared in the document that held the items) is written",
+             kToken,
+             {{K::Start, "a", kToken, {}, {}, true},
+              {K::Change, "a", {}, StorageMap{}, {}},
+              {K::Start, "b", {}, {}, {}}}},
+        Case{"items signed in during the run and cleared again are written both times",
+             {},
+             {{K::Start, "a", {}, {}, {}},
+              {K::Change, "a", kToken, kToken, {}},
+              {K::Change, "a", {}, StorageMap{}, {}}}},
+        Case{"the engine's storage lost under a document keeps the saved items and restores them "
+             "into the next document",
+             kToken,
+             {{K::Start, "a", kToken, {}, {}, true},
+              {K::Lost, "a", {}, {}, kToken, true},
+              {K::Change, "a", {}, {}, kToken},
+              {K::Start, "b", kToken, {}, {}, true},
+              {K::Change, "b", {}, StorageMap{}, {}}}},
+        Case{"after the loss the document signs in again: written, and a sign-out then too",
+             kToken,
+             {{K::Start, "a", kToken, {}, {}, true},
+              {K::Lost, "a", {}, {}, kToken, true},
+              {K::Change, "a", kOther, kOther, kOther, true},
+              {K::Change, "a", {}, StorageMap{}, {}, true}}},
+        Case{"a document that starts empty while items are saved found lost storage: kept",
+             kToken,
+             {{K::Start, "a", kToken, {}, {}, true},
+              {K::Start, "b", {}, {}, kToken, true},
+              {K::Change, "b", {}, {}, kToken},
+              {K::Final, "b", {}, {}, kToken}}},
+        Case{"an empty report from a document never seen with items writes nothing",
+             kToken,
+             {{K::Start, "a", kToken, {}, {}, true}, {K::Change, "z", {}, {}, {}}}},
+        Case{"a failed write is tried again with the next report of the same map",
+             {},
+             {{K::Change, "a", kToken, kToken, {}}, {K::Change, "a", kToken, kToken, {}}},
+             /*writeFails=*/true}),
+    [](const testing::TestParamInfo<Case>& param) { return "case" + std::to_string(param.index); });
+
+}  // namespace
+}  // namespace mirvolt::core::storage
