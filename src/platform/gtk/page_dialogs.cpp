@@ -1,6 +1,9 @@
 // Feeds WindowNotices::onDialogOpened and onDialogClosed. The engine keeps a request for as
 // long as its dialog can still answer it, so its finalisation is the close that never fails to
-// come; the request's own end signals report it sooner where it has them.
+// come; but the engine's sign-in dialog, a child widget of the view, goes as soon as the user
+// answers it, while the request (and its end signals) lasts until the answer's load has its
+// response. So a dialog shown in the view closes at the first of: a child leaving the view,
+// one of the request's end signals, the request's finalisation.
 #define G_LOG_DOMAIN "mirvolt"
 #include "platform/gtk/page_dialogs.hpp"
 
@@ -12,10 +15,15 @@ namespace {
 
 struct OpenDialog {
   GObjectPtr<WebKitWebView> view;  // a reference of its own, which keeps the notices too
+  gulong childLeft = 0;            // the view's "remove" handler, while it is connected
   bool closed = false;
 };
 
 void close(OpenDialog* dialog) {
+  if (dialog->childLeft) {
+    g_signal_handler_disconnect(dialog->view.get(), dialog->childLeft);
+    dialog->childLeft = 0;
+  }
   if (dialog->closed) return;
   dialog->closed = true;
   g_debug("a page dialog closed");
@@ -32,19 +40,21 @@ void onRequestGone(gpointer data, GObject*) {
 }
 
 gboolean onRunFileChooser(WebKitWebView* view, WebKitFileChooserRequest* request, gpointer) {
-  watchPageDialog(view, G_OBJECT(request), {});
+  watchPageDialog(view, G_OBJECT(request), DialogPlace::OwnWindow, {});
   return FALSE;  // the engine's own chooser
 }
 
 }  // namespace
 
-void watchPageDialog(WebKitWebView* view, GObject* request,
+void watchPageDialog(WebKitWebView* view, GObject* request, DialogPlace place,
                      std::initializer_list<const char*> endSignals) {
   WindowNotices* notices = windowNoticesOf(view);
   if (!notices) return;
   auto* dialog = new OpenDialog{GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref(view)))};
   g_debug("a page dialog opened");
   notices->onDialogOpened();
+  if (place == DialogPlace::InView)
+    dialog->childLeft = g_signal_connect_swapped(view, "remove", G_CALLBACK(onEndSignal), dialog);
   // Handlers go with the request; the weak reference's notice runs after its last emission.
   for (const char* signal : endSignals)
     g_signal_connect_swapped(request, signal, G_CALLBACK(onEndSignal), dialog);

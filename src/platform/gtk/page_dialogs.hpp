@@ -8,11 +8,14 @@
 
 namespace mirvolt::gtk {
 
+/// Where the engine shows a dialog: as a child widget of the view, or in a window of its own.
+enum class DialogPlace { InView, OwnWindow };
+
 /// The engine is about to show a dialog for `request` (a WebKitAuthenticationRequest, a
-/// WebKitFileChooserRequest). Reports it open now and closed once, at the first of the
-/// request's `endSignals` or, failing those, when the engine lets go of the request. Does
-/// nothing for a view without notices.
-void watchPageDialog(WebKitWebView* view, GObject* request,
+/// WebKitFileChooserRequest). Reports it open now and closed once, at the first of: a child
+/// widget leaving the view (InView), one of the request's `endSignals`, the engine letting go
+/// of the request. Does nothing for a view without notices.
+void watchPageDialog(WebKitWebView* view, GObject* request, DialogPlace place,
                      std::initializer_list<const char*> endSignals);
 
 /// Watches the file chooser the engine shows for the view's pages (its default "run-file-

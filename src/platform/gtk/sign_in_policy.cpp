@@ -26,7 +26,7 @@ gboolean onAuthenticate(WebKitWebView* view, WebKitAuthenticationRequest* reques
   const auto answer = core::decideAuthentication(facts, core::kDashboardOrigin);
   g_debug("%s", core::signInTrace(facts, answer).c_str());
   if (answer == core::AuthenticationAnswer::EngineDefault) {
-    watchPageDialog(view, G_OBJECT(request), {"authenticated", "cancelled"});
+    watchPageDialog(view, G_OBJECT(request), DialogPlace::InView, {"authenticated", "cancelled"});
     return FALSE;
   }
   // No credential: the load goes on and shows the server's own answer. (Cancelling would stop
