@@ -1,0 +1,35 @@
+// The sample dashboard's sign-in page, in one of two forms a real dashboard's takes (the
+// behaviour's signInPage): "autofocus", the form is in the page's markup with the user field
+// marked autofocus; "after-fetch", the page asks the server for its form first, then puts it in
+// and focuses the user field from its script, as a sign-in dialog built after a request does.
+// Either way the page reports, once the field should have the keyboard, where its focus is.
+// The form posts to /__control/sign-in-form, which reports the user and password it got.
+(() => {
+  'use strict';
+
+  const config = window.DASHBOARD_CONFIG || {};
+
+  function report(kind, fields = {}) {
+    void fetch('/__control/report', {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ kind, ...fields }),
+      keepalive: true,
+    }).catch(() => {});
+  }
+
+  const ready = () => {
+    const active = document.activeElement;
+    report('sign-in-ready', { form: config.signInPage, active: active ? active.id || active.nodeName : null });
+  };
+
+  if (config.signInPage === 'after-fetch') {
+    fetch('/__control/sign-in-form').then((r) => r.text()).then((markup) => {
+      document.getElementById('sign-in').insertAdjacentHTML('beforeend', markup);
+      document.getElementById('user').focus();
+      ready();
+    });
+  } else {
+    addEventListener('load', ready);
+  }
+})();

@@ -1,0 +1,54 @@
+// The shell's script in the view world of the document in the dashboard frame (the frame right
+// under the host page): the element the dashboard chose gets the keys, as it would in a
+// top-level document.
+//
+// The engine ignores `autofocus` in a frame of another origin than the top document's, and
+// refuses the frame's focus() until the user has pressed a key or a button in it. So the frame
+// starts with the focus on its body, though its page chose an element: the last one its script
+// asked to focus in vain (focus_requests.js reports each such call), or else its first
+// `autofocus` element, as long as no element has had the focus and the user has not pressed a
+// button in the page. At the user's first key while the focus is on the body, that element takes
+// the focus (the key is the user's, so the engine allows it) and the key's text goes to it.
+// The page's listeners on that element never saw the key's keydown, though, so the key is
+// marked as handed over and no view shortcut acts on it (view_keys.js).
+(() => {
+  'use strict';
+  if (window.top === window || window.parent !== window.top) return;
+  const ancestors = location.ancestorOrigins;
+  if (!ancestors || ancestors[0] !== '__MIRVOLT_APP_ORIGIN__') return;
+  // Shared with view_keys.js in this world; no page script can see it.
+  const handedOver = (globalThis.mirvoltHandedOverKeys ??= new WeakSet());
+
+  let requested = null;
+  let autofocusSpent = false;
+  addEventListener('@kFocusRefusedEvent@', (event) => {
+    requested = event.target;
+  }, true);
+  addEventListener('focusin', () => {
+    autofocusSpent = true;
+    requested = null;
+  }, true);
+  addEventListener('mousedown', (event) => {
+    if (!event.isTrusted) return;
+    autofocusSpent = true;
+    requested = null;
+  }, true);
+
+  const onBody = () => {
+    const active = document.activeElement;
+    return !active || active === document.body || active === document.documentElement;
+  };
+  const chosen = () => {
+    if (requested && requested.isConnected) return requested;
+    return autofocusSpent ? null : document.querySelector('[autofocus]');
+  };
+
+  addEventListener('keydown', (event) => {
+    if (!event.isTrusted || !onBody()) return;
+    const target = chosen();
+    requested = null;
+    if (!target) return;
+    target.focus();
+    if (document.activeElement === target) handedOver.add(event);
+  }, true);
+})();
