@@ -2,7 +2,8 @@
 // behaviour's signInPage): "autofocus", the form is in the page's markup with the user field
 // marked autofocus; "after-fetch", the page asks the server for its form first, then puts it in
 // and focuses the user field from its script, as a sign-in dialog built after a request does.
-// Either way the page reports, once the field should have the keyboard, where its focus is.
+// Either way the page reports, once the field should have the keyboard, where its focus is, and
+// reports each keydown the user field's own listener sees.
 // The form posts to /__control/sign-in-form, which reports the user and password it got.
 (() => {
   'use strict';
@@ -18,6 +19,13 @@
     }).catch(() => {});
   }
 
+  // What the user field's own keydown listener sees, as a web terminal's input listens.
+  const watchField = () => {
+    document.getElementById('user').addEventListener('keydown', (event) => {
+      report('field-key', { key: event.key, keyCode: event.keyCode });
+    });
+  };
+
   const ready = () => {
     const active = document.activeElement;
     report('sign-in-ready', { form: config.signInPage, active: active ? active.id || active.nodeName : null });
@@ -26,10 +34,12 @@
   if (config.signInPage === 'after-fetch') {
     fetch('/__control/sign-in-form').then((r) => r.text()).then((markup) => {
       document.getElementById('sign-in').insertAdjacentHTML('beforeend', markup);
+      watchField();
       document.getElementById('user').focus();
       ready();
     });
   } else {
+    watchField();
     addEventListener('load', ready);
   }
 })();

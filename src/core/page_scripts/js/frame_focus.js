@@ -8,17 +8,17 @@
 // asked to focus in vain (focus_requests.js reports each such call), or else its first
 // `autofocus` element, as long as no element has had the focus and the user has not pressed a
 // button in the page. At the user's first key while the focus is on the body, that element takes
-// the focus (the key is the user's, so the engine allows it) and the key's text goes to it.
-// The page's listeners on that element never saw the key's keydown, though, so the key is
-// marked as handed over and no view shortcut acts on it (view_keys.js).
+// the focus (the key is the user's, so the engine allows it), and the key goes to it: the key's
+// keydown was already on its way to the body, so it is stopped here, before any of the page's
+// listeners, and sent again from the element, and when the page cancels that one, the key is
+// cancelled. Its text, which the engine inserts after the keydown, goes to the element that has
+// the focus by then. view_keys.js (same world, listening before this script) still has the key
+// and acts on it only when the page left it alone, as for every key.
 (() => {
   'use strict';
   if (window.top === window || window.parent !== window.top) return;
   const ancestors = location.ancestorOrigins;
   if (!ancestors || ancestors[0] !== '__MIRVOLT_APP_ORIGIN__') return;
-  // Shared with view_keys.js in this world; no page script can see it.
-  const handedOver = (globalThis.mirvoltHandedOverKeys ??= new WeakSet());
-
   let requested = null;
   let autofocusSpent = false;
   addEventListener('@kFocusRefusedEvent@', (event) => {
@@ -49,6 +49,26 @@
     requested = null;
     if (!target) return;
     target.focus();
-    if (document.activeElement === target) handedOver.add(event);
+    if (document.activeElement !== target) return;
+    event.stopImmediatePropagation();
+    const again = new KeyboardEvent('keydown', {
+      bubbles: true,
+      cancelable: true,
+      composed: true,
+      view: window,
+      key: event.key,
+      code: event.code,
+      location: event.location,
+      repeat: event.repeat,
+      isComposing: event.isComposing,
+      ctrlKey: event.ctrlKey,
+      shiftKey: event.shiftKey,
+      altKey: event.altKey,
+      metaKey: event.metaKey,
+      keyCode: event.keyCode,
+      charCode: event.charCode,
+      which: event.which,
+    });
+    if (!target.dispatchEvent(again)) event.preventDefault();
   }, true);
 })();

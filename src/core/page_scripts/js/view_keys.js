@@ -45,11 +45,10 @@
       if (!event.isTrusted) return;
       const key = JSON.stringify([event.key, event.ctrlKey, event.altKey, event.shiftKey,
         event.metaKey]);
-      // After the dispatch, the page's listeners have all had the key. A key that
-      // frame_focus.js handed over to the element the page chose reached none of that
-      // element's keydown listeners: the page could not leave it alone.
+      // After the dispatch, the page's listeners have all had the key (also when frame_focus.js
+      // sent it again from the element the page chose).
       setTimeout(() => {
-        if (event.defaultPrevented || globalThis.mirvoltHandedOverKeys?.has(event)) return;
+        if (event.defaultPrevented) return;
         keyHandler.postMessage(key).then((name) => {
           if (typeof name === 'string' && Object.hasOwn(COMMANDS, name)) COMMANDS[name]();
         }, () => {});
