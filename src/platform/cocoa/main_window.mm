@@ -29,8 +29,8 @@ NSWindowStyleMask styleMaskFor(const core::WindowConfig& record) {
 // The shell's view scripts (src/core/page_scripts/js), in their own content world (macOS 11): the
 // host page keeps the keyboard in the dashboard frame, the frame's document hands it to the
 // element the dashboard chose (with a page-world part that notes refused focus() calls), and the
-// frame reloads itself when the host page asks. The key equivalents are the web view's own here (MirvoltWebView), so no key handler
-// is registered for the scripts to ask.
+// frame reloads itself when the host page asks. The key equivalents are the web view's own here
+// (MirvoltWebView), so no key handler is registered for the scripts to ask.
 void installViewScripts(WKUserContentController* controller) {
   if (@available(macOS 11.0, *)) {
     WKContentWorld* viewWorld =
