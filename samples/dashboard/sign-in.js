@@ -19,10 +19,12 @@
     }).catch(() => {});
   }
 
-  // What the user field's own keydown listener sees, as a web terminal's input listens.
+  // What the user field's own keydown listener sees, as a web terminal's input listens; like a
+  // terminal's input it takes Ctrl+W (delete a word) for itself.
   const watchField = () => {
     document.getElementById('user').addEventListener('keydown', (event) => {
-      report('field-key', { key: event.key, keyCode: event.keyCode });
+      if (event.ctrlKey && event.key === 'w') event.preventDefault();
+      report('field-key', { key: event.key, keyCode: event.keyCode, cancelled: event.defaultPrevented });
     });
   };
 

@@ -156,6 +156,22 @@ describe('the element the dashboard focuses as it loads gets the keys', { concur
       });
     });
   }
+
+  test('a first key the chosen field cancels (Ctrl+W, as a terminal\'s input does) is the field\'s: Mirvolt stays', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      await d.configure({ signInPage: 'autofocus' });
+      const m = await launchMirvolt(s, d);
+      cleanup(t, m);
+      const win = await m.waitForWindow();
+      await s.xdotool('windowactivate', '--sync', win);
+      await d.waitFor(SIGN_IN_READY, { timeout: 30000 });
+      await s.xdotool('key', '--clearmodifiers', 'ctrl+w', 'x');
+      await d.waitFor((r) => r.kind === 'field-key' && r.key === 'x');
+      assert.equal(d.reports().find((r) => r.kind === 'field-key' && r.key === 'w')?.cancelled, true);
+      assert.equal(m.proc.exit, null);
+      assert.equal(await d.eval(`document.getElementById('user').value`), 'x');
+    });
+  });
 });
 
 describe('the engine\'s language comes from the locale as a valid tag', { concurrency: TEST_CONCURRENCY }, () => {
