@@ -86,6 +86,9 @@ core::Result<void> installBridge(WKUserContentController* controller,
 - (void)frameFailed:(const mirvolt::core::FrameLoadReport&)failure;
 - (void)webProcessEnded:(mirvolt::core::WebProcessEnd)why;
 - (void)droppedRequest:(const mirvolt::core::DroppedRequest&)request;
+/// A dialog of the page's (the open panel) opened or closed.
+- (void)dialogOpened;
+- (void)dialogClosed;
 @end
 
 /// The web view's navigation, download, dialog, file-choosing and permission answers, each

@@ -186,4 +186,12 @@ using namespace mirvolt;
   [self run:_controller->onDroppedRequest(request)];
 }
 
+- (void)dialogOpened {
+  [self run:_controller->onDialogOpened()];
+}
+
+- (void)dialogClosed {
+  [self run:_controller->onDialogClosed()];
+}
+
 @end
