@@ -44,7 +44,8 @@ void installViewScripts(WKUserContentController* controller) {
     };
     add(core::scripts::kViewHost, YES, viewWorld);
     add(core::scripts::kViewKeys, NO, viewWorld);
-    // Both act only in the document of the dashboard frame.
+    // Both act only in the document of the dashboard frame; frame_focus.js after view_keys.js,
+    // whose listener must have every key before frame_focus.js can stop it.
     add(core::scripts::kFrameFocus, NO, viewWorld);
     add(core::scripts::kFocusRequests, NO, [WKContentWorld pageWorld]);
   }

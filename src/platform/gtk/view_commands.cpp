@@ -69,7 +69,8 @@ void addViewScripts(WebKitWebView* view) {
   }
   addViewScript(manager, core::scripts::kViewHost, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
   addViewScript(manager, core::scripts::kViewKeys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
-  // Both act only in the document of the dashboard frame.
+  // Both act only in the document of the dashboard frame; frame_focus.js after view_keys.js,
+  // whose listener must have every key before frame_focus.js can stop it.
   addViewScript(manager, core::scripts::kFrameFocus, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
   addViewScript(manager, core::scripts::kFocusRequests, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                 nullptr);
