@@ -110,6 +110,13 @@ describe('the first key goes to the element the dashboard chose', () => {
       want: { active: 'a', values: { a: '', b: '' }, seen: ['a x'] },
     },
     {
+      name: 'only at the first key: a request refused after it is left to the page',
+      fields: '<input id="a"><input id="b">',
+      first: 'y',
+      before: (ev) => document.getElementById('b').dispatchEvent(new Event(ev)),
+      want: { active: 'BODY', values: { a: '', b: '' }, seen: [] },
+    },
+    {
       name: 'an element that has the focus keeps it, and sees the key once',
       fields: '<input id="a" autofocus><input id="b">',
       before: () => document.getElementById('b').focus(),
@@ -120,6 +127,7 @@ describe('the first key goes to the element the dashboard chose', () => {
     test(c.name, async () => {
       const { page, frame, errors, close } = await openFrame(framePage(c.fields), { initScripts: [scripts.frameFocus] });
       try {
+        if (c.first) await page.keyboard.press(c.first);
         if (c.before) await frame.evaluate(c.before, REFUSED);
         await page.keyboard.press('x');
         assert.deepEqual(await state(frame), c.want);
@@ -130,7 +138,7 @@ describe('the first key goes to the element the dashboard chose', () => {
     });
   }
 
-  test('a press of the user\u2019s in the page spends autofocus', async () => {
+  test('after a press of the user\u2019s in the page, nothing is handed over', async () => {
     const { page, frame, close } = await openFrame(framePage('<input id="a" autofocus><input id="b">'), { initScripts: [scripts.frameFocus] });
     try {
       await page.mouse.click(500, 300);

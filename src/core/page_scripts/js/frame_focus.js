@@ -6,9 +6,11 @@
 // refuses the frame's focus() until the user has pressed a key or a button in it. So the frame
 // starts with the focus on its body, though its page chose an element: the last one its script
 // asked to focus in vain (focus_requests.js reports each such call), or else its first
-// `autofocus` element, as long as no element has had the focus and the user has not pressed a
-// button in the page. At the user's first key while the focus is on the body, that element takes
-// the focus (the key is the user's, so the engine allows it), and the key goes to it: the key's
+// `autofocus` element, as long as no element has had the focus. At the user's first key in the
+// document, while the focus is on the body, that element takes the focus (the key is the
+// user's, so the engine allows it; from then on it allows the page's own focus() calls too, and
+// this script has done its job, as it has after a first press of a mouse button, which puts the
+// focus where the user chose), and the key goes to it: the key's
 // keydown was already on its way to the body, so it is stopped here, before any of the page's
 // listeners, and sent again from the element, and when the page cancels that one, the key is
 // cancelled. Its text, which the engine inserts after the keydown, goes to the element that has
@@ -21,6 +23,7 @@
   if (!ancestors || ancestors[0] !== '__MIRVOLT_APP_ORIGIN__') return;
   let requested = null;
   let autofocusSpent = false;
+  let userActed = false;
   addEventListener('@kFocusRefusedEvent@', (event) => {
     requested = event.target;
   }, true);
@@ -29,9 +32,7 @@
     requested = null;
   }, true);
   addEventListener('mousedown', (event) => {
-    if (!event.isTrusted) return;
-    autofocusSpent = true;
-    requested = null;
+    if (event.isTrusted) userActed = true;
   }, true);
 
   const onBody = () => {
@@ -44,9 +45,9 @@
   };
 
   addEventListener('keydown', (event) => {
-    if (!event.isTrusted || !onBody()) return;
-    const target = chosen();
-    requested = null;
+    if (!event.isTrusted || userActed) return;
+    userActed = true;
+    const target = onBody() ? chosen() : null;
     if (!target) return;
     target.focus();
     if (document.activeElement !== target) return;
