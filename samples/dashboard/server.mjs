@@ -22,7 +22,10 @@
 // key with Ctrl or Alt and every function key for itself, as a web terminal does; all: it cancels
 // every key and the context menu, as a page that tries to keep the window does), signIn
 // "USER:PASSWORD" (the page document asks for HTTP Basic authentication with these credentials;
-// null takes it back). Faults, for the tests of a dashboard that fails: delay MS (the page
+// null takes it back), signInPage autofocus|after-fetch (the page document is a sign-in page
+// whose user field is focused as the page loads: by its autofocus attribute, or by its script
+// once its form has come from the server; the form posts to /__control/sign-in-form, reported as
+// {kind:'signed-in', user, password}; null takes it back). Faults, for the tests of a dashboard that fails: delay MS (the page
 // document is answered MS milliseconds late), drop (the page document is cut off halfway and the
 // connection closed), reset (the connection of the page document is closed before any answer),
 // status N (the page document is answered with HTTP status N, as an error page whose heading is
@@ -118,9 +121,24 @@ const STATIC = {
   '/dashboard.js': ['dashboard.js', 'text/javascript; charset=utf-8'],
   '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
   '/mirvolt-theme.js': ['mirvolt-theme.js', 'text/javascript; charset=utf-8'],
+  '/sign-in.js': ['sign-in.js', 'text/javascript; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, frameOptions: '', frameAncestors: '', status: 200, cookie: '', storage: false, scriptError: false };
+// The sign-in page's form; the user field is marked autofocus when the markup carries it.
+const signInForm = (autofocus) => `<form id="sign-in-form" method="post" action="/__control/sign-in-form">
+        <label>User <input id="user" name="user" autocomplete="username"${autofocus ? ' autofocus' : ''} /></label>
+        <label>Password <input id="password" name="password" type="password" autocomplete="current-password" /></label>
+        <button type="submit">Sign in</button>
+      </form>`;
+
+/** The page document: the dashboard, or its sign-in page with the form in it or not yet. */
+function pageBody(file, signInPage) {
+  if (!signInPage || file !== 'index.html') return fs.readFileSync(path.join(here, file));
+  const page = fs.readFileSync(path.join(here, 'sign-in.html'), 'utf8');
+  return Buffer.from(page.replace('<!--sign-in form-->', signInPage === 'autofocus' ? signInForm(true) : ''));
+}
+
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, signInPage: null, frameOptions: '', frameAncestors: '', status: 200, cookie: '', storage: false, scriptError: false };
 
 // The sign-in cookie the page document sets, by the behaviour's cookie option.
 const COOKIES = {
@@ -193,6 +211,10 @@ function checkBehaviour(input) {
     if (typeof input[key] !== 'string' || /[\r\n]/.test(input[key])) throw new Error(`bad ${key} ${input[key]}`);
     out[key] = input[key];
   }
+  if (input.signInPage !== undefined) {
+    if (![null, 'autofocus', 'after-fetch'].includes(input.signInPage)) throw new Error(`bad signInPage ${input.signInPage}`);
+    out.signInPage = input.signInPage;
+  }
   if (input.signIn !== undefined) {
     if (input.signIn !== null && !/^[^:\s]+:\S+$/.test(String(input.signIn))) throw new Error(`bad signIn ${input.signIn}`);
     out.signIn = input.signIn === null ? null : String(input.signIn);
@@ -219,7 +241,7 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
     onRequest({ method: req.method, path: url.pathname, cookie: req.headers.cookie || '' });
     if (req.method === 'GET' && STATIC[url.pathname]) {
       const [file, type] = STATIC[url.pathname];
-      const body = fs.readFileSync(path.join(here, file));
+      const body = pageBody(file, current.signInPage);
       const { delay, drop, signIn } = current;
       const isPage = type.startsWith('text/html');
       if (isPage && current.reset) {
@@ -252,6 +274,23 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
     if (req.method === 'GET' && file) {
       res.writeHead(200, { ...headers, 'Content-Type': 'text/csv', 'Content-Disposition': `attachment; filename="${file[1]}"` });
       res.end('when,value\n1,2\n');
+      return;
+    }
+    if (req.method === 'GET' && url.pathname === '/__control/sign-in-form') {
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/html; charset=utf-8' });
+      res.end(signInForm(false));
+      return;
+    }
+    if (req.method === 'POST' && url.pathname === '/__control/sign-in-form') {
+      const chunks = [];
+      req.on('data', (c) => chunks.push(c));
+      req.on('end', () => {
+        const form = new URLSearchParams(Buffer.concat(chunks).toString('utf8').slice(0, 4096));
+        onReport({ kind: 'signed-in', user: form.get('user'), password: form.get('password') });
+        // Back to the page, as a sign-in does once it has set its session.
+        res.writeHead(303, { ...headers, Location: '/' });
+        res.end();
+      });
       return;
     }
     if (req.method === 'GET' && url.pathname === '/__control/cookie') {

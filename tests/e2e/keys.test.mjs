@@ -108,6 +108,72 @@ describe('the dashboard frame has the keyboard', { concurrency: TEST_CONCURRENCY
   });
 });
 
+// A sign-in page that focuses its user field as it loads, in the two ways real ones do. The
+// user types at once, without a click: name, Tab, password, Return.
+const SIGN_IN_PAGES = [
+  { form: 'autofocus', how: 'by its autofocus attribute' },
+  { form: 'after-fetch', how: 'from its script once its form has come from the server' },
+];
+
+const SIGN_IN_READY = (r) => r.kind === 'sign-in-ready';
+
+/** Types a sign-in and returns what the server got from the form. */
+async function signIn(s, d, win, user, password, { roundTrip = false } = {}) {
+  await s.xdotool('type', '--delay', '20', user);
+  if (roundTrip) {
+    // The window goes away and comes back: the field keeps the focus.
+    await s.xdotool('windowminimize', '--sync', win);
+    await s.xdotool('windowactivate', '--sync', win);
+  }
+  await s.xdotool('key', 'Tab');
+  await s.xdotool('type', '--delay', '20', password);
+  await s.xdotool('key', 'Return');
+  const got = await d.waitFor((r) => r.kind === 'signed-in' && r.user === user, { timeout: 20000 });
+  return { user: got.user, password: got.password };
+}
+
+describe('the element the dashboard focuses as it loads gets the keys', { concurrency: TEST_CONCURRENCY }, () => {
+  for (const { form, how } of SIGN_IN_PAGES) {
+    test(`a sign-in page that focuses its field ${how}: typed into at first start and after F5`, async (t) => {
+      await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+        await d.configure({ signInPage: form });
+        const m = await launchMirvolt(s, d);
+        cleanup(t, m);
+        const win = await m.waitForWindow();
+        await s.xdotool('windowactivate', '--sync', win);
+        await d.waitFor(SIGN_IN_READY, { timeout: 30000 });
+        assert.deepEqual(await signIn(s, d, win, 'ann', 's3cret'), { user: 'ann', password: 's3cret' });
+        // The field's own listener had the first key, as a web terminal's input needs it.
+        assert.equal(d.reports().find((r) => r.kind === 'field-key')?.key, 'a');
+        // Signed in, the site shows its sign-in page again; then F5 loads it once more.
+        const after = d.reports().length;
+        await d.waitFor((r) => SIGN_IN_READY(r) && d.reports().indexOf(r) >= after, { timeout: 20000 });
+        d.clear();
+        await s.xdotool('key', 'F5');
+        await d.waitFor(SIGN_IN_READY, { timeout: 30000 });
+        assert.deepEqual(await signIn(s, d, win, 'bob', 'pa55', { roundTrip: true }), { user: 'bob', password: 'pa55' });
+        assert.equal(m.proc.exit, null);
+      });
+    });
+  }
+
+  test('a first key the chosen field cancels (Ctrl+W, as a terminal\'s input does) is the field\'s: Mirvolt stays', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      await d.configure({ signInPage: 'autofocus' });
+      const m = await launchMirvolt(s, d);
+      cleanup(t, m);
+      const win = await m.waitForWindow();
+      await s.xdotool('windowactivate', '--sync', win);
+      await d.waitFor(SIGN_IN_READY, { timeout: 30000 });
+      await s.xdotool('key', '--clearmodifiers', 'ctrl+w', 'x');
+      await d.waitFor((r) => r.kind === 'field-key' && r.key === 'x');
+      assert.equal(d.reports().find((r) => r.kind === 'field-key' && r.key === 'w')?.cancelled, true);
+      assert.equal(m.proc.exit, null);
+      assert.equal(await d.eval(`document.getElementById('user').value`), 'x');
+    });
+  });
+});
+
 describe('the engine\'s language comes from the locale as a valid tag', { concurrency: TEST_CONCURRENCY }, () => {
   const cases = [
     { locale: 'C', language: 'en-US' },

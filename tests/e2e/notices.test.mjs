@@ -166,6 +166,31 @@ describe('failure notice', { concurrency: TEST_CONCURRENCY }, () => {
     });
   });
 
+  test('a sign-in dialog held open past the wait shows no waiting notice; the wait starts over once it closes', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      // The challenge comes at once; the signed-in document is slow to answer.
+      await d.configure({ signIn: 'ann:s3cret', delay: 9000 });
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      await waitForStderrLine(m, 'mirvolt: a page dialog opened', 20000);
+      await delay(WAIT_MS + 2000);
+      assert.deepEqual(noticesShown(m), [], 'no notice while the dialog waits for the user');
+      assert.ok(!stderrLines(m).includes("mirvolt: waiting for the dashboard's answer"), 'no waiting traced');
+      await s.xdotool('windowactivate', '--sync', await m.waitForWindow());
+      await s.xdotool('type', '--delay', '20', 'ann');
+      await s.xdotool('key', 'Tab');
+      await s.xdotool('type', '--delay', '20', 's3cret');
+      await s.xdotool('key', 'Return');
+      await waitForStderrLine(m, 'mirvolt: a page dialog closed', 20000);
+      const notice = await waitForNotice(m, (text) => text === WAITING, { timeout: 30000 });
+      assert.deepEqual(d.reports().filter(FRAME_LOAD), [], 'shown before the signed-in document answered');
+      assert.equal(notice.button, null);
+      await d.waitFor(FRAME_LOAD, { timeout: 40000 });
+      await waitForStderrLine(m, 'mirvolt: notice hidden', 20000);
+      await closeWithStatusZero(m);
+    });
+  });
+
   test('a framing refusal is tried again only when the user asks', async (t) => {
     await withMirvolt(t, { launch: false }, async ({ s, d }) => {
       await d.configure({ frameOptions: 'deny' });

@@ -93,6 +93,7 @@ void NoticeController::endFailure(NoticeEffects& out) {
 }
 
 void NoticeController::stopWaiting(NoticeEffects& out) {
+  awaitingAnswer_ = false;
   cancelTimer(TimerKind::Waiting, out);
   if (shown_ == Shown::Waiting) hide(out);
 }
@@ -117,8 +118,9 @@ NoticeEffects NoticeController::onTopDocumentCommitted(bool hostPageOnTop) {
   frame_.restart(hostPageOnTop);
   stopWaiting(out);
   if (hostPageOnTop) {
+    awaitingAnswer_ = true;
     // A try after a failure keeps the failure notice, which already says a try is under way.
-    startTimer(TimerKind::Waiting, kWaitingNoticeAfter, out);
+    if (openDialogs_ == 0) startTimer(TimerKind::Waiting, kWaitingNoticeAfter, out);
   } else {
     endFailure(out);
   }
@@ -147,6 +149,23 @@ NoticeEffects NoticeController::onFrameFailed(const FrameLoadReport& failure) {
 NoticeEffects NoticeController::onFrameAnswered() {
   NoticeEffects out;
   stopWaiting(out);
+  return out;
+}
+
+NoticeEffects NoticeController::onDialogOpened() {
+  NoticeEffects out;
+  ++openDialogs_;
+  cancelTimer(TimerKind::Waiting, out);
+  if (shown_ == Shown::Waiting) hide(out);
+  return out;
+}
+
+NoticeEffects NoticeController::onDialogClosed() {
+  NoticeEffects out;
+  if (openDialogs_ == 0) return out;
+  --openDialogs_;
+  if (openDialogs_ == 0 && awaitingAnswer_)
+    startTimer(TimerKind::Waiting, kWaitingNoticeAfter, out);
   return out;
 }
 

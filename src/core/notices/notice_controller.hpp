@@ -99,6 +99,13 @@ class NoticeController {
   NoticeEffects onFrameFailed(const FrameLoadReport& failure);
   NoticeEffects onFrameAnswered();
 
+  /// A dialog of the page's opened or closed: the engine's sign-in dialog, a file chooser. While
+  /// one is open the site has answered and waits for the user, so no waiting notice shows; the
+  /// slow-answer time starts over once the last one closes. A close without an open does
+  /// nothing.
+  NoticeEffects onDialogOpened();
+  NoticeEffects onDialogClosed();
+
   /// The web view's web content process ended.
   NoticeEffects onWebProcessGone(WebProcessEnd why);
   /// The system's report of whether the network is available (the first report sets the state).
@@ -137,6 +144,8 @@ class NoticeController {
   std::array<TimerId, static_cast<std::size_t>(TimerKind::Count)> timers_{};  // 0: not running
   TimerId lastTimer_ = 0;
   bool networkAvailable_ = true;
+  bool awaitingAnswer_ = false;  // the host page is on top and its frame has not answered yet
+  int openDialogs_ = 0;
 };
 
 }  // namespace mirvolt::core

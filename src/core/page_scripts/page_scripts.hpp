@@ -31,7 +31,8 @@ std::string pageWorldAnswerScript(std::string_view tag,
 
 namespace mirvolt::core::scripts {
 
-/// A view script (kViewHost, kViewKeys) with the app-local origin filled in.
+/// A view script (kViewHost, kViewKeys, kFrameFocus, kFocusRequests) with the app-local origin
+/// filled in.
 std::string viewScript(std::string_view script);
 
 /// The storage script for the dashboard at `dashboardOrigin`, restoring `restore` into a

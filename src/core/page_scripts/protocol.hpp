@@ -56,6 +56,12 @@ inline constexpr std::string_view kForwardCommand = "forward";
 inline constexpr std::string_view kReloadCommand = "reload";
 inline constexpr std::string_view kHomeCommand = "home";
 
+// --- the dashboard frame's focus (focus_requests.js, frame_focus.js) ------------------------
+
+/// The event the page-world script dispatches on an element whose focus() the engine refused,
+/// for the frame's view script to hand the focus over at the user's first key.
+inline constexpr std::string_view kFocusRefusedEvent = "mirvolt:focus-refused";
+
 // --- the command bridge (bridge.js, bridge_relay.js, global_api.js) -------------------------
 
 /// The bridge's own script world, where the relay runs.

@@ -20,6 +20,14 @@ extern const std::string_view kViewHost;
 /// side once the page has left the key alone, and the dashboard frame's reload
 /// (src/core/page_scripts/js/view_keys.js); see viewScript in page_scripts.hpp.
 extern const std::string_view kViewKeys;
+/// The shell's script in the view world of the dashboard frame's documents: the element the
+/// dashboard chose takes the focus at the user's first key (src/core/page_scripts/js/
+/// frame_focus.js); see viewScript in page_scripts.hpp.
+extern const std::string_view kFrameFocus;
+/// The shell's script in the page world of the dashboard frame's documents: reports the
+/// focus() calls the engine refused (src/core/page_scripts/js/focus_requests.js); see
+/// viewScript in page_scripts.hpp.
+extern const std::string_view kFocusRequests;
 /// Run in the host page's view world: asks the dashboard frame to reload itself at its current
 /// address (src/core/page_scripts/js/reload_frame.js).
 extern const std::string_view kReloadFrame;

@@ -28,21 +28,27 @@ NSWindowStyleMask styleMaskFor(const core::WindowConfig& record) {
 }
 
 // The shell's view scripts (src/core/page_scripts/js), in their own content world (macOS 11): the
-// host page keeps the keyboard in the dashboard frame, and the frame reloads itself when the host
-// page asks. The key equivalents are the web view's own here (MirvoltWebView), so no key handler
-// is registered for the scripts to ask.
+// host page keeps the keyboard in the dashboard frame, the frame's document hands it to the
+// element the dashboard chose (with a page-world part that notes refused focus() calls), and the
+// frame reloads itself when the host page asks. The key equivalents are the web view's own here
+// (MirvoltWebView), so no key handler is registered for the scripts to ask.
 void installViewScripts(WKUserContentController* controller) {
   if (@available(macOS 11.0, *)) {
-    WKContentWorld* world = [WKContentWorld worldWithName:toNSString(core::protocol::kViewWorld)];
-    const auto add = [&](std::string_view script, BOOL mainFrameOnly) {
+    WKContentWorld* viewWorld =
+        [WKContentWorld worldWithName:toNSString(core::protocol::kViewWorld)];
+    const auto add = [&](std::string_view script, BOOL mainFrameOnly, WKContentWorld* world) {
       [controller addUserScript:[[[WKUserScript alloc]
                                       initWithSource:toNSString(core::scripts::viewScript(script))
                                        injectionTime:WKUserScriptInjectionTimeAtDocumentStart
                                     forMainFrameOnly:mainFrameOnly
                                       inContentWorld:world] autorelease]];
     };
-    add(core::scripts::kViewHost, YES);
-    add(core::scripts::kViewKeys, NO);
+    add(core::scripts::kViewHost, YES, viewWorld);
+    add(core::scripts::kViewKeys, NO, viewWorld);
+    // Both act only in the document of the dashboard frame; frame_focus.js after view_keys.js,
+    // whose listener must have every key before frame_focus.js can stop it.
+    add(core::scripts::kFrameFocus, NO, viewWorld);
+    add(core::scripts::kFocusRequests, NO, [WKContentWorld pageWorld]);
   }
 }
 

@@ -119,6 +119,9 @@ void terminateOnSigterm();
 - (void)frameFailed:(const mirvolt::core::FrameLoadReport&)failure;
 - (void)webProcessEnded:(mirvolt::core::WebProcessEnd)why;
 - (void)droppedRequest:(const mirvolt::core::DroppedRequest&)request;
+/// A dialog of the page's (the open panel) opened or closed.
+- (void)dialogOpened;
+- (void)dialogClosed;
 @end
 
 @class MirvoltSiteBar;

@@ -302,7 +302,11 @@ core::FrameLoadReport reportOfError(NSError* error) {
   BOOL directories = NO;
   if (@available(macOS 10.13.4, *)) directories = [parameters allowsDirectories];
   [panel setCanChooseDirectories:directories];
-  if ([panel runModal] == NSModalResponseOK)
+  // While the panel is up, the site waits for the user: no waiting notice.
+  [_notices dialogOpened];
+  const NSModalResponse response = [panel runModal];
+  [_notices dialogClosed];
+  if (response == NSModalResponseOK)
     completionHandler([panel URLs]);
   else
     completionHandler(nil);

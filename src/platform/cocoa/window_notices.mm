@@ -234,4 +234,12 @@ core::EventTime eventClockNow() {
   [self run:_controller->onDroppedRequest(request)];
 }
 
+- (void)dialogOpened {
+  [self run:_controller->onDialogOpened()];
+}
+
+- (void)dialogClosed {
+  [self run:_controller->onDialogClosed()];
+}
+
 @end

@@ -21,12 +21,17 @@ using core::view::ViewCommand;
 
 const std::string kViewWorld(core::protocol::kViewWorld);
 
+// `world`: the view world, or nullptr for the page's own.
 void addViewScript(WebKitUserContentManager* manager, std::string_view script,
-                   WebKitUserContentInjectedFrames frames) {
+                   WebKitUserContentInjectedFrames frames, const char* world = kViewWorld.c_str()) {
   const std::string source = core::scripts::viewScript(script);
-  const UserScriptPtr userScript(webkit_user_script_new_for_world(
-      source.c_str(), frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kViewWorld.c_str(),
-      nullptr, nullptr));
+  const UserScriptPtr userScript(
+      world
+          ? webkit_user_script_new_for_world(source.c_str(), frames,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                             nullptr, nullptr)
+          : webkit_user_script_new(source.c_str(), frames,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(manager, userScript.get());
 }
 
@@ -64,6 +69,11 @@ void addViewScripts(WebKitWebView* view) {
   }
   addViewScript(manager, core::scripts::kViewHost, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME);
   addViewScript(manager, core::scripts::kViewKeys, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  // Both act only in the document of the dashboard frame; frame_focus.js after view_keys.js,
+  // whose listener must have every key before frame_focus.js can stop it.
+  addViewScript(manager, core::scripts::kFrameFocus, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES);
+  addViewScript(manager, core::scripts::kFocusRequests, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                nullptr);
 }
 
 void reload(WebKitWebView* view) {

@@ -2,7 +2,8 @@
 // from the mouse's back and forward buttons and the context menu, and the shell's view scripts,
 // which carry the keyboard shortcuts in the page (src/core/page_scripts/js/view_keys.js: the page
 // must have had the key first; the script asks the core's matcher through a message handler of
-// the view world) and keep the keyboard focus in the dashboard frame (view_host.js).
+// the view world) and keep the keyboard focus in the dashboard frame (view_host.js) and on the
+// element the dashboard chose (frame_focus.js, focus_requests.js).
 #pragma once
 
 #include <gtk/gtk.h>

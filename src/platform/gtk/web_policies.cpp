@@ -5,6 +5,7 @@
 #include "core/web_view/view_settings.hpp"
 #include "platform/gtk/compositing.hpp"
 #include "platform/gtk/cookie_policy.hpp"
+#include "platform/gtk/page_dialogs.hpp"
 #include "platform/gtk/policy_installers.hpp"
 #include "platform/gtk/view_state.hpp"
 #include "platform/gtk/webkitgtk_compat.hpp"
@@ -41,8 +42,8 @@ void installWebPolicies(WebKitWebView* webView, const core::AppContext&) {
   onTopLevelCommit(webView, [](WebKitWebView* view, const core::OnTop&) {
     applyCookieAcceptance(view, viewState(view).committedUri);
   });
-  // "run-file-chooser" keeps the engine's default: a modal GTK file chooser for the window,
-  // with several files when the input allows it.
+  // The engine's own file chooser, watched while it is open.
+  installFileChooserWatch(webView);
 }
 
 }  // namespace mirvolt::gtk

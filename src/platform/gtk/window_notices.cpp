@@ -152,6 +152,10 @@ void WindowNotices::onDroppedRequest(const core::DroppedRequest& request) {
   run(controller_.onDroppedRequest(request));
 }
 
+void WindowNotices::onDialogOpened() { run(controller_.onDialogOpened()); }
+
+void WindowNotices::onDialogClosed() { run(controller_.onDialogClosed()); }
+
 void installWindowNotices(GtkBox* column, WebKitWebView* view) {
   auto* n = new WindowNotices(column, view);
   viewState(view).notices.reset(n);

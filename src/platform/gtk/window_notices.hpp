@@ -33,6 +33,9 @@ class WindowNotices {
   void onWebProcessGone(core::WebProcessEnd why);
   void onNetworkAvailable(bool available);
   void onDroppedRequest(const core::DroppedRequest& request);
+  /// A dialog of the page's opened or closed (page_dialogs.hpp).
+  void onDialogOpened();
+  void onDialogClosed();
 
  private:
   struct TimerCall;

@@ -160,7 +160,8 @@ TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
   EXPECT_NE(pageWorldRelay.find("const KEY = '';"), std::string::npos);
 
   // The view scripts get the app-local origin and keep no placeholder of a run-time value.
-  for (std::string_view script : {core::scripts::kViewHost, core::scripts::kViewKeys}) {
+  for (std::string_view script : {core::scripts::kViewHost, core::scripts::kViewKeys,
+                                  core::scripts::kFrameFocus, core::scripts::kFocusRequests}) {
     const std::string filled = core::scripts::viewScript(script);
     EXPECT_EQ(filled.find("__MIRVOLT_"), std::string::npos) << filled;
     EXPECT_NE(filled.find("'mirvolt://localhost'"), std::string::npos) << filled;

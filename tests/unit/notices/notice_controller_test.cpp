@@ -52,6 +52,8 @@ enum class Ev {
   Gone,
   Network,
   Dropped,
+  DialogOpened,
+  DialogClosed,
   Click,
   Wait,
   FireCancelled,  // a timer that was cancelled fires anyway
@@ -131,6 +133,8 @@ In download(std::string name) {
   in.dropped = {DroppedKind::Download, true, "https://dash.example.com/x", std::move(name)};
   return in;
 }
+In dialogOpened() { return event(Ev::DialogOpened); }
+In dialogClosed() { return event(Ev::DialogClosed); }
 In click() { return event(Ev::Click); }
 In wait(milliseconds ms) {
   In in = event(Ev::Wait);
@@ -261,6 +265,8 @@ struct Window {
       case Ev::Gone: run(controller.onWebProcessGone(in.end)); break;
       case Ev::Network: run(controller.onNetworkAvailable(in.available)); break;
       case Ev::Dropped: run(controller.onDroppedRequest(in.dropped)); break;
+      case Ev::DialogOpened: run(controller.onDialogOpened()); break;
+      case Ev::DialogClosed: run(controller.onDialogClosed()); break;
       case Ev::Click: run(controller.onNoticeAction()); break;
       case Ev::Wait: advance(in.wait); break;
       case Ev::FireCancelled:
@@ -453,6 +459,57 @@ INSTANTIATE_TEST_SUITE_P(
                  {wait(4s), expect.shows(kWaiting)},
                  {response(200), expect.shows(kNone)},
                  {finished(), expect.shows(kNone)},
+             }},
+        Case{"no_waiting_notice_while_a_dialog_waits_for_the_user_and_the_time_starts_over_after",
+             {
+                 {hostPage(), expect},
+                 {wait(3s), expect},
+                 // The sign-in dialog: the site has answered with its challenge.
+                 {dialogOpened(), expect.running(0)},
+                 {wait(60s), expect.shows(kNone)},
+                 {dialogClosed(), expect.running(1)},
+                 {wait(3999ms), expect.shows(kNone)},
+                 {wait(1ms), expect.shows(kWaiting)},
+                 // Opened while the waiting notice is up: it goes.
+                 {dialogOpened(), expect.shows(kNone).running(0)},
+                 // Two at once: the time starts over only once the last one closes.
+                 {dialogOpened(), expect},
+                 {dialogClosed(), expect.running(0)},
+                 {wait(10s), expect.shows(kNone)},
+                 {dialogClosed(), expect.running(1)},
+                 {response(200), expect.shows(kNone).running(0)},
+                 {finished(), expect.shows(kNone)},
+             }},
+        Case{"a_dialog_that_closes_after_the_answer_or_on_another_document_starts_no_time",
+             {
+                 {hostPage(), expect},
+                 {dialogOpened(), expect},
+                 {answered(), expect},
+                 {dialogClosed(), expect.nothingDone()},
+                 {wait(10s), expect.shows(kNone)},
+                 // A host page load while a dialog is open waits for it to close.
+                 {dialogOpened(), expect},
+                 {hostPage(), expect.running(0)},
+                 {wait(10s), expect.shows(kNone)},
+                 {dialogClosed(), expect.running(1)},
+                 {wait(4s), expect.shows(kWaiting)},
+                 {dialogOpened(), expect.shows(kNone)},
+                 {otherDocument(), expect},
+                 {dialogClosed(), expect.nothingDone()},
+                 // A close with no dialog open is not counted.
+                 {dialogClosed(), expect.nothingDone()},
+                 {hostPage(), expect.running(1)},
+                 {wait(4s), expect.shows(kWaiting)},
+             }},
+        Case{"a_dialog_leaves_the_failure_notice_and_its_tries_alone",
+             {
+                 {hostPage(), expect},
+                 {failed(N::Refused), expect.shows(kRefused + inS(2)).running(2)},
+                 {dialogOpened(), expect.shows(kRefused + inS(2)).running(2)},
+                 {wait(2010ms), expect.loads(1)},
+                 {dialogClosed(), expect.shows(kRefused + kNow)},
+                 {hostPage(), expect},
+                 {wait(5s), expect.shows(kRefused + kNow)},
              }},
         Case{"an_answer_in_time_shows_no_waiting_notice",
              {

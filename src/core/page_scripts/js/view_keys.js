@@ -45,7 +45,8 @@
       if (!event.isTrusted) return;
       const key = JSON.stringify([event.key, event.ctrlKey, event.altKey, event.shiftKey,
         event.metaKey]);
-      // After the dispatch, the page's listeners have all had the key.
+      // After the dispatch, the page's listeners have all had the key (also when frame_focus.js
+      // sent it again from the element the page chose).
       setTimeout(() => {
         if (event.defaultPrevented) return;
         keyHandler.postMessage(key).then((name) => {
