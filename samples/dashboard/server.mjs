@@ -37,7 +37,8 @@
 // For mirvolt-check (configure only): cookie session|lasting|insecure (a Set-Cookie header on the
 // page document: without expiry, with Max-Age, without Secure), storage (the page writes
 // localStorage; 'indexeddb': a sign-in token in IndexedDB), scriptError (the page throws an uncaught error).
-// GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does.
+// GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does
+// (with percent escapes in NAME, the header names no file: the address names it).
 // A sign-in, for the tests of which requests carry the dashboard's cookies: GET /__control/sign-in
 // sets an HttpOnly SameSite=Strict session cookie by header (and a SameSite=Lax token, as
 // frameworks set for their CSRF defence); GET /__control/whoami/VIA, an EventSource on
@@ -270,9 +271,11 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
       else answer();
       return;
     }
-    const file = url.pathname.match(/^\/files\/([A-Za-z0-9._-]+)$/);
+    const file = url.pathname.match(/^\/files\/((?:[A-Za-z0-9._-]|%[0-9A-Fa-f]{2})+)$/);
     if (req.method === 'GET' && file) {
-      res.writeHead(200, { ...headers, 'Content-Type': 'text/csv', 'Content-Disposition': `attachment; filename="${file[1]}"` });
+      // A name with escapes is named by the address alone, as some export links do.
+      const disposition = file[1].includes('%') ? 'attachment' : `attachment; filename="${file[1]}"`;
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/csv', 'Content-Disposition': disposition });
       res.end('when,value\n1,2\n');
       return;
     }

@@ -14,6 +14,7 @@ import { DARK_QUERY, FRAME_LOAD, LOADED, PROTOCOL, REFUSED, THEME_LINE, themeLin
 import { fileSnapshot, newFiles } from './lib/files.mjs';
 import { currentPage, evalOn, freshFrameLoad } from './lib/frame_loads.mjs';
 import { mb, processTree, pssBackTo, pssOf, settledPssKb, treeAnonPssKb, treePssKb } from './lib/process_tree.mjs';
+import { poll, runOk } from './lib/process.mjs';
 import { settled, webViewRect } from './lib/screen.mjs';
 
 // The protocol's names as literals for the scripts the tests run in the dashboard.
@@ -42,6 +43,40 @@ const results = [];
 async function topLevelWindows() {
   const out = await s.run('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(m.pid), '--name', '.']);
   return out.stdout.split('\n').filter(Boolean).length;
+}
+
+/** The program's visible windows other than its main window: a dialog would be one. */
+async function otherWindows() {
+  const main = await m.waitForWindow();
+  const out = await s.run('xdotool', ['search', '--all', '--onlyvisible', '--pid', String(m.pid), '--name', '.']);
+  return out.stdout.split('\n').filter((id) => id && id !== main);
+}
+
+/**
+ * Waits for `pending` (an eval whose page a dialog would block) to settle or for a dialog of
+ * the program's other than `known` to show, whichever comes first: the dialog's id, or 'none'.
+ */
+async function dialogBefore(pending, known = []) {
+  let settledYet = false;
+  const done = pending.finally(() => { settledYet = true; });
+  const shown = await poll(async () => {
+    if (settledYet) return 'none';
+    const w = (await otherWindows()).filter((id) => !known.includes(id));
+    return w.length ? w[0] : undefined;
+  }, { timeout: 120000, what: 'the page to answer or a dialog to show' });
+  if (shown === 'none') await done;
+  else done.catch(() => {});
+  return shown;
+}
+
+/** Clicks the middle of a rectangle of the dashboard page ([left, top, width, height]) as the user would. */
+async function clickInDashboard(rect) {
+  const view = await webViewRect(m, viewSize);
+  // The frame starts one pixel in, inside the host page's border.
+  const x = view.x + 1 + Math.floor(rect[0] + rect[2] / 2);
+  const y = view.y + 1 + Math.floor(rect[1] + rect[3] / 2);
+  await s.xdotool('windowactivate', '--sync', await m.waitForWindow());
+  await s.xdotool('mousemove', '--sync', x, y, 'click', '1');
 }
 
 /**
@@ -364,6 +399,62 @@ describe('hostile dashboard', { concurrency: false }, () => {
     await aftermath(t, 'dialogs', started, {
       themesBefore, themes: 1, lastTheme: 'dark',
       figures: '3,000 dialogs, none shown: alert undefined, confirm false, prompt null',
+    });
+  });
+
+  test('print: nothing without a click, one dialog for a click that prints in a loop', async (t) => {
+    const started = Date.now();
+    const before = counts();
+    const themesBefore = before.themes;
+    const page = currentPage(d);
+    // The calls come from a frame of the dashboard's own that has finished loading: the engine
+    // puts off a print call of a document still loading (the sample dashboard's event stream
+    // never ends) until it has loaded. Its button's handler prints 200 times.
+    const rect = await evalOn(d, page, `new Promise((done) => {
+      const f = document.createElement('iframe');
+      f.id = 'hostile-print';
+      f.style.cssText = 'position:fixed;left:100px;top:300px;width:300px;height:100px;z-index:99;border:0';
+      f.srcdoc = '<body style="margin:0"><button style="width:100%;height:100px">print</button></body>';
+      f.onload = () => {
+        const w = f.contentWindow;
+        w.document.querySelector('button').addEventListener('click', () => {
+          window.__printCalls = 0;
+          for (let i = 0; i < 200; i++) { w.print(); window.__printCalls++; }
+        });
+        const r = f.getBoundingClientRect();
+        done([r.left, r.top, r.width, r.height]);
+      };
+      document.body.append(f);
+    })`);
+    // A dialog that showed would block the frame, and this eval would not answer.
+    let unasked;
+    const calling = evalOn(d, page, `(async () => {
+      const w = document.getElementById('hostile-print').contentWindow;
+      let calls = 0;
+      for (let i = 0; i < 500; i++, calls++) w.print();
+      await new Promise((r) => setTimeout(() => { w.print(); calls++; r(); }, 0));
+      await new Promise((r) => requestAnimationFrame(() => { w.print(); calls++; r(); }));
+      return calls;
+    })()`, { timeout: 60000 }).then((calls) => { unasked = calls; });
+    assert.equal(await dialogBefore(calling), 'none', 'no print dialog without a click');
+    assert.equal(unasked, 502);
+
+    // The first call of the click's handler shows the dialog (and waits while it is open); the
+    // rest return at once once it is closed.
+    await clickInDashboard(rect);
+    const [dialog] = await poll(async () => { const w = await otherWindows(); return w.length ? w : undefined; },
+      { timeout: 60000, what: 'the print dialog after the click' });
+    await runOk('wmctrl', ['-i', '-c', dialog], { env: s.env });
+    let calls;
+    const ending = evalOn(d, page, 'window.__printCalls', { timeout: 60000 }).then((n) => { calls = n; });
+    assert.equal(await dialogBefore(ending, [dialog]), 'none', 'no second print dialog');
+    assert.equal(calls, 200, 'every later call returned without a dialog');
+    assert.deepEqual(await otherWindows(), [], 'the dialog is gone');
+    await evalOn(d, page, `document.getElementById('hostile-print').remove(), true`);
+    await closingTheme(before, 1);
+    await aftermath(t, 'print', started, {
+      themesBefore, themes: 1, lastTheme: 'dark',
+      figures: `${unasked} print calls without a click, no dialog; one click, 200 calls, one dialog`,
     });
   });
 

@@ -343,18 +343,26 @@ describe('dropped-request notice', { concurrency: TEST_CONCURRENCY }, () => {
     });
   });
 
-  test('a clicked download link names the file it did not save', async (t) => {
-    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
-      const m = await launchMirvolt(s, d, { env: TRACE });
-      cleanup(t, m);
-      await clickLink(s, m, d, { href: '/files/report.csv' });
-      const notice = await waitForNotice(m, (text) => text.startsWith('Mirvolt does not save downloads'));
-      assert.equal(notice.text, 'Mirvolt does not save downloads: report.csv');
-      assert.equal(notice.button, null);
-      await assertOnScreen(s, m, notice);
-      await closeWithStatusZero(m);
+  // Each name as the notice shows it. A right-to-left override would show the second as
+  // "invoiceexe.pdf".
+  const DOWNLOADS = [
+    { name: 'named by the server', link: { href: '/files/report.csv' }, shown: 'report.csv' },
+    { name: 'named with a bidi override', link: { href: '/files/invoice%E2%80%AEfdp.exe' }, shown: 'invoicefdp.exe' },
+  ];
+  for (const c of DOWNLOADS) {
+    test(`a clicked download link names the file it did not save, in the order of its characters: ${c.name}`, async (t) => {
+      await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+        const m = await launchMirvolt(s, d, { env: TRACE });
+        cleanup(t, m);
+        await clickLink(s, m, d, c.link);
+        const notice = await waitForNotice(m, (text) => text.startsWith('Mirvolt does not save downloads'));
+        assert.equal(notice.text, `Mirvolt does not save downloads: ${c.shown}`);
+        assert.equal(notice.button, null);
+        await assertOnScreen(s, m, notice);
+        await closeWithStatusZero(m);
+      });
     });
-  });
+  }
 
   test('1,000 scripted new windows and downloads show nothing', async (t) => {
     await withMirvolt(t, { launch: false }, async ({ s, d }) => {

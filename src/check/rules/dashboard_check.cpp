@@ -9,6 +9,7 @@
 #include "check/rules/dashboard_origin_rule.hpp"
 #include "core/page_scripts/protocol.hpp"
 #include "core/text/app_origin.hpp"
+#include "core/text/shown_text.hpp"
 #include "core/text/text.hpp"
 #include "core/text/url.hpp"
 
@@ -71,17 +72,11 @@ std::string seconds(double s) {
   return text;
 }
 
-// One line of text a page chose (an error message, a cookie's name): no control characters,
-// so one entry stays one line of the report.
+// One line of text a page chose (an error message, a cookie's name), as the window shows one:
+// one entry stays one line of the report, in the order of its characters.
 std::string oneLine(std::string_view text) {
   constexpr std::size_t kMax = 300;
-  std::string out;
-  for (char c : text.substr(0, kMax)) {
-    const auto b = static_cast<unsigned char>(c);
-    out += (b < 0x20 || b == 0x7f) ? ' ' : c;
-  }
-  if (text.size() > kMax) out += "...";
-  return out;
+  return shownText(text, kMax);
 }
 
 CheckResult cookiesCheck(const Observations& seen) {

@@ -8,12 +8,9 @@ namespace {
 constexpr char kHex[] = "0123456789abcdef";
 
 // Whether a code point is one a terminal acts on rather than shows: a C1 control
-// (U+0080..U+009F) or a bidirectional embedding, override or isolate (U+202A..U+202E,
-// U+2066..U+2069).
-bool isTerminalControl(char32_t cp) {
-  return (cp >= 0x80 && cp <= 0x9f) || (cp >= 0x202a && cp <= 0x202e) ||
-         (cp >= 0x2066 && cp <= 0x2069);
-}
+// (U+0080..U+009F) or a bidirectional formatting character, which reorders the rest of the
+// line.
+bool isTerminalControl(char32_t cp) { return (cp >= 0x80 && cp <= 0x9f) || isBidiFormatting(cp); }
 
 void appendCodePoint(std::string& out, unsigned cp) {
   out += "\\u{";

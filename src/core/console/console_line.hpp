@@ -9,8 +9,10 @@ namespace mirvolt::core::bridge {
 
 /// Joins the already formatted arguments with one space and escapes control characters so the
 /// result is exactly one line: "\n", "\r" and "\t" become those two-character escapes, every
-/// other byte below 0x20 and 0x7f becomes "\xNN" (lower-case hex). A backslash stays as it is.
-/// No newline is appended.
+/// other byte below 0x20 and 0x7f becomes "\xNN" (lower-case hex), and a C1 control or a
+/// bidirectional formatting character (isBidiFormatting) becomes "\u{XXXX}", so the line
+/// cannot change how a terminal shows it or the others. A backslash stays as it is. No newline
+/// is appended.
 std::string formatConsoleLine(const std::vector<std::string>& args);
 
 }  // namespace mirvolt::core::bridge

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/text/shown_text.hpp"
 #include "core/text/text.hpp"
 #include "core/text/url.hpp"
 
@@ -52,14 +53,11 @@ bool policyAllows(const std::vector<std::string_view>& sources, const Url& embed
 }
 
 // The header quoted in the text: its name and its value folded to lower case, without
-// surrounding space, cut short if a site sends something long.
+// surrounding space, as the window shows a site's text (cut short if a site sends something
+// long).
 std::string quotedHeader(std::string_view name, std::string_view value) {
   constexpr std::size_t kMax = 120;
-  std::string v = asciiLower(trim(value));
-  for (char& c : v)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-  if (v.size() > kMax) v = v.substr(0, kMax) + "...";
-  return std::string(name) + ": " + v;
+  return std::string(name) + ": " + shownText(asciiLower(trim(value)), kMax);
 }
 
 // The frame-ancestors directive of the first policy that refuses, for the text.

@@ -1,27 +1,11 @@
 #include "core/notices/notice.hpp"
 
+#include "core/text/shown_text.hpp"
 #include "core/text/text.hpp"
 #include "core/text/url.hpp"
 
 namespace mirvolt::core {
 namespace {
-
-// A name a page chose, fit for one line of the notice: no control characters, not too long.
-std::string shownName(std::string_view name) {
-  constexpr std::size_t kMax = 60;
-  std::string out;
-  for (char c : name) {
-    const auto b = static_cast<unsigned char>(c);
-    out += (b < 0x20 || b == 0x7f) ? ' ' : c;
-  }
-  if (out.size() > kMax) {
-    std::size_t cut = kMax;
-    // Never cut a UTF-8 sequence in two.
-    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
-    out = out.substr(0, cut) + "...";
-  }
-  return out;
-}
 
 // The last segment of the address's path, for a download the engine named nothing for.
 std::string lastSegment(std::string_view url) {

@@ -35,6 +35,15 @@ inline constexpr std::string_view kAsciiWhiteSpace = " \t\n\r\f";
 /// UTF-8, and a malformed sequence is never taken for white space.
 [[nodiscard]] std::string_view trimWhiteSpace(std::string_view text);
 
+/// Unicode's bidirectional formatting characters: the embeddings and overrides (U+202A to
+/// U+202E), the isolates (U+2066 to U+2069) and the implicit marks (U+200E, U+200F, U+061C).
+/// They are invisible, and each can make the text around it read in another order than its
+/// characters come in ("invoice" U+202E "fdp.exe" reads "invoiceexe.pdf").
+[[nodiscard]] constexpr bool isBidiFormatting(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069) || c == 0x200E ||
+         c == 0x200F || c == 0x061C;
+}
+
 /// One decoded UTF-8 sequence.
 struct CodePoint {
   char32_t value;      ///< U+FFFD when the sequence is ill-formed

@@ -22,6 +22,15 @@ std::string_view answerName(AuthenticationAnswer answer) {
   return "?";
 }
 
+std::string_view answerName(PrintAnswer answer) {
+  switch (answer) {
+    case PrintAnswer::ShowDialog: return "shown";
+    case PrintAnswer::NoUserInput: return "refused (no fresh input of the user's)";
+    case PrintAnswer::DialogOpen: return "refused (a print dialog is open)";
+  }
+  return "?";
+}
+
 }  // namespace
 
 std::string traceOrigin(std::string_view uri) {
@@ -44,6 +53,10 @@ std::string signInTrace(const AuthenticationRequest& request, AuthenticationAnsw
 std::string pageFullscreenTrace(bool allowed, std::string_view topLevelUri) {
   return std::string("page full screen ") + (allowed ? "allowed" : "refused") + " under " +
          traceOrigin(topLevelUri);
+}
+
+std::string printTrace(PrintAnswer answer, std::string_view topLevelUri) {
+  return "print dialog " + std::string(answerName(answer)) + " under " + traceOrigin(topLevelUri);
 }
 
 }  // namespace mirvolt::core

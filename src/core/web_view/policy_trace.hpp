@@ -1,11 +1,12 @@
-// The debug lines that say how the web view answered page content: which permission, sign-in
-// or full-screen request got which answer, under which top-level document. They name only the
-// top-level document's origin, since a path or query may carry tokens.
+// The debug lines that say how the web view answered page content: which permission, sign-in,
+// full-screen or print request got which answer, under which top-level document. They name
+// only the top-level document's origin, since a path or query may carry tokens.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "core/web_view/print_gate.hpp"
 #include "core/web_view/web_policy.hpp"
 
 namespace mirvolt::core {
@@ -25,5 +26,9 @@ namespace mirvolt::core {
 
 /// "page full screen allowed|refused under <origin>".
 [[nodiscard]] std::string pageFullscreenTrace(bool allowed, std::string_view topLevelUri);
+
+/// "print dialog shown|refused (no fresh input of the user's)|refused (a print dialog is
+/// open) under <origin>".
+[[nodiscard]] std::string printTrace(PrintAnswer answer, std::string_view topLevelUri);
 
 }  // namespace mirvolt::core

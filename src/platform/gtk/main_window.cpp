@@ -16,6 +16,7 @@
 #include "platform/gtk/key_router.hpp"
 #include "platform/gtk/local_storage.hpp"
 #include "platform/gtk/menu_bar.hpp"
+#include "platform/gtk/policy_installers.hpp"
 #include "platform/gtk/quit_handshake.hpp"
 #include "platform/gtk/site_bar.hpp"
 #include "platform/gtk/view_state.hpp"
@@ -108,6 +109,7 @@ core::Result<MainWindow> createMainWindow(GtkApplication* app, GObjectPtr<WebKit
   if (record.center) gtk_window_set_position(gwindow, GTK_WIN_POS_CENTER);
   setWindowIcon(gwindow, context.defaultWindowIcon);
   installFirstClickGuard(gwindow, view.get(), record.acceptFirstMouse);
+  watchInputForPrinting(view.get());
 
   GtkWidget* viewWidget = GTK_WIDGET(view.get());
   // The minimum belongs to the web view, the area the page sees as its viewport; the menu bar

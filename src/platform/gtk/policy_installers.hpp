@@ -32,6 +32,14 @@ void installDownloadPolicy(WebKitWebContext* context);
 /// A download the user asked for and Mirvolt dropped, for the window's notice.
 void reportDownload(WebKitWebView* view, const char* uri, const char* suggestedName);
 
+/// window.print(): the print dialog only for the user's input (print_policy.cpp). Without
+/// watchInputForPrinting no input is seen, and nothing prints.
+void installPrintPolicy(WebKitWebView* view);
+
+/// Tells the print policy of the user's keys and clicks that reach the page. Connect it after
+/// the first-click guard (first_click.hpp), so a click the guard swallows does not count.
+void watchInputForPrinting(WebKitWebView* view);
+
 /// alert, confirm, prompt and beforeunload (script_dialogs.cpp).
 void installScriptDialogs(WebKitWebView* view);
 

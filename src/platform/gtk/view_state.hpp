@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/web_view/print_gate.hpp"
 #include "core/web_view/top_document.hpp"
 #include "core/web_view/user_navigation.hpp"
 #include "core/web_view/web_policy.hpp"
@@ -66,6 +67,8 @@ struct ViewState {
   core::OnTop onTop;
   /// The user's last navigation, which tells a download the user asked for from a script's.
   core::UserNavigation userNavigation;
+  /// Whether page content may open the print dialog now (print_policy.cpp).
+  core::PrintGate printing;
   /// The third-party cookie rules are in the view's content manager (cookie_policy.cpp).
   bool cookieRulesInPlace = false;
   /// The run was given an empty cookie store, since the rules could not be made.

@@ -37,6 +37,7 @@ void installWebPolicies(WebKitWebView* webView, const core::AppContext&) {
   installSignInPolicy(webView);
   installNavigationPolicy(webView);
   installScriptDialogs(webView);
+  installPrintPolicy(webView);
   installDragAndDrop(webView);
   // Third parties' cookies follow the committed document as full screen does.
   onTopLevelCommit(webView, [](WebKitWebView* view, const core::OnTop&) {

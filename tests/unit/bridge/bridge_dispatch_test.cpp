@@ -54,9 +54,12 @@ TEST(BridgeConsole, LinesAreJoinedAndEscapedIntoOneLine) {
        "a\\u{202e}fdp.exe"},
       {{"\xe2\x80\xaa\xe2\x80\xac\xe2\x81\xa6\xe2\x81\xa9"},
        "\\u{202a}\\u{202c}\\u{2066}\\u{2069}"},
+      // The implicit marks, which reorder as much as an isolate can.
+      {{"\xe2\x80\x8e\xe2\x80\x8f", "\xd8\x9c"}, "\\u{200e}\\u{200f} \\u{061c}"},
       {{"\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},
        "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa"},  // their neighbours are shown
-      {{"cut \xe2\x80", "\xc2"}, "cut \xe2\x80 \xc2"},       // truncated sequences pass as bytes
+      {{"\xe2\x80\x8d\xe2\x80\x90\xd8\x9b\xd8\x9d"}, "\xe2\x80\x8d\xe2\x80\x90\xd8\x9b\xd8\x9d"},
+      {{"cut \xe2\x80", "\xc2"}, "cut \xe2\x80 \xc2"},  // truncated sequences pass as bytes
   };
   for (const auto& [args, line] : rows) EXPECT_EQ(formatConsoleLine(args), line);
 }

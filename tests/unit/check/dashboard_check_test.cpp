@@ -256,6 +256,13 @@ INSTANTIATE_TEST_SUITE_P(
             "6 uncaught script errors in the frame",
             "",
             {"e1", "e2 next", "e3", "e4", "e5"}},
+        Row{"a script error that would reorder the report's line",
+            with([](Observations& o) { o.scriptErrors = {"Error: in \u202Esj.nimda\xC2\x9B"}; }),
+            CheckId::ScriptErrors,
+            Verdict::Fail,
+            "1 uncaught script error in the frame",
+            "",
+            {"Error: in sj.nimda "}},
         Row{"a session cookie and a lasting insecure one",
             with([](Observations& o) {
               o.cookies = {{"sid", true, true}, {"prefs", false, false}};

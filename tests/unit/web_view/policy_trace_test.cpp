@@ -34,6 +34,12 @@ TEST(PolicyTrace, SaysWhatWasAnsweredUnderWhichOrigin) {
       {pageFullscreenTrace(true, kHostPage), "page full screen allowed under mirvolt://localhost"},
       {pageFullscreenTrace(false, "https://elsewhere.test/?session=1"),
        "page full screen refused under https://elsewhere.test"},
+      {printTrace(PrintAnswer::ShowDialog, kHostPage),
+       "print dialog shown under mirvolt://localhost"},
+      {printTrace(PrintAnswer::NoUserInput, kHostPage),
+       "print dialog refused (no fresh input of the user's) under mirvolt://localhost"},
+      {printTrace(PrintAnswer::DialogOpen, "https://elsewhere.test/?session=1"),
+       "print dialog refused (a print dialog is open) under https://elsewhere.test"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.line, c.expected);
 }
