@@ -1,6 +1,8 @@
-// Permission requests of page content, answered by core::decidePermission.
+// Permission requests of page content, answered by core::decidePermission; capture requests by
+// the view's core::CaptureRequests, which also limits the grants of one top-level document.
 #define G_LOG_DOMAIN "mirvolt"
 #include "core/dashboard_origin.hpp"
+#include "core/web_view/capture_requests.hpp"
 #include "core/web_view/policy_trace.hpp"
 #include "core/web_view/web_policy.hpp"
 #include "platform/gtk/policy_installers.hpp"
@@ -26,6 +28,15 @@ PermissionKind kindOf(WebKitPermissionRequest* request) {
   return PermissionKind::Other;
 }
 
+// The devices a user-media request asks for.
+core::CaptureKinds captureKindsOf(WebKitUserMediaPermissionRequest* request) {
+  core::CaptureKinds kinds;
+  kinds.display = webkit_user_media_permission_is_for_display_device(request);
+  kinds.microphone = !kinds.display && webkit_user_media_permission_is_for_audio_device(request);
+  kinds.camera = !kinds.display && webkit_user_media_permission_is_for_video_device(request);
+  return kinds;
+}
+
 // Camera, microphone and the device list are granted only while the top-level document is the
 // host page (the engine names no origin for them, so the web view's committed address is what
 // can be trusted: the "uri" property already names a navigation's target while the old
@@ -33,11 +44,16 @@ PermissionKind kindOf(WebKitPermissionRequest* request) {
 // no camera. Screen capture and pointer lock are refused. Everything else returns FALSE: the
 // engine's default applies.
 gboolean onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
-  const std::string& committed = viewState(view).committedUri;
+  ViewState& state = viewState(view);
+  const std::string& committed = state.committedUri;
   core::PermissionRequest facts;
   facts.kind = kindOf(request);
   facts.topLevelUri = committed;
-  const PermissionAnswer answer = core::decidePermission(facts, core::kDashboardOrigin);
+  const PermissionAnswer answer =
+      WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)
+          ? state.captureRequests.ask(
+                {captureKindsOf(WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request)), committed})
+          : core::decidePermission(facts, core::kDashboardOrigin);
   g_debug("%s", core::permissionTrace(G_OBJECT_TYPE_NAME(request), answer, committed).c_str());
   switch (answer) {
     case PermissionAnswer::Allow: webkit_permission_request_allow(request); return TRUE;
@@ -51,6 +67,10 @@ gboolean onPermissionRequest(WebKitWebView* view, WebKitPermissionRequest* reque
 
 void installPermissionPolicy(WebKitWebView* view) {
   g_signal_connect(view, "permission-request", G_CALLBACK(onPermissionRequest), nullptr);
+  // A grant is the document's: a new top-level document starts with none.
+  onTopLevelCommit(view, [](WebKitWebView* committed, const core::OnTop&) {
+    viewState(committed).captureRequests.documentCommitted();
+  });
 }
 
 }  // namespace mirvolt::gtk

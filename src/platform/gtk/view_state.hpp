@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/dashboard_origin.hpp"
+#include "core/web_view/capture_requests.hpp"
 #include "core/web_view/top_document.hpp"
 #include "core/web_view/user_navigation.hpp"
 #include "core/web_view/web_policy.hpp"
@@ -63,6 +65,8 @@ struct ViewState {
   core::OnTop onTop;
   /// The user's last navigation, which tells a download the user asked for from a script's.
   core::UserNavigation userNavigation;
+  /// The capture grants of the committed document (permission_policy.cpp).
+  core::CaptureRequests captureRequests{core::kDashboardOrigin};
   /// The third-party cookie rules are in the view's content manager (cookie_policy.cpp).
   bool cookieRulesInPlace = false;
   /// The run was given an empty cookie store, since the rules could not be made.

@@ -1,0 +1,63 @@
+// Camera, microphone and screen capture: who gets which device, and how many capture grants one
+// top-level document may hold. Both backends ask one CaptureRequests per web view, so that the
+// grant and its limit are the same on WebKitGTK and WKWebView.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "core/web_view/web_policy.hpp"
+
+namespace mirvolt::core {
+
+/// The devices one capture request asks for; an engine may ask for several at once.
+struct CaptureKinds {
+  bool camera = false;
+  bool microphone = false;
+  bool display = false;  ///< the screen or a window (getDisplayMedia)
+};
+
+/// What the backend knows about one capture request.
+struct CaptureRequest {
+  CaptureKinds kinds;
+  /// The web view's committed top-level address.
+  std::string_view topLevelUri;
+  /// The security origin of the frame that asks, when the engine names it (WKWebView does,
+  /// WebKitGTK does not).
+  std::optional<std::string_view> requestingOrigin = std::nullopt;
+};
+
+/// Which kinds a request may have, by decidePermission's rules: camera and microphone as
+/// decideMediaCapture says, display capture never. A request for several kinds is granted only
+/// when each is; a request that names none is refused.
+[[nodiscard]] PermissionAnswer decideCapture(const CaptureRequest& request,
+                                             std::string_view dashboardOrigin);
+
+/// The capture grants of one web view's current top-level document. Neither engine tells the
+/// shell when a capture it granted has ended, so a grant counts against the document until the
+/// document goes (a reload, a navigation, the way home); past kMaxGrantsPerDocument the rest are
+/// refused at once, without the decision. A refusal uses up nothing: it opens no device.
+/// Engines keep a grant for the rest of the document and do not ask again for the same kind, so
+/// a document that behaves asks a handful of times.
+class CaptureRequests {
+ public:
+  static constexpr std::size_t kMaxGrantsPerDocument = 8;
+
+  explicit CaptureRequests(std::string_view dashboardOrigin) : dashboardOrigin_(dashboardOrigin) {}
+
+  /// A new top-level document was committed: the old document's grants are gone with it.
+  void documentCommitted() { grants_ = 0; }
+
+  /// Decides one request and counts a grant.
+  [[nodiscard]] PermissionAnswer ask(const CaptureRequest& request);
+
+  /// Grants the current document holds.
+  [[nodiscard]] std::size_t grants() const { return grants_; }
+
+ private:
+  std::string_view dashboardOrigin_;
+  std::size_t grants_ = 0;
+};
+
+}  // namespace mirvolt::core
