@@ -143,8 +143,12 @@ core::Result<void> createMainWindow(const core::WindowConfig& record,
     parts.notices = notices;
 
     if (record.center) [window center];
-    NSURL* root = [NSURL URLWithString:toNSString(core::kAppRootUrl)];
-    [webView loadRequest:[NSURLRequest requestWithURL:root]];
+    // The host page loads once the cookie rules are in place, so that none of its requests
+    // goes out without them.
+    installCookieRules(webView, ^{
+      NSURL* root = [NSURL URLWithString:toNSString(core::kAppRootUrl)];
+      [webView loadRequest:[NSURLRequest requestWithURL:root]];
+    });
     if (record.visible) {
       if (record.focus)
         [window makeKeyAndOrderFront:nil];

@@ -65,6 +65,15 @@ core::Result<void> catchingExceptions(Step&& step) {
 core::Result<void> installBridge(WKUserContentController* controller,
                                  const core::AppContext& context, const core::WindowConfig& window);
 
+/// Puts the third-party cookie rules (core::thirdPartyCookieRules) into the web view's content
+/// controller, from the rule-list store's cache when they were compiled before, and calls
+/// `done` once they are in place or have failed (then no site keeps cookies in this run, on
+/// macOS 14 and later). The host page's first load waits for `done`.
+void installCookieRules(WKWebView* webView, void (^done)(void));
+/// Sets the data store's cookie policy for the committed top-level document
+/// (core::cookieAcceptanceFor; macOS 14 and later, before that the engine's default stays).
+void applyCookieAcceptance(WKWebView* webView, const std::string& topLevelUri);
+
 }  // namespace mirvolt::cocoa
 
 /// Answers every request on the app-local scheme from the context's asset table.
