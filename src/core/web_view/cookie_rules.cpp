@@ -92,4 +92,10 @@ std::string cookieRulesFailedLine(std::string_view reason) {
          std::string(reason.empty() ? "no reason given" : reason);
 }
 
+std::string cookieRulesMissingLine(std::string_view reason) {
+  return "mirvolt: the third-party cookie rules could not be made, and this system keeps its "
+         "own cookie policy in this run: " +
+         std::string(reason.empty() ? "no reason given" : reason);
+}
+
 }  // namespace mirvolt::core

@@ -46,4 +46,8 @@ enum class CookieAcceptance {
 /// cookies): `reason` is the engine's.
 [[nodiscard]] std::string cookieRulesFailedLine(std::string_view reason);
 
+/// The line for standard error when the rule list could not be made on an engine that cannot
+/// refuse every cookie (WKWebView before macOS 14): its own default policy stays.
+[[nodiscard]] std::string cookieRulesMissingLine(std::string_view reason);
+
 }  // namespace mirvolt::core

@@ -59,10 +59,13 @@ void installCookieRules(WKWebView* webView, void (^done)(void)) {
     if (rules) {
       addRules(webView, rules);
     } else {
-      // Before the host page's first load: not even its first requests go out with cookies.
+      // Before the host page's first load: not even its first requests go out with cookies,
+      // where the data store can refuse them all.
       applyCookieAcceptance(webView, std::string(core::kAppRootUrl));
-      std::fprintf(stderr, "%s\n",
-                   core::cookieRulesFailedLine(fromNSString([error localizedDescription])).c_str());
+      const std::string reason = fromNSString([error localizedDescription]);
+      std::string line = core::cookieRulesMissingLine(reason);
+      if (@available(macOS 14.0, *)) line = core::cookieRulesFailedLine(reason);
+      std::fprintf(stderr, "%s\n", line.c_str());
     }
     done();
     [encoded release];

@@ -178,6 +178,9 @@ TEST(CookieRules, TheFailureLineSaysWhy) {
   EXPECT_EQ(cookieRulesFailedLine(""),
             "mirvolt: no site keeps cookies in this run, as the third-party cookie rules could "
             "not be made: no reason given");
+  EXPECT_EQ(cookieRulesMissingLine("compilation failed"),
+            "mirvolt: the third-party cookie rules could not be made, and this system keeps its "
+            "own cookie policy in this run: compilation failed");
 }
 
 }  // namespace
