@@ -56,6 +56,14 @@ inline constexpr std::string_view kForwardCommand = "forward";
 inline constexpr std::string_view kReloadCommand = "reload";
 inline constexpr std::string_view kHomeCommand = "home";
 
+// --- the capture guard (capture_guard.js) ---------------------------------------------------
+
+/// The native message handler (with replies, in the page world, so every frame's guard can
+/// reach it) that the capture guard asks before a capture call and tells how the call ended
+/// (core::CaptureCallMessage: "start", then "granted TICKET" or "failed TICKET"). The answer
+/// to "start" is the call's ticket, or null: the guard then refuses the call itself.
+inline constexpr std::string_view kCaptureHandler = "mirvoltCapture";
+
 // --- the command bridge (bridge.js, bridge_relay.js, global_api.js) -------------------------
 
 /// The bridge's own script world, where the relay runs.

@@ -20,6 +20,10 @@ extern const std::string_view kViewHost;
 /// side once the page has left the key alone, and the dashboard frame's reload
 /// (src/core/page_scripts/js/view_keys.js); see viewScript in page_scripts.hpp.
 extern const std::string_view kViewKeys;
+/// The capture guard, in every document's page world before any page script: each
+/// getUserMedia and getDisplayMedia call asks the shell first (kCaptureHandler) and is refused
+/// at once when the shell says no (src/core/page_scripts/js/capture_guard.js).
+extern const std::string_view kCaptureGuard;
 /// Run in the host page's view world: asks the dashboard frame to reload itself at its current
 /// address (src/core/page_scripts/js/reload_frame.js).
 extern const std::string_view kReloadFrame;

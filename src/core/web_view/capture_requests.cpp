@@ -1,5 +1,8 @@
 #include "core/web_view/capture_requests.hpp"
 
+#include <initializer_list>
+#include <utility>
+
 namespace mirvolt::core {
 
 PermissionAnswer decideCapture(const CaptureRequest& request, std::string_view dashboardOrigin) {
@@ -24,6 +27,37 @@ PermissionAnswer CaptureRequests::ask(const CaptureRequest& request) {
   const PermissionAnswer answer = decideCapture(request, dashboardOrigin_);
   if (answer == PermissionAnswer::Allow) ++grants_;
   return answer;
+}
+
+std::optional<CaptureCallMessage> parseCaptureCallMessage(std::string_view text) {
+  using Kind = CaptureCallMessage::Kind;
+  if (text == "start") return CaptureCallMessage{Kind::Start, {}};
+  for (const auto& [prefix, kind] :
+       {std::pair<std::string_view, Kind>{"granted ", Kind::Granted}, {"failed ", Kind::Failed}}) {
+    if (text.size() > prefix.size() && text.substr(0, prefix.size()) == prefix)
+      return CaptureCallMessage{kind, std::string(text.substr(prefix.size()))};
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> CaptureCalls::onMessage(const CaptureCallMessage& message) {
+  using Kind = CaptureCallMessage::Kind;
+  if (message.kind != Kind::Start) {
+    const auto it = inFlight_.find(message.ticket);
+    if (it == inFlight_.end()) return std::nullopt;
+    inFlight_.erase(it);
+    if (message.kind == Kind::Failed) ++failed_;
+    return std::nullopt;
+  }
+  if (inFlight_.size() >= kMaxInFlight || failed_ >= kMaxFailed) return std::nullopt;
+  std::optional<std::string> ticket = newTicket_();
+  if (!ticket || ticket->empty() || !inFlight_.insert(*ticket).second) return std::nullopt;
+  return ticket;
+}
+
+void CaptureCalls::webProcessReplaced() {
+  inFlight_.clear();
+  failed_ = 0;
 }
 
 }  // namespace mirvolt::core

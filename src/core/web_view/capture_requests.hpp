@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <set>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/web_view/web_policy.hpp"
 
@@ -58,6 +62,50 @@ class CaptureRequests {
  private:
   std::string_view dashboardOrigin_;
   std::size_t grants_ = 0;
+};
+
+/// A message of the page-side capture guard (page_scripts/js/capture_guard.js), which every
+/// document's page world gets before any page script: "start" before a capture call reaches the
+/// engine, then "granted TICKET" or "failed TICKET" once the engine has answered it.
+struct CaptureCallMessage {
+  enum class Kind { Start, Granted, Failed } kind = Kind::Start;
+  std::string ticket;  ///< for Granted and Failed
+};
+
+/// The guard's message, or nothing for any other text.
+[[nodiscard]] std::optional<CaptureCallMessage> parseCaptureCallMessage(std::string_view text);
+
+/// The capture calls page content makes, counted before the engine sees them. Without a device
+/// the engine answers a call itself, never asking the shell, and each such call costs the web
+/// content process file descriptors it does not give back; so at most kMaxInFlight calls are
+/// with the engine at once, and once kMaxFailed calls have failed there (no device, a device in
+/// use) the web content process gets no more until it is replaced. A call refused here reaches
+/// no engine and costs nothing. Each admitted call gets an unguessable ticket that only the
+/// guard sees, so page content cannot end a call on its behalf.
+class CaptureCalls {
+ public:
+  static constexpr std::size_t kMaxInFlight = 4;
+  static constexpr std::size_t kMaxFailed = 16;
+
+  /// `newTicket` makes an unguessable ticket, or nothing when it cannot (then nothing is
+  /// admitted).
+  explicit CaptureCalls(std::function<std::optional<std::string>()> newTicket)
+      : newTicket_(std::move(newTicket)) {}
+
+  /// A guard's message; for Start, the ticket when the call may go on (the guard refuses it
+  /// otherwise). An end for a ticket that is not in flight does nothing.
+  std::optional<std::string> onMessage(const CaptureCallMessage& message);
+
+  /// A new web content process: what the old one used is gone with it.
+  void webProcessReplaced();
+
+  [[nodiscard]] std::size_t inFlight() const { return inFlight_.size(); }
+  [[nodiscard]] std::size_t failed() const { return failed_; }
+
+ private:
+  std::function<std::optional<std::string>()> newTicket_;
+  std::set<std::string, std::less<>> inFlight_;
+  std::size_t failed_ = 0;
 };
 
 }  // namespace mirvolt::core

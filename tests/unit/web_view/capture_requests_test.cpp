@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,141 @@ INSTANTIATE_TEST_SUITE_P(
                   kLimit},
         LimitCase{"a_document_that_left_keeps_nothing", {kGranted, kGranted, kNewDocument}, 0}),
     [](const testing::TestParamInfo<LimitCase>& p) { return std::string(p.param.name); });
+
+TEST(CaptureCalls, ReadsTheGuardsMessages) {
+  using Kind = CaptureCallMessage::Kind;
+  struct Case {
+    const char* text;
+    std::optional<Kind> kind;
+    const char* ticket;
+  };
+  const Case cases[] = {
+      {"start", Kind::Start, ""},
+      {"granted 0a1b", Kind::Granted, "0a1b"},
+      {"failed 0a1b", Kind::Failed, "0a1b"},
+      {"granted ", std::nullopt, ""},
+      {"failed", std::nullopt, ""},
+      {"start ", std::nullopt, ""},
+      {"Start", std::nullopt, ""},
+      {"", std::nullopt, ""},
+      {"ended 0a1b", std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    const auto message = parseCaptureCallMessage(c.text);
+    ASSERT_EQ(message.has_value(), c.kind.has_value()) << c.text;
+    if (!message) continue;
+    EXPECT_EQ(message->kind, *c.kind) << c.text;
+    EXPECT_EQ(message->ticket, c.ticket) << c.text;
+  }
+}
+
+// One event of the guard's or the engine's on one view, with what the shell must answer.
+struct CallStep {
+  enum { Start, Granted, Failed, Forged, NewProcess } what;
+  bool admitted = false;  ///< for Start
+};
+
+struct CallCase {
+  const char* name;
+  std::vector<CallStep> steps;
+  std::size_t inFlightAtEnd;
+  std::size_t failedAtEnd;
+  bool ticketsRunOut = false;
+};
+
+std::vector<CallStep> times(CallStep step, std::size_t n) { return std::vector<CallStep>(n, step); }
+
+std::vector<CallStep> concat(std::initializer_list<std::vector<CallStep>> parts) {
+  std::vector<CallStep> out;
+  for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
+  return out;
+}
+
+constexpr std::size_t kInFlight = CaptureCalls::kMaxInFlight;
+constexpr std::size_t kFailed = CaptureCalls::kMaxFailed;
+const CallStep kAdmitted{CallStep::Start, true};
+const CallStep kRefusedAtOnce{CallStep::Start, false};
+const CallStep kEngineGranted{CallStep::Granted};
+const CallStep kEngineFailed{CallStep::Failed};
+// An end the page posts itself, with a ticket it had to guess.
+const CallStep kForgedEnd{CallStep::Forged};
+const CallStep kNewWebProcess{CallStep::NewProcess};
+
+// A call that starts and fails at once: what a flood without devices does, one after another.
+std::vector<CallStep> failingCalls(std::size_t n) {
+  std::vector<CallStep> out;
+  for (std::size_t i = 0; i < n; ++i) out.insert(out.end(), {kAdmitted, kEngineFailed});
+  return out;
+}
+
+class CallTable : public testing::TestWithParam<CallCase> {};
+
+TEST_P(CallTable, BoundsWhatReachesTheEngine) {
+  const CallCase& c = GetParam();
+  int made = 0;
+  CaptureCalls calls([&]() -> std::optional<std::string> {
+    if (c.ticketsRunOut) return std::nullopt;
+    return "ticket-" + std::to_string(++made);
+  });
+  std::vector<std::string> tickets;  // the guard's, oldest first
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    const CallStep& step = c.steps[i];
+    switch (step.what) {
+      case CallStep::Start: {
+        const auto ticket = calls.onMessage({CaptureCallMessage::Kind::Start, {}});
+        EXPECT_EQ(ticket.has_value(), step.admitted) << c.name << ", step " << i;
+        if (ticket) tickets.push_back(*ticket);
+        break;
+      }
+      case CallStep::Granted:
+      case CallStep::Failed: {
+        ASSERT_FALSE(tickets.empty()) << c.name << ", step " << i;
+        const auto kind = step.what == CallStep::Granted ? CaptureCallMessage::Kind::Granted
+                                                         : CaptureCallMessage::Kind::Failed;
+        EXPECT_EQ(calls.onMessage({kind, tickets.front()}), std::nullopt);
+        tickets.erase(tickets.begin());
+        break;
+      }
+      case CallStep::Forged:
+        EXPECT_EQ(calls.onMessage({CaptureCallMessage::Kind::Granted, "ticket-guessed"}),
+                  std::nullopt);
+        break;
+      case CallStep::NewProcess:
+        calls.webProcessReplaced();
+        tickets.clear();
+        break;
+    }
+  }
+  EXPECT_EQ(calls.inFlight(), c.inFlightAtEnd) << c.name;
+  EXPECT_EQ(calls.failed(), c.failedAtEnd) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CaptureCalls, CallTable,
+    testing::Values(
+        CallCase{"calls_that_get_devices_go_on_for_ever",
+                 concat({times(kAdmitted, kInFlight), times(kEngineGranted, kInFlight),
+                         times(kAdmitted, kInFlight), times(kEngineGranted, kInFlight)}),
+                 0, 0},
+        CallCase{"a_burst_is_held_to_the_calls_in_flight",
+                 concat({times(kAdmitted, kInFlight), times(kRefusedAtOnce, 1000)}), kInFlight, 0},
+        CallCase{"an_answered_call_makes_room",
+                 concat({times(kAdmitted, kInFlight), {kRefusedAtOnce, kEngineGranted, kAdmitted}}),
+                 kInFlight, 0},
+        CallCase{"failures_end_the_calls_of_the_process",
+                 concat({failingCalls(kFailed), times(kRefusedAtOnce, 1000)}), 0, kFailed},
+        // The page cannot end a call it did not make: a guessed ticket frees nothing.
+        CallCase{"a_forged_end_frees_nothing",
+                 concat({times(kAdmitted, kInFlight), times(kForgedEnd, 100), {kRefusedAtOnce}}),
+                 kInFlight, 0},
+        CallCase{"a_new_web_process_starts_afresh",
+                 concat({failingCalls(kFailed),
+                         {kRefusedAtOnce, kNewWebProcess},
+                         failingCalls(kFailed),
+                         {kRefusedAtOnce}}),
+                 0, kFailed},
+        CallCase{"no_ticket_no_call", times(kRefusedAtOnce, 3), 0, 0, true}),
+    [](const testing::TestParamInfo<CallCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace mirvolt::core
