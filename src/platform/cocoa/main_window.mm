@@ -60,6 +60,7 @@ core::Result<WKWebViewConfiguration*> webViewConfiguration(const core::WindowCon
   WKUserContentController* content = [[[WKUserContentController alloc] init] autorelease];
   MIRVOLT_TRY_STEP(installBridge(content, context, record));
   installViewScripts(content);
+  installCaptureGuard(content);
   [configuration setUserContentController:content];
 
   // The shell's own settings. Picture-in-picture is WKWebView's default, and so is no inspector

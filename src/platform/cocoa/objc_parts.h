@@ -65,6 +65,12 @@ core::Result<void> catchingExceptions(Step&& step) {
 core::Result<void> installBridge(WKUserContentController* controller,
                                  const core::AppContext& context, const core::WindowConfig& window);
 
+/// The capture guard's script in every frame's page world and its handler (macOS 11 and later),
+/// answered by core::CaptureCalls.
+void installCaptureGuard(WKUserContentController* controller);
+/// The web content process ended: the capture calls it used up are gone with it.
+void captureWebProcessReplaced();
+
 /// Puts the third-party cookie rules (core::thirdPartyCookieRules) into the web view's content
 /// controller, from the rule-list store's cache when they were compiled before, and calls
 /// `done` once they are in place or have failed (then no site keeps cookies in this run, on

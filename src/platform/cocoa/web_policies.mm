@@ -167,6 +167,7 @@ core::CaptureKinds captureKindsOf(WKMediaCaptureType type) API_AVAILABLE(macos(1
 // what follows (the host page again a few times, then the stopped line).
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
   (void)webView;
+  cocoa::captureWebProcessReplaced();
   [_notices webProcessEnded:core::WebProcessEnd::Crashed];
 }
 
