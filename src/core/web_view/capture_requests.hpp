@@ -96,6 +96,10 @@ class CaptureCalls {
   /// otherwise). An end for a ticket that is not in flight does nothing.
   std::optional<std::string> onMessage(const CaptureCallMessage& message);
 
+  /// A new top-level document: calls still in flight in the old one end with it, unanswered, so
+  /// that tickets a page took itself (by posting "start") hold nothing beyond its document.
+  void documentCommitted() { inFlight_.clear(); }
+
   /// A new web content process: what the old one used is gone with it.
   void webProcessReplaced();
 

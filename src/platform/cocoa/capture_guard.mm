@@ -70,6 +70,8 @@ void installCaptureGuard(WKUserContentController* controller) {
   }
 }
 
+void captureDocumentCommitted() { captureCalls().documentCommitted(); }
+
 void captureWebProcessReplaced() { captureCalls().webProcessReplaced(); }
 
 }  // namespace mirvolt::cocoa

@@ -68,6 +68,8 @@ core::Result<void> installBridge(WKUserContentController* controller,
 /// The capture guard's script in every frame's page world and its handler (macOS 11 and later),
 /// answered by core::CaptureCalls.
 void installCaptureGuard(WKUserContentController* controller);
+/// A new top-level document was committed: capture calls in flight end with the old one.
+void captureDocumentCommitted();
 /// The web content process ended: the capture calls it used up are gone with it.
 void captureWebProcessReplaced();
 

@@ -151,6 +151,7 @@ core::CaptureKinds captureKindsOf(WKMediaCaptureType type) API_AVAILABLE(macos(1
     [static_cast<MirvoltWebView*>(webView) setCommittedAddress:address];
   // A new document holds no capture grant, and its cookies follow what it is.
   [self captureRequests].documentCommitted();
+  cocoa::captureDocumentCommitted();
   cocoa::applyCookieAcceptance(webView, address);
   [_notices topLevelCommitted:address];
 }

@@ -121,6 +121,7 @@ void installPermissionPolicy(WebKitWebView* view) {
   // A grant is the document's: a new top-level document starts with none.
   onTopLevelCommit(view, [](WebKitWebView* committed, const core::OnTop&) {
     viewState(committed).captureRequests.documentCommitted();
+    viewState(committed).captureCalls.documentCommitted();
   });
 }
 

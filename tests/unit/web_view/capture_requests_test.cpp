@@ -162,7 +162,7 @@ TEST(CaptureCalls, ReadsTheGuardsMessages) {
 
 // One event of the guard's or the engine's on one view, with what the shell must answer.
 struct CallStep {
-  enum { Start, Granted, Failed, Forged, NewProcess } what;
+  enum { Start, Granted, Failed, Forged, NewDocument, NewProcess } what;
   bool admitted = false;  ///< for Start
 };
 
@@ -190,6 +190,7 @@ const CallStep kEngineGranted{CallStep::Granted};
 const CallStep kEngineFailed{CallStep::Failed};
 // An end the page posts itself, with a ticket it had to guess.
 const CallStep kForgedEnd{CallStep::Forged};
+const CallStep kNextDocument{CallStep::NewDocument};
 const CallStep kNewWebProcess{CallStep::NewProcess};
 
 // A call that starts and fails at once: what a flood without devices does, one after another.
@@ -231,6 +232,10 @@ TEST_P(CallTable, BoundsWhatReachesTheEngine) {
         EXPECT_EQ(calls.onMessage({CaptureCallMessage::Kind::Granted, "ticket-guessed"}),
                   std::nullopt);
         break;
+      case CallStep::NewDocument:
+        calls.documentCommitted();
+        tickets.clear();
+        break;
       case CallStep::NewProcess:
         calls.webProcessReplaced();
         tickets.clear();
@@ -265,6 +270,14 @@ INSTANTIATE_TEST_SUITE_P(
                          failingCalls(kFailed),
                          {kRefusedAtOnce}}),
                  0, kFailed},
+        // Tickets a page took by posting "start" itself, and never ended, go with its document;
+        // the failures stay with the process.
+        CallCase{"a_new_document_frees_the_calls_in_flight",
+                 concat({failingCalls(2),
+                         times(kAdmitted, kInFlight),
+                         {kRefusedAtOnce, kNextDocument},
+                         times(kAdmitted, kInFlight)}),
+                 kInFlight, 2},
         CallCase{"no_ticket_no_call", times(kRefusedAtOnce, 3), 0, 0, true}),
     [](const testing::TestParamInfo<CallCase>& p) { return std::string(p.param.name); });
 

@@ -27,7 +27,15 @@
   const guarded = (original) => function (...args) {
     const self = this;
     return new NativePromise((resolve, reject) => {
-      apply(then, tell('start'), [(ticket) => {
+      // A document on its way out can no longer ask: its call is refused like any other.
+      let asked;
+      try {
+        asked = tell('start');
+      } catch {
+        reject(refusal());
+        return;
+      }
+      apply(then, asked, [(ticket) => {
         if (typeof ticket !== 'string' || ticket === '') {
           reject(refusal());
           return;
