@@ -1,7 +1,7 @@
 // A hostile dashboard floods capture requests (getUserMedia, camera and microphone) from its
 // frame and from frames it makes, in the document the host page loaded, again after F5 and again
-// after Alt+Home: the web content process's file descriptors must stay bounded. Its own program, so that whatever a
-// flood leaves in the engine does not reach the attacks of hostile.test.mjs.
+// after Alt+Home: the web content process's file descriptors must stay bounded. Its own program,
+// so that whatever a flood leaves in the engine does not reach the attacks of hostile.test.mjs.
 //
 // Without a capture device the engine answers each call itself, never asking the shell, and
 // leaves descriptors open in the web content process for each (a PulseAudio memfd and a pipe's
