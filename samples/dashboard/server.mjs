@@ -110,8 +110,10 @@ export function makeCertificates(dir, host) {
   openssl(['req', ...ec, '-keyout', files.key, '-out', csr, '-subj', `/CN=${host}`], dir);
   openssl(['x509', '-req', '-in', csr, '-CA', files.caCert, '-CAkey', files.caKey,
     '-CAcreateserial', '-out', files.cert, '-days', '7', '-extfile', ext], dir);
-  fs.writeFileSync(files.caBundle,
-    `${fs.readFileSync(SYSTEM_BUNDLE, 'utf8').trimEnd()}\n${fs.readFileSync(files.caCert, 'utf8')}`);
+  // macOS keeps no such bundle file (its trust is in the keychains): there the bundle is the CA
+  // alone, and scripts/macos-smoke trusts the CA in the System keychain instead.
+  const system = fs.existsSync(SYSTEM_BUNDLE) ? `${fs.readFileSync(SYSTEM_BUNDLE, 'utf8').trimEnd()}\n` : '';
+  fs.writeFileSync(files.caBundle, `${system}${fs.readFileSync(files.caCert, 'utf8')}`);
   fs.writeFileSync(marker, host);
   return files;
 }

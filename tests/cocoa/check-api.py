@@ -3,9 +3,11 @@
 
 Two checks, against tests/cocoa/reference/webkit-appkit-api.tsv (see its README):
 
-1. Every member that tests/cocoa/include/WebKit/WebKit.h and the AppKit shim declare has a row
-   in the table, and agrees with it: return and parameter types, nullability, property
-   attributes, whether a protocol method is optional, enum values, and the first macOS version.
+1. Every member that tests/cocoa/include/WebKit/WebKit.h, the AppKit shim and
+   tests/cocoa/include/Network/Network.h declare has a row in the table, and agrees with it:
+   return and parameter types, nullability, property attributes, whether a protocol method is
+   optional, enum values, and the first macOS version; for a C function (the Network
+   framework's), its return and parameter types, nullability and first macOS version.
    A row whose facts were not looked up confirms that the member exists and nothing more.
 2. Every method that a class in src/platform/cocoa implements and that reads as a method of a
    protocol the class adopts (it begins like that protocol's methods: "webView...",
@@ -22,7 +24,8 @@ import sys
 
 ROOT = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", ".."))
 TABLE = os.path.join(ROOT, "tests/cocoa/reference/webkit-appkit-api.tsv")
-HEADERS = ["tests/cocoa/include/WebKit/WebKit.h", "tests/cocoa/include/mirvolt_appkit_check_shim.h"]
+HEADERS = ["tests/cocoa/include/WebKit/WebKit.h", "tests/cocoa/include/mirvolt_appkit_check_shim.h",
+           "tests/cocoa/include/Network/Network.h"]
 BACKEND = os.path.join(ROOT, "src/platform/cocoa")
 
 # Protocols a superclass adopts for its subclasses: every NSView (WKWebView is one) is a
@@ -142,7 +145,9 @@ def table_type(field):
 # --- declarations ----------------------------------------------------------------------------
 
 DECL_RE = re.compile(r"@(interface|protocol)\s+(\w+)\s*(\(\s*\w*\s*\))?\s*(?::\s*(\w+))?\s*(?:<([^>]*)>)?(.*?)@end", re.S)
-AVAIL_RE = re.compile(r"(?:MIRVOLT_WK_MACOS\(([\d.]+)\)|API_AVAILABLE\(macos\(([\d.]+)\)\))")
+AVAIL_RE = re.compile(r"(?:MIRVOLT_(?:WK|NW)_MACOS\(([\d.]+)\)|API_AVAILABLE\(macos\(([\d.]+)\)\))")
+# A C function declaration: return type, name, parameters, availability.
+FUNCTION_RE = re.compile(r"^\s*([\w\s*]+?[\s*])(nw_\w+)\s*\(([^;]*?)\)\s*(MIRVOLT_NW_MACOS\([\d.]+\))?\s*;", re.M | re.S)
 
 
 def availability(text):
@@ -204,6 +209,13 @@ def declarations(path):
         enums.append((m.group(1), m.group(2), availability(m.group(3))))
     for m in re.finditer(r"enum\s*:\s*\w+\s*\{(.*?)\}\s*;", text, re.S):
         enums.append((None, m.group(1), None))
+    for m in re.finditer(r"typedef\s+enum\s*\{(.*?)\}\s*(\w+)\s*;", text, re.S):
+        enums.append((m.group(2), m.group(1), None))
+    for m in FUNCTION_RE.finditer(text):
+        ret, name, params, avail = m.groups()
+        params = [] if params.strip() == "void" else [re.sub(r"\s*\b\w+\s*$", "", p.strip()) for p in params.split(",")]
+        yield ("function", "Network", name, {"ret": ret.strip(), "params": params,
+                                             "available": availability(avail or "")}, path)
     for m in re.finditer(r"static const (\w+) (\w+) = \w+;", text):
         yield ("enum", m.group(1), m.group(2), {"value": None, "available": None}, path)
     for owner, body, avail in enums:
@@ -296,6 +308,20 @@ def check_declarations(rows):
         row = find_row(rows, owner, member)
         if row is None:
             problem(where, "not in the table (a misspelt selector or a member nobody looked up)")
+            continue
+        if kind == "function":
+            check_version(where, facts["available"], row)
+            fields = [f.strip() for f in row["signature"].split(";")]
+            # "void" as the only parameter names none.
+            stated = [table_type(f) for f in fields[:1] + [f for f in fields[1:] if f != "void"]]
+            declared = [split_type(t, False) for t in [facts["ret"]] + facts["params"]]
+            if len(stated) != len(declared):
+                problem(where, f"{len(declared) - 1} parameter(s), the table says {row['signature']}")
+                continue
+            for n, ((typ, null), (t_typ, t_null)) in enumerate(zip(declared, stated)):
+                what = "returns" if n == 0 else f"parameter {n} is"
+                if typ != t_typ or (t_null and null != t_null):
+                    problem(where, f"{what} {typ} {null or ''}, the table says {t_typ} {t_null or ''}".rstrip())
             continue
         if not looked_up(row):
             continue

@@ -14,8 +14,9 @@
 #     tests/cocoa/host-fixups/arm64 letting the x86-64 host headers serve an LP64 arm64 target;
 #   - AppKit and Foundation: GNUstep's headers (Debian libgnustep-gui-dev), with
 #     tests/cocoa/include/mirvolt_appkit_check_shim.h for the newer AppKit names GNUstep lacks;
-#   - WebKit: the project's own tests/cocoa/include/WebKit/WebKit.h.
-# Both shims and WebKit.h are checked against Apple's API facts by check-api-table.py.
+#   - WebKit: the project's own tests/cocoa/include/WebKit/WebKit.h;
+#   - the Network framework's path monitor: tests/cocoa/include/Network/Network.h.
+# Both shims, WebKit.h and Network.h are checked against Apple's API facts by check-api-table.py.
 #
 # What it proves: every Apple-build source is well-formed for both macOS targets against those
 # declarations, uses the core's interfaces correctly, guards every API newer than its target,

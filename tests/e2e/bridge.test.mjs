@@ -49,10 +49,15 @@ describe('command bridge', { concurrency: TEST_CONCURRENCY }, () => {
       const seen = await d.eval(`({
         api: typeof window.__MIRVOLT__,
         internals: typeof window[${q('kInternalsGlobal')}],
+        bridgeHandler: typeof window.webkit?.messageHandlers?.[${q('kBridgeHandler')}],
+        viewKeyHandler: typeof window.webkit?.messageHandlers?.[${q('kViewKeyHandler')}],
         handlers: window.webkit && window.webkit.messageHandlers
           ? Object.keys(window.webkit.messageHandlers) : null,
       })`);
-      assert.deepEqual(seen, { api: 'undefined', internals: 'undefined', handlers: null });
+      // The one native handler a frame can reach is the capture guard's, which every document
+      // asks before a capture call (it takes three fixed messages and gives nothing back but a
+      // call's ticket); the bridge's and the view keys' are in worlds of their own.
+      assert.deepEqual(seen, { api: 'undefined', internals: 'undefined', bridgeHandler: 'undefined', viewKeyHandler: 'undefined', handlers: [] });
 
       const attempts = await d.eval(`(async () => {
         const out = [];

@@ -61,6 +61,13 @@ inline constexpr std::string_view kHomeCommand = "home";
 /// The event the page-world script dispatches on an element whose focus() the engine refused,
 /// for the frame's view script to hand the focus over at the user's first key.
 inline constexpr std::string_view kFocusRefusedEvent = "mirvolt:focus-refused";
+// --- the capture guard (capture_guard.js) ---------------------------------------------------
+
+/// The native message handler (with replies, in the page world, so every frame's guard can
+/// reach it) that the capture guard asks before a capture call and tells how the call ended
+/// (core::CaptureCallMessage: "start", then "granted TICKET" or "failed TICKET"). The answer
+/// to "start" is the call's ticket, or null: the guard then refuses the call itself.
+inline constexpr std::string_view kCaptureHandler = "mirvoltCapture";
 
 // --- the command bridge (bridge.js, bridge_relay.js, global_api.js) -------------------------
 

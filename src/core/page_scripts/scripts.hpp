@@ -28,6 +28,10 @@ extern const std::string_view kFrameFocus;
 /// focus() calls the engine refused (src/core/page_scripts/js/focus_requests.js); see
 /// viewScript in page_scripts.hpp.
 extern const std::string_view kFocusRequests;
+/// The capture guard, in every document's page world before any page script: each
+/// getUserMedia and getDisplayMedia call asks the shell first (kCaptureHandler) and is refused
+/// at once when the shell says no (src/core/page_scripts/js/capture_guard.js).
+extern const std::string_view kCaptureGuard;
 /// Run in the host page's view world: asks the dashboard frame to reload itself at its current
 /// address (src/core/page_scripts/js/reload_frame.js).
 extern const std::string_view kReloadFrame;

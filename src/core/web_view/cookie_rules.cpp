@@ -86,4 +86,16 @@ CookieAcceptance cookieAcceptanceFor(std::string_view topLevelUri, bool rulesInP
   return rulesInPlace ? CookieAcceptance::Always : CookieAcceptance::Never;
 }
 
+std::string cookieRulesFailedLine(std::string_view reason) {
+  return "mirvolt: no site keeps cookies in this run, as the third-party cookie rules could not "
+         "be made: " +
+         std::string(reason.empty() ? "no reason given" : reason);
+}
+
+std::string cookieRulesMissingLine(std::string_view reason) {
+  return "mirvolt: the third-party cookie rules could not be made, and this system keeps its "
+         "own cookie policy in this run: " +
+         std::string(reason.empty() ? "no reason given" : reason);
+}
+
 }  // namespace mirvolt::core

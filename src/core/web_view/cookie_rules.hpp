@@ -35,4 +35,19 @@ enum class CookieAcceptance {
 /// engine's default.
 [[nodiscard]] CookieAcceptance cookieAcceptanceFor(std::string_view topLevelUri, bool rulesInPlace);
 
+/// Whether any site may keep cookies under an acceptance, for an engine whose cookie policy is
+/// only allow or disallow (WKWebView's data store): there the engine's own third-party rule
+/// stands for NoThirdParty, and the rule list narrows Always as it does everywhere.
+[[nodiscard]] constexpr bool cookiesAllowed(CookieAcceptance acceptance) {
+  return acceptance != CookieAcceptance::Never;
+}
+
+/// The line for standard error when the rule list could not be made (the run then keeps no
+/// cookies): `reason` is the engine's.
+[[nodiscard]] std::string cookieRulesFailedLine(std::string_view reason);
+
+/// The line for standard error when the rule list could not be made on an engine that cannot
+/// refuse every cookie (WKWebView before macOS 14): its own default policy stays.
+[[nodiscard]] std::string cookieRulesMissingLine(std::string_view reason);
+
 }  // namespace mirvolt::core

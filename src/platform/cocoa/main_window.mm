@@ -72,6 +72,7 @@ core::Result<WKWebViewConfiguration*> webViewConfiguration(const core::WindowCon
   MIRVOLT_TRY_STEP(installBridge(content, context, record));
   installViewScripts(content);
   installLocalStorage(content, context);
+  installCaptureGuard(content);
   [configuration setUserContentController:content];
 
   // The shell's own settings. Picture-in-picture is WKWebView's default, and so is no inspector
@@ -164,8 +165,12 @@ core::Result<void> createMainWindow(const core::WindowConfig& record,
     parts.siteBar = siteBar;
 
     if (record.center) [window center];
-    NSURL* root = [NSURL URLWithString:toNSString(core::kAppRootUrl)];
-    [webView loadRequest:[NSURLRequest requestWithURL:root]];
+    // The host page loads once the cookie rules are in place, so that none of its requests
+    // goes out without them.
+    installCookieRules(webView, ^{
+      NSURL* root = [NSURL URLWithString:toNSString(core::kAppRootUrl)];
+      [webView loadRequest:[NSURLRequest requestWithURL:root]];
+    });
     if (record.visible) {
       if (record.focus)
         [window makeKeyAndOrderFront:nil];

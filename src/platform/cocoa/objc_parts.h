@@ -87,6 +87,22 @@ NSApplicationTerminateReply terminateAfterLastSave(NSApplication* application);
 
 /// SIGTERM asks the application to terminate, through the same handshake.
 void terminateOnSigterm();
+/// The capture guard's script in every frame's page world and its handler (macOS 11 and later),
+/// answered by core::CaptureCalls.
+void installCaptureGuard(WKUserContentController* controller);
+/// A new top-level document was committed: capture calls in flight end with the old one.
+void captureDocumentCommitted();
+/// The web content process ended: the capture calls it used up are gone with it.
+void captureWebProcessReplaced();
+
+/// Puts the third-party cookie rules (core::thirdPartyCookieRules) into the web view's content
+/// controller, from the rule-list store's cache when they were compiled before, and calls
+/// `done` once they are in place or have failed (then no site keeps cookies in this run, on
+/// macOS 14 and later). The host page's first load waits for `done`.
+void installCookieRules(WKWebView* webView, void (^done)(void));
+/// Sets the data store's cookie policy for the committed top-level document
+/// (core::cookieAcceptanceFor; macOS 14 and later, before that the engine's default stays).
+void applyCookieAcceptance(WKWebView* webView, const std::string& topLevelUri);
 
 }  // namespace mirvolt::cocoa
 

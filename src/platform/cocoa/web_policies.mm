@@ -10,6 +10,7 @@
 
 #include "core/dashboard_origin.hpp"
 #include "core/text/app_origin.hpp"
+#include "core/web_view/capture_requests.hpp"
 #include "core/web_view/top_document.hpp"
 #include "core/web_view/user_navigation.hpp"
 #include "core/web_view/web_policy.hpp"
@@ -70,16 +71,33 @@ core::FrameLoadReport reportOfError(NSError* error) {
   return report;
 }
 
+// The devices WebKit asks for.
+core::CaptureKinds captureKindsOf(WKMediaCaptureType type) API_AVAILABLE(macos(12.0)) {
+  switch (type) {
+    case WKMediaCaptureTypeCamera: return {.camera = true};
+    case WKMediaCaptureTypeMicrophone: return {.microphone = true};
+    case WKMediaCaptureTypeCameraAndMicrophone: return {.camera = true, .microphone = true};
+  }
+  return {};
+}
+
 }  // namespace
 
 @implementation MirvoltWebPolicies {
   // The last link the user activated, so that a download it leads to can be told from one a
   // script started.
   mirvolt::core::UserNavigation _userNavigation;
+  // The capture grants of the committed top-level document, made at the first request.
+  std::optional<mirvolt::core::CaptureRequests> _captureRequests;
 }
 
 @synthesize notices = _notices;
 @synthesize siteBar = _siteBar;
+
+- (core::CaptureRequests&)captureRequests {
+  if (!_captureRequests) _captureRequests.emplace(core::kDashboardOrigin);
+  return *_captureRequests;
+}
 
 // Whether the user's last link asked for this address; asked once, answered once.
 - (BOOL)userAskedFor:(NSURL*)url {
@@ -132,6 +150,10 @@ core::FrameLoadReport reportOfError(NSError* error) {
   const std::string address = cocoa::fromNSString([[webView URL] absoluteString]);
   if ([webView isKindOfClass:[MirvoltWebView class]])
     [static_cast<MirvoltWebView*>(webView) setCommittedAddress:address];
+  // A new document holds no capture grant, and its cookies follow what it is.
+  [self captureRequests].documentCommitted();
+  cocoa::captureDocumentCommitted();
+  cocoa::applyCookieAcceptance(webView, address);
   [_notices topLevelCommitted:address];
   [_siteBar topLevelCommitted:address];
 }
@@ -148,6 +170,7 @@ core::FrameLoadReport reportOfError(NSError* error) {
 // what follows (the host page again a few times, then the stopped line).
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView {
   (void)webView;
+  cocoa::captureWebProcessReplaced();
   [_notices webProcessEnded:core::WebProcessEnd::Crashed];
 }
 
@@ -315,9 +338,10 @@ core::FrameLoadReport reportOfError(NSError* error) {
 // --- camera and microphone ------------------------------------------------------------------
 
 // WebKit's origin argument is the top-level document's (the host page's); the frame that asks
-// is initiatedByFrame. The core decides from that frame's security origin and the committed
-// top-level address, as it does on GTK from the address alone; the answer is given with no
-// web-view prompt either way.
+// is initiatedByFrame. The view's core::CaptureRequests decides from that frame's security
+// origin, the capture type and the committed top-level address, as it does on GTK from the
+// address alone, and counts the document's grants; the answer is given with no web-view prompt
+// either way.
 - (void)webView:(WKWebView*)webView
     requestMediaCapturePermissionForOrigin:(WKSecurityOrigin*)origin
                           initiatedByFrame:(WKFrameInfo*)frame
@@ -325,16 +349,14 @@ core::FrameLoadReport reportOfError(NSError* error) {
                            decisionHandler:(void (^)(WKPermissionDecision decision))decisionHandler
     API_AVAILABLE(macos(12.0)) {
   (void)origin;
-  (void)type;
   const std::string frameOrigin = cocoa::serialisedOrigin([frame securityOrigin]);
-  core::PermissionRequest request;
-  request.kind = core::PermissionKind::MediaCapture;
+  core::CaptureRequest request;
+  request.kinds = captureKindsOf(type);
   // Only the main window's web view has this delegate; any other view has committed nothing.
   if ([webView isKindOfClass:[MirvoltWebView class]])
     request.topLevelUri = [static_cast<MirvoltWebView*>(webView) committedAddress];
   request.requestingOrigin = frameOrigin;
-  decisionHandler(core::decidePermission(request, core::kDashboardOrigin) ==
-                          core::PermissionAnswer::Allow
+  decisionHandler([self captureRequests].ask(request) == core::PermissionAnswer::Allow
                       ? WKPermissionDecisionGrant
                       : WKPermissionDecisionDeny);
 }

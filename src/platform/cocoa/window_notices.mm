@@ -1,11 +1,14 @@
 // The window's one notice on macOS: a small banner (a text field and one button) in a strip of
 // the window's column above the web view, outside the page and covering none of it. Its button
 // takes input as core::NoticeButtonGuard says, on the clock of AppKit's event timestamps.
-// core::NoticeController decides what it shows, when the host page is loaded again and what goes to
-// standard error; this object feeds it what the web view's delegates report and carries its answers
-// out, each timer an NSTimer. macOS reports the network's return through the Network framework only
-// (nw_path_monitor); this backend does not watch it yet, so a planned try waits for its timer or
-// the user's click. The controller's trace lines are for the GTK debug log and are dropped here.
+// core::NoticeController decides what it shows, when the host page is loaded again and what goes
+// to standard error; this object feeds it what the web view's delegates report and carries its
+// answers out, each timer an NSTimer.
+// The network's state comes from a Network framework path monitor (macOS 10.14 and later; before
+// that a planned try waits for its timer or the user's click), fed to the controller as GTK
+// feeds it GNetworkMonitor's, so a planned try starts as soon as the network is back.
+// The controller's trace lines are for the GTK debug log and are dropped here.
+#import <Network/Network.h>
 #import "platform/cocoa/objc_parts.h"
 
 #include <cstdio>
@@ -16,12 +19,27 @@
 #include <variant>
 
 #include "core/dashboard_origin.hpp"
+#include "core/notices/network_path.hpp"
 #include "core/notices/notice_button.hpp"
 #include "core/notices/notice_controller.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/top_document.hpp"
 
 using namespace mirvolt;
+
+namespace {
+
+core::NetworkPathStatus statusOf(nw_path_status_t status) {
+  switch (status) {
+    case nw_path_status_satisfied: return core::NetworkPathStatus::Satisfied;
+    case nw_path_status_unsatisfied: return core::NetworkPathStatus::Unsatisfied;
+    case nw_path_status_satisfiable: return core::NetworkPathStatus::Satisfiable;
+    case nw_path_status_invalid: break;
+  }
+  return core::NetworkPathStatus::Invalid;
+}
+
+}  // namespace
 
 // The banner's own background: a dark strip that reads over light and dark pages alike.
 @interface MirvoltNoticeBannerView : NSView
@@ -79,6 +97,7 @@ core::EventTime eventClockNow() {
   core::NoticeButtonGuard _guard;
   std::unique_ptr<core::NoticeController> _controller;
   std::map<core::TimerId, NSTimer*> _timers;  // the controller's running timers
+  nw_path_monitor_t _pathMonitor;             // nil before macOS 10.14
 }
 
 - (instancetype)initWithWebView:(WKWebView*)webView column:(MirvoltWindowColumn*)column {
@@ -108,10 +127,33 @@ core::EventTime eventClockNow() {
   [_banner addSubview:_button];
   [_banner setHidden:YES];
   [column addBar:_banner];
+  if (@available(macOS 10.14, *)) [self watchNetwork];
   return self;
 }
 
+// Each path update reports whether the network is there; the first one sets the state.
+- (void)watchNetwork API_AVAILABLE(macos(10.14)) {
+  // Not retained by the handler: the monitor is cancelled before this object goes.
+  __block MirvoltWindowNotices* notices = self;
+  _pathMonitor = nw_path_monitor_create();
+  nw_path_monitor_set_queue(_pathMonitor, dispatch_get_main_queue());
+  nw_path_monitor_set_update_handler(_pathMonitor, ^(nw_path_t path) {
+    [notices networkAvailable:core::networkAvailable(statusOf(nw_path_get_status(path)))];
+  });
+  nw_path_monitor_start(_pathMonitor);
+}
+
+- (void)networkAvailable:(BOOL)available {
+  [self run:_controller->onNetworkAvailable(available)];
+}
+
 - (void)dealloc {
+  if (@available(macOS 10.14, *)) {
+    if (_pathMonitor) {
+      nw_path_monitor_cancel(_pathMonitor);
+      nw_release(_pathMonitor);
+    }
+  }
   for (const auto& entry : _timers) [entry.second invalidate];
   [_label release];
   [_button setGuard:nullptr];

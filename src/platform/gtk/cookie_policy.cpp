@@ -63,10 +63,7 @@ void finish(std::unique_ptr<Pending> pending, const core::Result<ContentFilterPt
     // Before the host page's first load, so that not even its first requests go out under
     // the accept-always policy the web context starts with.
     applyCookieAcceptance(view, std::string(core::kAppRootUrl));
-    g_printerr(
-        "mirvolt: no site keeps cookies in this run, as the third-party cookie rules "
-        "could not be made: %s\n",
-        filter ? "no reason given" : filter.error().c_str());
+    g_printerr("%s\n", core::cookieRulesFailedLine(filter ? "" : filter.error()).c_str());
   }
   pending->done();
 }

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/bridge/key.hpp"
+#include "core/dashboard_origin.hpp"
+#include "core/web_view/capture_requests.hpp"
 #include "core/web_view/print_gate.hpp"
 #include "core/web_view/top_document.hpp"
 #include "core/web_view/user_navigation.hpp"
@@ -69,6 +72,14 @@ struct ViewState {
   core::UserNavigation userNavigation;
   /// Whether page content may open the print dialog now (print_policy.cpp).
   core::PrintGate printing;
+  /// The capture grants of the committed document (permission_policy.cpp).
+  core::CaptureRequests captureRequests{core::kDashboardOrigin};
+  /// The capture calls page content makes, before the engine sees them (permission_policy.cpp).
+  core::CaptureCalls captureCalls{[]() -> std::optional<std::string> {
+    auto ticket = core::bridge::randomHex(16);
+    if (!ticket) return std::nullopt;
+    return std::move(ticket).value();
+  }};
   /// The third-party cookie rules are in the view's content manager (cookie_policy.cpp).
   bool cookieRulesInPlace = false;
   /// The run was given an empty cookie store, since the rules could not be made.

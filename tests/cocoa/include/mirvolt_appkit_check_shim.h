@@ -96,4 +96,20 @@ typedef NS_ENUM(NSUInteger, NSWindowSharingType) {
                        alpha:(CGFloat)alpha;
 @end
 
+// Foundation's answer to an authentication challenge (macOS 10.9), which GNUstep declares only
+// when it is built with its NSURLSession.
+#if !GS_HAVE_NSURLSESSION
+typedef NS_ENUM(NSInteger, NSURLSessionAuthChallengeDisposition) {
+  NSURLSessionAuthChallengeUseCredential = 0,
+  NSURLSessionAuthChallengePerformDefaultHandling = 1,
+  NSURLSessionAuthChallengeCancelAuthenticationChallenge = 2,
+  NSURLSessionAuthChallengeRejectProtectionSpace = 3,
+};
+#endif
+
+@interface NSAlert (MirvoltCheckShim)
+// A view of the caller's shown below the alert's texts (macOS 10.5): the sign-in fields.
+@property(nullable, strong) NSView* accessoryView;
+@end
+
 NS_ASSUME_NONNULL_END

@@ -49,7 +49,8 @@ TEST(StandardErrorDrain, AFloodNeitherBlocksTheWriterNorReachesTheRealStandardEr
     std::string_view received;
   };
   const Case cases[] = {
-      {"read afterwards", false, "started\nsame line\nlast\n|99999"},
+      // The flood's line is shown three times, then counted.
+      {"read afterwards", false, "started\nsame line\nsame line\nsame line\nlast\n|99997"},
       {"full and never read", true, "|0"},
   };
   for (const Case& c : cases) {

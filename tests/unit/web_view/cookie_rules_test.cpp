@@ -151,20 +151,36 @@ TEST(CookieRules, AcceptAlwaysOnlyUnderTheHostPageAndWithTheRulesInPlace) {
     const char* uri;
     bool rulesInPlace;
     CookieAcceptance expected;
+    bool allowedWhereOnlyAllowOrDisallow;  // WKWebView's data store
   };
   const Case cases[] = {
-      {"mirvolt://localhost/", true, CookieAcceptance::Always},
-      {"mirvolt://localhost/index.html", true, CookieAcceptance::Always},
-      {"https://dashboard.test:48443/", true, CookieAcceptance::NoThirdParty},
-      {"https://evil.example/", true, CookieAcceptance::NoThirdParty},
-      {"mirvolt://localhost.evil/", true, CookieAcceptance::NoThirdParty},
-      {"", true, CookieAcceptance::NoThirdParty},
+      {"mirvolt://localhost/", true, CookieAcceptance::Always, true},
+      {"mirvolt://localhost/index.html", true, CookieAcceptance::Always, true},
+      {"https://dashboard.test:48443/", true, CookieAcceptance::NoThirdParty, true},
+      {"https://evil.example/", true, CookieAcceptance::NoThirdParty, true},
+      {"mirvolt://localhost.evil/", true, CookieAcceptance::NoThirdParty, true},
+      {"", true, CookieAcceptance::NoThirdParty, true},
       // Without the rules every site under the host page could keep cookies: none does.
-      {"mirvolt://localhost/", false, CookieAcceptance::Never},
-      {"https://dashboard.test:48443/", false, CookieAcceptance::NoThirdParty},
+      {"mirvolt://localhost/", false, CookieAcceptance::Never, false},
+      {"https://dashboard.test:48443/", false, CookieAcceptance::NoThirdParty, true},
   };
-  for (const auto& [uri, rulesInPlace, expected] : cases)
+  for (const auto& [uri, rulesInPlace, expected, allowed] : cases) {
     EXPECT_EQ(cookieAcceptanceFor(uri, rulesInPlace), expected) << uri << " " << rulesInPlace;
+    EXPECT_EQ(cookiesAllowed(cookieAcceptanceFor(uri, rulesInPlace)), allowed)
+        << uri << " " << rulesInPlace;
+  }
+}
+
+TEST(CookieRules, TheFailureLineSaysWhy) {
+  EXPECT_EQ(cookieRulesFailedLine("the store is read-only"),
+            "mirvolt: no site keeps cookies in this run, as the third-party cookie rules could "
+            "not be made: the store is read-only");
+  EXPECT_EQ(cookieRulesFailedLine(""),
+            "mirvolt: no site keeps cookies in this run, as the third-party cookie rules could "
+            "not be made: no reason given");
+  EXPECT_EQ(cookieRulesMissingLine("compilation failed"),
+            "mirvolt: the third-party cookie rules could not be made, and this system keeps its "
+            "own cookie policy in this run: compilation failed");
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ NS_ASSUME_NONNULL_BEGIN
 @class WKWindowFeatures;
 @class WKNavigation;
 @class WKDownload;
+@class WKContentRuleList;
+@class WKHTTPCookieStore;
 
 // Navigation and response policies.
 typedef NS_ENUM(NSInteger, WKNavigationActionPolicy) {
@@ -66,6 +68,11 @@ typedef NS_OPTIONS(NSUInteger, WKAudiovisualMediaTypes) {
   WKAudiovisualMediaTypeVideo = 1 << 1,
   WKAudiovisualMediaTypeAll = NSUIntegerMax,
 } MIRVOLT_WK_MACOS(10.12);
+
+typedef NS_ENUM(NSInteger, WKCookiePolicy) {
+  WKCookiePolicyAllow = 0,
+  WKCookiePolicyDisallow = 1,
+} MIRVOLT_WK_MACOS(14.0);
 
 // The origin of a frame: protocol (scheme without ":"), host, and port (0 for the protocol's
 // default port).
@@ -147,6 +154,31 @@ MIRVOLT_WK_MACOS(10.10)
                             contentWorld:(WKContentWorld*)contentWorld
                                     name:(NSString*)name MIRVOLT_WK_MACOS(11.0);
 - (void)removeAllScriptMessageHandlers MIRVOLT_WK_MACOS(11.0);
+- (void)addContentRuleList:(WKContentRuleList*)contentRuleList MIRVOLT_WK_MACOS(10.13);
+@end
+
+// A compiled content-blocker rule list, made by WKContentRuleListStore.
+MIRVOLT_WK_MACOS(10.13)
+@interface WKContentRuleList : NSObject
+@property(nonatomic, readonly, copy) NSString* identifier;
+@end
+
+MIRVOLT_WK_MACOS(10.13)
+@interface WKContentRuleListStore : NSObject
++ (instancetype)defaultStore;
+- (void)compileContentRuleListForIdentifier:(NSString*)identifier
+                     encodedContentRuleList:(NSString*)encodedContentRuleList
+                          completionHandler:(void (^)(WKContentRuleList* _Nullable,
+                                                      NSError* _Nullable))completionHandler;
+- (void)lookUpContentRuleListForIdentifier:(NSString*)identifier
+                         completionHandler:(void (^)(WKContentRuleList* _Nullable,
+                                                     NSError* _Nullable))completionHandler;
+@end
+
+MIRVOLT_WK_MACOS(10.13)
+@interface WKHTTPCookieStore : NSObject
+- (void)setCookiePolicy:(WKCookiePolicy)policy
+      completionHandler:(void (^_Nullable)(void))completionHandler MIRVOLT_WK_MACOS(14.0);
 @end
 
 MIRVOLT_WK_MACOS(10.10)
@@ -174,6 +206,7 @@ MIRVOLT_WK_MACOS(10.11)
 - (void)removeDataOfTypes:(NSSet<NSString*>*)dataTypes
            forDataRecords:(NSArray<WKWebsiteDataRecord*>*)dataRecords
         completionHandler:(void (^)(void))completionHandler;
+@property(nonatomic, readonly) WKHTTPCookieStore* httpCookieStore MIRVOLT_WK_MACOS(10.13);
 @end
 
 // One request of the web view to a URL scheme handler. The handler answers with a response,
@@ -262,6 +295,11 @@ MIRVOLT_WK_MACOS(11.3)
     navigationResponse:(WKNavigationResponse*)navigationResponse
      didBecomeDownload:(WKDownload*)download MIRVOLT_WK_MACOS(11.3);
 - (void)webView:(WKWebView*)webView didCommitNavigation:(null_unspecified WKNavigation*)navigation;
+- (void)webView:(WKWebView*)webView
+    didReceiveAuthenticationChallenge:(NSURLAuthenticationChallenge*)challenge
+                    completionHandler:
+                        (void (^)(NSURLSessionAuthChallengeDisposition,
+                                  NSURLCredential* _Nullable))completionHandler;
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView MIRVOLT_WK_MACOS(10.11);
 @end
 
