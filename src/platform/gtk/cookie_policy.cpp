@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/product.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/cookie_rules.hpp"
 #include "platform/gtk/gerror_result.hpp"
@@ -64,8 +65,9 @@ void finish(std::unique_ptr<Pending> pending, const core::Result<ContentFilterPt
     // the accept-always policy the web context starts with.
     applyCookieAcceptance(view, std::string(core::kAppRootUrl));
     g_printerr(
-        "mirvolt: no site keeps cookies in this run, as the third-party cookie rules "
+        "%s: no site keeps cookies in this run, as the third-party cookie rules "
         "could not be made: %s\n",
+        std::string(core::product::kProgramName).c_str(),
         filter ? "no reason given" : filter.error().c_str());
   }
   pending->done();
