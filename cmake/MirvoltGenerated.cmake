@@ -17,13 +17,6 @@ set(MIRVOLT_DIST_DIR ${PROJECT_BINARY_DIR}/dist)
 # bundler output, and stays as it is, since the host page and its tests name it.
 set(MIRVOLT_ASSET_KEYS /index.html /assets/index-DSoL-_z9.js)
 set(MIRVOLT_ASSET_FILES index.html theme.js)
-# The folder of the icon files the window, the desktop and the bundle take, under the names of
-# icons/ (32x32.png, 128x128.png, 128x128@2x.png, icon.icns).
-if(MIRVOLT_ICON)
-  set(MIRVOLT_ICON_DIR ${PROJECT_BINARY_DIR}/generated/icons)
-else()
-  set(MIRVOLT_ICON_DIR ${PROJECT_SOURCE_DIR}/icons)
-endif()
 
 # mirvolt_write_dist(dir origin): the page files written to dir for that dashboard origin.
 function(mirvolt_write_dist dir origin)

@@ -61,6 +61,14 @@ else()
   set(MIRVOLT_PACKAGE_SUMMARY "${MIRVOLT_DESCRIPTION}")
   set(MIRVOLT_CONTEXT_DESCRIPTION "${MIRVOLT_DESCRIPTION}")
 endif()
+# The folder of the icon files the window, the desktop and the bundle take, under the names of
+# icons/ (32x32.png, 128x128.png, 128x128@2x.png, icon.icns); a branded icon's are made at build
+# time (cmake/MirvoltGenerated.cmake).
+if(MIRVOLT_ICON)
+  set(MIRVOLT_ICON_DIR ${PROJECT_BINARY_DIR}/generated/icons)
+else()
+  set(MIRVOLT_ICON_DIR ${PROJECT_SOURCE_DIR}/icons)
+endif()
 # The frame's address is the origin, the path, then the fragment; the root path is left out of
 # the host page's markup, which names the origin alone.
 if(MIRVOLT_DASHBOARD_PATH STREQUAL "/")

@@ -30,7 +30,8 @@
 // frameAncestors SOURCES (a Content-Security-Policy "frame-ancestors SOURCES" header on it).
 // For mirvolt-check (configure only): cookie session|lasting|insecure (a Set-Cookie header on the
 // page document: without expiry, with Max-Age, without Secure), storage (the page writes
-// localStorage), scriptError (the page throws an uncaught error).
+// localStorage), scriptError (the page throws an uncaught error), fragment replace|session (the
+// page replaces its address's fragment, or fails on it).
 // GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does.
 // A sign-in, for the tests of which requests carry the dashboard's cookies: GET /__control/sign-in
 // sets an HttpOnly SameSite=Strict session cookie by header (and a SameSite=Lax token, as
@@ -112,12 +113,15 @@ export function makeCertificates(dir, host) {
 const STATIC = {
   '/': ['index.html', 'text/html; charset=utf-8'],
   '/index.html': ['index.html', 'text/html; charset=utf-8'],
+  // The same page below a path, as a dashboard that does not live at its origin's root
+  // (a build with MIRVOLT_DASHBOARD_PATH=/console/).
+  '/console/': ['index.html', 'text/html; charset=utf-8'],
   '/dashboard.js': ['dashboard.js', 'text/javascript; charset=utf-8'],
   '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
   '/mirvolt-theme.js': ['mirvolt-theme.js', 'text/javascript; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false, fragment: '' };
 
 // The sign-in cookie the page document sets, by the behaviour's cookie option.
 const COOKIES = {
@@ -180,6 +184,10 @@ function checkBehaviour(input) {
   }
   if (input.storage !== undefined) out.storage = Boolean(input.storage);
   if (input.scriptError !== undefined) out.scriptError = Boolean(input.scriptError);
+  if (input.fragment !== undefined) {
+    if (!['', 'replace', 'session'].includes(input.fragment)) throw new Error(`bad fragment ${input.fragment}`);
+    out.fragment = input.fragment;
+  }
   for (const key of ['frameOptions', 'frameAncestors']) {
     if (input[key] === undefined) continue;
     if (typeof input[key] !== 'string' || /[\r\n]/.test(input[key])) throw new Error(`bad ${key} ${input[key]}`);

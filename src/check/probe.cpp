@@ -47,6 +47,7 @@ using gtk::GObjectPtr;
 constexpr const char* kWorld = "mirvolt-check";
 constexpr const char* kHandler = "mirvoltCheckError";
 constexpr const char* kAppearanceHandler = "mirvoltCheckAppearance";
+constexpr const char* kFragmentHandler = "mirvoltCheckFragment";
 constexpr std::size_t kKeptErrors = 100;
 // A screenshot counts as settled when it equals the one before; transitions get this many tries.
 constexpr int kSnapshotTries = 30;
@@ -79,6 +80,16 @@ constexpr const char* kErrorScript = R"JS((() => {
   // The dashboard's own document says when it has drawn two frames under a new appearance, so
   // that its screenshot shows its colours for that appearance, however slow the machine is.
   if (window.parent !== window.top) return;
+  // The fragment of the document's address from its load on, each time it changes: a page may
+  // replace the host page's fragment at once or a moment later (history.replaceState fires no
+  // event), so it is read again while the check gathers.
+  let fragment = null;
+  const reportFragment = () => {
+    if (location.hash === fragment) return;
+    fragment = location.hash;
+    try { window.webkit.messageHandlers.mirvoltCheckFragment.postMessage(fragment); } catch (e) {}
+  };
+  window.addEventListener('load', () => { reportFragment(); setInterval(reportFragment, 200); });
   const scheme = matchMedia('(prefers-color-scheme: dark)');
   scheme.addEventListener('change', () => requestAnimationFrame(() => requestAnimationFrame(() => {
     try {
@@ -390,6 +401,14 @@ void onScriptError(WebKitUserContentManager*, WebKitJavascriptResult* result, gp
   if (text) p->seen.scriptErrors.emplace_back(text.get());
 }
 
+void onFragmentReport(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* p = static_cast<Probe*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) return;
+  GCharPtr text(jsc_value_to_string(value));
+  if (text) p->seen.frameFragment = text.get();
+}
+
 // Before any handler: the web view's policy answers the request and stops the emission.
 gboolean onPermissionEmission(GSignalInvocationHint*, guint count, const GValue* values,
                               gpointer data) {
@@ -447,6 +466,11 @@ core::Result<sc::Observations> probeDashboard(const core::AppContext& context,
   if (!webkit_user_content_manager_register_script_message_handler_in_world(
           content, kAppearanceHandler, kWorld))
     return core::Error{"the appearance report handler could not be registered"};
+  g_signal_connect(content, (std::string("script-message-received::") + kFragmentHandler).c_str(),
+                   G_CALLBACK(onFragmentReport), p);
+  if (!webkit_user_content_manager_register_script_message_handler_in_world(
+          content, kFragmentHandler, kWorld))
+    return core::Error{"the fragment report handler could not be registered"};
   // Patterns name no port: the host's documents on any port.
   const std::string pattern = "https://" + core::Url::parse(origin + "/").value().host + "/*";
   const char* const allow[] = {pattern.c_str(), nullptr};
@@ -462,8 +486,9 @@ core::Result<sc::Observations> probeDashboard(const core::AppContext& context,
     p->seen.document = *report;
     maybeEndLoad(p);
   };
+  // The frame starts at the build's path below the origin checked.
   gtk::watchFrameDocument(
-      p->view, origin + "/",
+      p->view, origin + std::string(core::kDashboardPath),
       {[p](const core::FrameResponse& response) { p->frameDocument.onResponse(response); },
        [p, settled] { settled(p->frameDocument.onFinished()); },
        [p, settled](const core::FrameLoadReport& failure) {

@@ -84,6 +84,40 @@ std::string oneLine(std::string_view text) {
   return out;
 }
 
+// The frame's address always starts with the host page's fragment: a page that takes the
+// fragment for state of its own (a session id, a route) meets it on a user's first visit.
+CheckResult scriptErrorsCheck(const Observations& seen) {
+  const std::string fragment(core::protocol::kFrameFragment);
+  const std::string fragmentAdvice = "treat the fragment " + fragment +
+                                     ", with which the frame always starts, as no fragment "
+                                     "of your own (see docs/dashboards.md)";
+  const bool replaced = seen.frameFragment && *seen.frameFragment != fragment;
+  if (seen.scriptErrors.empty()) {
+    if (!replaced) return result(CheckId::ScriptErrors, Verdict::Ok, "no uncaught script error");
+    return result(
+        CheckId::ScriptErrors, Verdict::Warn,
+        "no uncaught script error, but the page replaced the frame's fragment " + fragment +
+            " with \"" + oneLine(*seen.frameFragment) + "\"",
+        "check that the page works when it starts with " + fragment + "; " + fragmentAdvice);
+  }
+  const bool failedOnFragment =
+      std::any_of(seen.scriptErrors.begin(), seen.scriptErrors.end(),
+                  [&](const std::string& e) { return e.find(fragment.substr(1)) != e.npos; });
+  std::string advice =
+      "fix the errors listed; inside Mirvolt the document runs in a cross-site frame of "
+      "mirvolt://localhost, with its sandbox, and with the user's locale as navigator.language";
+  if (failedOnFragment) advice += "; one names the frame's fragment: " + fragmentAdvice;
+  CheckResult r = result(
+      CheckId::ScriptErrors, Verdict::Fail,
+      std::to_string(seen.scriptErrors.size()) +
+          (seen.scriptErrors.size() == 1 ? " uncaught script error" : " uncaught script errors") +
+          " in the frame",
+      advice);
+  for (std::size_t i = 0; i < seen.scriptErrors.size() && i < kListedScriptErrors; ++i)
+    r.details.push_back(oneLine(seen.scriptErrors[i]));
+  return r;
+}
+
 CheckResult cookiesCheck(const Observations& seen) {
   if (seen.cookies.empty()) return result(CheckId::Cookies, Verdict::Ok, "sets no cookie");
   CheckResult r = result(CheckId::Cookies, Verdict::Ok, "");
@@ -281,20 +315,7 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
     return out;
   }
 
-  if (seen.scriptErrors.empty()) {
-    out.push_back(result(CheckId::ScriptErrors, Verdict::Ok, "no uncaught script error"));
-  } else {
-    CheckResult r = result(
-        CheckId::ScriptErrors, Verdict::Fail,
-        std::to_string(seen.scriptErrors.size()) +
-            (seen.scriptErrors.size() == 1 ? " uncaught script error" : " uncaught script errors") +
-            " in the frame",
-        "fix the errors listed; inside Mirvolt the document runs in a cross-site frame of "
-        "mirvolt://localhost, with its sandbox, and with the user's locale as navigator.language");
-    for (std::size_t i = 0; i < seen.scriptErrors.size() && i < kListedScriptErrors; ++i)
-      r.details.push_back(oneLine(seen.scriptErrors[i]));
-    out.push_back(std::move(r));
-  }
+  out.push_back(scriptErrorsCheck(seen));
   out.push_back(cookiesCheck(seen));
   out.push_back(storageCheck(seen));
   out.push_back(themeCheck(seen));
