@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "core/product.hpp"
+
 namespace mirvolt::core {
 
 std::string fatalErrorLine(std::string_view what) {
-  return "mirvolt: fatal error: " + std::string(what);
+  return std::string(product::kProgramName) + ": fatal error: " + std::string(what);
 }
 
 std::string fatalErrorLine(const std::exception_ptr& current) {
