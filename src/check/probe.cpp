@@ -59,9 +59,9 @@ constexpr double kChangedShare = 0.02;
 constexpr guint kAppearanceWaitSeconds = 10;
 constexpr guint kGatherSeconds = 60;
 
-// Records the frame's uncaught errors and rejected promises. It runs in the check's own world,
-// so the dashboard's scripts can neither see nor disturb it; the window's error events reach
-// listeners of every world.
+// Records the frame's uncaught errors and rejected promises, and the dashboard document's
+// fragment. It runs in the check's own world, so the dashboard's scripts can neither see nor
+// disturb it; the window's error events reach listeners of every world.
 constexpr const char* kErrorScript = R"JS((() => {
   if (window === window.top) return;
   const post = (text) => {
@@ -80,6 +80,12 @@ constexpr const char* kErrorScript = R"JS((() => {
   // The dashboard's own document says when it has drawn two frames under a new appearance, so
   // that its screenshot shows its colours for that appearance, however slow the machine is.
   if (window.parent !== window.top) return;
+  const scheme = matchMedia('(prefers-color-scheme: dark)');
+  scheme.addEventListener('change', () => requestAnimationFrame(() => requestAnimationFrame(() => {
+    try {
+      window.webkit.messageHandlers.mirvoltCheckAppearance.postMessage(scheme.matches ? 'dark' : 'light');
+    } catch (e) {}
+  })));
   // The fragment of the document's address from its load on, each time it changes: a page may
   // replace the host page's fragment at once or a moment later (history.replaceState fires no
   // event), so it is read again while the check gathers.
@@ -90,12 +96,6 @@ constexpr const char* kErrorScript = R"JS((() => {
     try { window.webkit.messageHandlers.mirvoltCheckFragment.postMessage(fragment); } catch (e) {}
   };
   window.addEventListener('load', () => { reportFragment(); setInterval(reportFragment, 200); });
-  const scheme = matchMedia('(prefers-color-scheme: dark)');
-  scheme.addEventListener('change', () => requestAnimationFrame(() => requestAnimationFrame(() => {
-    try {
-      window.webkit.messageHandlers.mirvoltCheckAppearance.postMessage(scheme.matches ? 'dark' : 'light');
-    } catch (e) {}
-  })));
 })();)JS";
 
 struct Snapshot {
