@@ -26,6 +26,7 @@
 #include "core/assets/app_request.hpp"
 #include "core/dashboard_origin.hpp"
 #include "core/page_scripts/protocol.hpp"
+#include "core/product.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/text/url.hpp"
 #include "platform/gtk/app_scheme.hpp"
@@ -505,15 +506,16 @@ core::Result<sc::Observations> probeDashboard(const core::AppContext& context,
   gtk::setAppearanceOverride(core::appearance::Override::Light);
   const core::WindowConfig& record = context.mainWindow();
   p->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(p->window), "mirvolt-check");
+  gtk_window_set_title(GTK_WINDOW(p->window),
+                       (std::string(core::product::kProgramName) + "-check").c_str());
   gtk_window_set_default_size(GTK_WINDOW(p->window), static_cast<int>(record.width),
                               static_cast<int>(record.height));
   gtk_container_add(GTK_CONTAINER(p->window), GTK_WIDGET(p->view));
   g_object_unref(p->view);  // the window holds it now
   gtk_widget_show_all(p->window);
 
-  progress(p, "loading " + origin + " in Mirvolt's host page (waiting at most " +
-                  std::to_string(options.loadSeconds) + " s)");
+  progress(p, "loading " + origin + " in " + std::string(core::product::kName) +
+                  "'s host page (waiting at most " + std::to_string(options.loadSeconds) + " s)");
   p->startedAt = g_get_monotonic_time();
   p->progressTimer = g_timeout_add_seconds(5, onProgress, p);
   p->loadTimer = g_timeout_add_seconds(

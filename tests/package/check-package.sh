@@ -185,6 +185,9 @@ else
   check "metainfo: the summary is the description" \
     grep -q "<summary>Operations dashboard of the example team</summary>" \
     "$root/usr/share/metainfo/$APP_ID.metainfo.xml"
+  check "the branded check names itself and the product in its help" \
+    sh -c '"$1" --help | grep -qx "Usage: example-ops-check \[--json\] \[--timeout SECONDS\] ORIGIN" &&
+           "$1" --help | grep -q "as Example Ops is built with it"' sh "$root/usr/bin/example-ops-check"
   check "the branded files share no path with Mirvolt's" \
     bash -c '! comm -12 <(cd "$1" && find . -type f | sort) <(cd "$2" && find . -type f | sort) | grep .' \
     bash "$top/mirvolt" "$top/example-ops"
