@@ -6,7 +6,9 @@
 #    page protocol's names from their definition (@kFrameId@ and the like; MirvoltProtocol.cmake),
 #    and beside them protocol.json, those names for the tests.
 # 2. mirvolt-embed-assets compresses the output files into the asset table's source.
-# 3. mirvolt-icon-pixels decodes icons/32x32.png into the window icon's pixels.
+# 3. mirvolt-icon-pixels decodes the 32 px icon into the window icon's pixels: icons/32x32.png,
+#    or in a build with MIRVOLT_ICON the one mirvolt-icon-set makes from it (the target
+#    mirvolt-icons, which writes every size and format of icons/ into generated/icons).
 include(MirvoltProtocol)
 set(MIRVOLT_WEB_DIR ${PROJECT_SOURCE_DIR}/web)
 set(MIRVOLT_DIST_DIR ${PROJECT_BINARY_DIR}/dist)
@@ -41,11 +43,26 @@ function(mirvolt_add_generated_data target)
     DEPENDS mirvolt-embed-assets ${dist_files}
     COMMENT "Compressing the page files into the asset table"
     VERBATIM)
+  if(MIRVOLT_ICON)
+    set(icon_files "")
+    foreach(file IN ITEMS 32x32.png 128x128.png 128x128@2x.png icon.icns)
+      list(APPEND icon_files ${MIRVOLT_ICON_DIR}/${file})
+    endforeach()
+    add_custom_command(
+      OUTPUT ${icon_files}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${MIRVOLT_ICON_DIR}
+      COMMAND mirvolt-icon-set ${MIRVOLT_ICON} ${MIRVOLT_ICON_DIR}
+      DEPENDS mirvolt-icon-set ${MIRVOLT_ICON}
+      COMMENT "Making the icon files from ${MIRVOLT_ICON}"
+      VERBATIM)
+    # Built with everything, as the install rules name the files.
+    add_custom_target(mirvolt-icons ALL DEPENDS ${icon_files})
+  endif()
   add_custom_command(
     OUTPUT ${gen}/window_icon.cpp
     COMMAND ${CMAKE_COMMAND} -E make_directory ${gen}
-    COMMAND mirvolt-icon-pixels ${PROJECT_SOURCE_DIR}/icons/32x32.png ${gen}/window_icon.cpp
-    DEPENDS mirvolt-icon-pixels ${PROJECT_SOURCE_DIR}/icons/32x32.png
+    COMMAND mirvolt-icon-pixels ${MIRVOLT_ICON_DIR}/32x32.png ${gen}/window_icon.cpp
+    DEPENDS mirvolt-icon-pixels ${MIRVOLT_ICON_DIR}/32x32.png
     COMMENT "Decoding the window icon"
     VERBATIM)
   target_sources(${target} PRIVATE ${gen}/assets.cpp ${gen}/window_icon.cpp)

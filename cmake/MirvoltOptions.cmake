@@ -16,3 +16,63 @@ option(MIRVOLT_TEST_HOOKS "Build the end-to-end tests' hooks into the program (n
 include(MirvoltOriginCheck)
 mirvolt_check_origin("${MIRVOLT_DASHBOARD_ORIGIN}")
 message(STATUS "Mirvolt dashboard origin: ${MIRVOLT_DASHBOARD_ORIGIN}")
+
+# The product a dashboard team ships: its names, version, description and icon. Without these
+# options the build is Mirvolt itself. The identifier names the desktop entry, the AppStream
+# file, the icons, the single instance and the data and cache folders, so two builds with
+# different identifiers and package names install and run side by side.
+set(MIRVOLT_PRODUCT_NAME "Mirvolt" CACHE STRING
+    "The product's name: window title, About, menus, desktop entry, bundle name")
+set(MIRVOLT_PACKAGE_NAME "mirvolt" CACHE STRING
+    "The Debian package's name, also the program's file name")
+set(MIRVOLT_IDENTIFIER "co.mirvolt.app" CACHE STRING
+    "The reverse-DNS application identifier (desktop entry, AppStream id, icons, bundle id)")
+set(MIRVOLT_VERSION "${PROJECT_VERSION}" CACHE STRING "The product's version, MAJOR.MINOR.PATCH")
+set(MIRVOLT_DESCRIPTION "" CACHE STRING
+    "One line that says what the product is (empty: Mirvolt's own texts)")
+set(MIRVOLT_ICON "" CACHE FILEPATH
+    "A square PNG of at least 512 pixels, the product's icon (empty: the bundled icon)")
+set(MIRVOLT_DASHBOARD_PATH "/" CACHE STRING
+    "The path of the dashboard's address that the frame starts at (a path only)")
+
+include(MirvoltBrandCheck)
+mirvolt_check_product_name("${MIRVOLT_PRODUCT_NAME}")
+mirvolt_check_package_name("${MIRVOLT_PACKAGE_NAME}")
+mirvolt_check_identifier("${MIRVOLT_IDENTIFIER}")
+mirvolt_check_version("${MIRVOLT_VERSION}")
+mirvolt_check_description("${MIRVOLT_DESCRIPTION}")
+mirvolt_check_icon("${MIRVOLT_ICON}")
+mirvolt_check_dashboard_path("${MIRVOLT_DASHBOARD_PATH}")
+# The name the packaging and the About panel give as the product's maker.
+set(MIRVOLT_MAINTAINER "${MIRVOLT_PRODUCT_NAME} Team")
+if(NOT MIRVOLT_PRODUCT_NAME STREQUAL "Mirvolt" OR NOT MIRVOLT_IDENTIFIER STREQUAL "co.mirvolt.app")
+  message(STATUS "Mirvolt build of ${MIRVOLT_PRODUCT_NAME} ${MIRVOLT_VERSION} "
+                 "(${MIRVOLT_IDENTIFIER}, package ${MIRVOLT_PACKAGE_NAME})")
+endif()
+# The one-line texts that MIRVOLT_DESCRIPTION replaces when it is set: the desktop entry's
+# comment and the AppStream summary, the Debian package's summary, the application context's
+# description.
+if(MIRVOLT_DESCRIPTION STREQUAL "")
+  set(MIRVOLT_SUMMARY "Your web dashboard in a window of its own")
+  set(MIRVOLT_PACKAGE_SUMMARY "web dashboard in a desktop window")
+  set(MIRVOLT_CONTEXT_DESCRIPTION "${MIRVOLT_PRODUCT_NAME} macOS Web Frame App")
+else()
+  set(MIRVOLT_SUMMARY "${MIRVOLT_DESCRIPTION}")
+  set(MIRVOLT_PACKAGE_SUMMARY "${MIRVOLT_DESCRIPTION}")
+  set(MIRVOLT_CONTEXT_DESCRIPTION "${MIRVOLT_DESCRIPTION}")
+endif()
+# The folder of the icon files the window, the desktop and the bundle take, under the names of
+# icons/ (32x32.png, 128x128.png, 128x128@2x.png, icon.icns); a branded icon's are made at build
+# time (cmake/MirvoltGenerated.cmake).
+if(MIRVOLT_ICON)
+  set(MIRVOLT_ICON_DIR ${PROJECT_BINARY_DIR}/generated/icons)
+else()
+  set(MIRVOLT_ICON_DIR ${PROJECT_SOURCE_DIR}/icons)
+endif()
+# The frame's address is the origin, the path, then the fragment; the root path is left out of
+# the host page's markup, which names the origin alone.
+if(MIRVOLT_DASHBOARD_PATH STREQUAL "/")
+  set(MIRVOLT_FRAME_PATH "")
+else()
+  set(MIRVOLT_FRAME_PATH "${MIRVOLT_DASHBOARD_PATH}")
+endif()

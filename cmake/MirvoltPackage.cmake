@@ -10,24 +10,35 @@ if(APPLE)
 endif()
 
 set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME mirvolt)
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Mirvolt Team")
-set(CPACK_PACKAGE_CONTACT "Mirvolt Team")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "web dashboard in a desktop window")
+# The names, version and summary follow the branding options (cmake/MirvoltOptions.cmake).
+set(CPACK_PACKAGE_NAME ${MIRVOLT_PACKAGE_NAME})
+set(CPACK_PACKAGE_VERSION ${MIRVOLT_VERSION})
+set(CPACK_PACKAGE_VENDOR "${MIRVOLT_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${MIRVOLT_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${MIRVOLT_PACKAGE_SUMMARY}")
 # The long description, in lines short enough for package tools to show as they are.
-string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
-  "Mirvolt shows a web dashboard in a native desktop window with an"
-  "application menu, and keeps the window's page in step with the desktop's"
-  "light or dark appearance, or with the dashboard's own theme once the"
-  "dashboard reports one. The dashboard's address is fixed when Mirvolt is"
-  "built. mirvolt-check tells a dashboard's authors what to change for it"
-  "to work inside Mirvolt.")
+if(MIRVOLT_PRODUCT_NAME STREQUAL "Mirvolt")
+  string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Mirvolt shows a web dashboard in a native desktop window with an"
+    "application menu, and keeps the window's page in step with the desktop's"
+    "light or dark appearance, or with the dashboard's own theme once the"
+    "dashboard reports one. The dashboard's address is fixed when Mirvolt is"
+    "built. mirvolt-check tells a dashboard's authors what to change for it"
+    "to work inside Mirvolt.")
+else()
+  string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "${MIRVOLT_PRODUCT_NAME} shows ${MIRVOLT_DASHBOARD_ORIGIN} in a native"
+    "desktop window with an application menu, and keeps the window's page in"
+    "step with the desktop's light or dark appearance, or with the dashboard's"
+    "own theme once the dashboard reports one. ${MIRVOLT_PACKAGE_NAME}-check"
+    "tells the dashboard's authors what to change for it to work inside"
+    "${MIRVOLT_PRODUCT_NAME}.")
+endif()
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Mirvolt Team")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${MIRVOLT_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

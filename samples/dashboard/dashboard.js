@@ -8,7 +8,9 @@
 // JSON text ('string', its own code below) or not at all ('none').
 //
 // For mirvolt-check's tests: storage (writes localStorage at start; 'indexeddb': a sign-in token
-// in IndexedDB), scriptError (an uncaught error after start).
+// in IndexedDB), scriptError (an uncaught error after start), fragment 'replace' (puts a route of
+// its own in place of the address's fragment after its load) or 'session' (takes the fragment for
+// a session id, as a web terminal does, and fails on any it does not know).
 //
 // Keys: see the keydown listener below. Mouse buttons: see the listeners after it.
 //
@@ -210,6 +212,12 @@
     setTimeout(() => {
       throw new TypeError('sample dashboard: cannot read the layout');
     });
+  }
+  if (config.fragment === 'replace') {
+    window.addEventListener('load', () => setTimeout(() => history.replaceState(null, '', '#/home'), 300));
+  } else if (config.fragment === 'session') {
+    const session = location.hash.slice(1);
+    if (session) setTimeout(() => { throw new Error(`sample dashboard: no session ${session}`); });
   }
 
   // Size changes of the frame: the embedding window's size as this page sees it.

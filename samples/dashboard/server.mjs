@@ -36,7 +36,8 @@
 // frameAncestors SOURCES (a Content-Security-Policy "frame-ancestors SOURCES" header on it).
 // For mirvolt-check (configure only): cookie session|lasting|insecure (a Set-Cookie header on the
 // page document: without expiry, with Max-Age, without Secure), storage (the page writes
-// localStorage; 'indexeddb': a sign-in token in IndexedDB), scriptError (the page throws an uncaught error).
+// localStorage; 'indexeddb': a sign-in token in IndexedDB), scriptError (the page throws an uncaught error),
+// fragment replace|session (the page replaces its address's fragment, or fails on it).
 // GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does
 // (with percent escapes in NAME, the header names no file: the address names it).
 // A sign-in, for the tests of which requests carry the dashboard's cookies: GET /__control/sign-in
@@ -121,6 +122,9 @@ export function makeCertificates(dir, host) {
 const STATIC = {
   '/': ['index.html', 'text/html; charset=utf-8'],
   '/index.html': ['index.html', 'text/html; charset=utf-8'],
+  // The same page below a path, as a dashboard that does not live at its origin's root
+  // (a build with MIRVOLT_DASHBOARD_PATH=/console/).
+  '/console/': ['index.html', 'text/html; charset=utf-8'],
   '/dashboard.js': ['dashboard.js', 'text/javascript; charset=utf-8'],
   '/dashboard.css': ['dashboard.css', 'text/css; charset=utf-8'],
   '/mirvolt-theme.js': ['mirvolt-theme.js', 'text/javascript; charset=utf-8'],
@@ -141,7 +145,7 @@ function pageBody(file, signInPage) {
   return Buffer.from(page.replace('<!--sign-in form-->', signInPage === 'autofocus' ? signInForm(true) : ''));
 }
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, signInPage: null, frameOptions: '', frameAncestors: '', status: 200, cookie: '', storage: false, scriptError: false };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, signInPage: null, frameOptions: '', frameAncestors: '', status: 200, cookie: '', storage: false, scriptError: false, fragment: '' };
 
 // The sign-in cookie the page document sets, by the behaviour's cookie option.
 const COOKIES = {
@@ -209,6 +213,10 @@ function checkBehaviour(input) {
   }
   if (input.storage !== undefined) out.storage = input.storage === 'indexeddb' ? 'indexeddb' : Boolean(input.storage);
   if (input.scriptError !== undefined) out.scriptError = Boolean(input.scriptError);
+  if (input.fragment !== undefined) {
+    if (!['', 'replace', 'session'].includes(input.fragment)) throw new Error(`bad fragment ${input.fragment}`);
+    out.fragment = input.fragment;
+  }
   for (const key of ['frameOptions', 'frameAncestors']) {
     if (input[key] === undefined) continue;
     if (typeof input[key] !== 'string' || /[\r\n]/.test(input[key])) throw new Error(`bad ${key} ${input[key]}`);

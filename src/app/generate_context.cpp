@@ -4,18 +4,13 @@
 
 #include "app/generated.hpp"
 #include "core/page_scripts/scripts.hpp"
+#include "core/product.hpp"
 
 namespace mirvolt::app {
 namespace {
 
-constexpr std::string_view kProductName = "Mirvolt";
-constexpr std::string_view kVersion = "1.0.0";
-constexpr std::string_view kIdentifier = "co.mirvolt.app";
+// The product's names and version come from the build's branding options (core/product.hpp).
 constexpr std::string_view kDevUrl = "http://127.0.0.1:1420/";
-
-constexpr std::string_view kAuthors = "Mirvolt Team";
-constexpr std::string_view kDescription = "Mirvolt macOS Web Frame App";
-constexpr std::string_view kPackageName = "mirvolt";
 
 constexpr std::string_view kBundleIcons[] = {
     "icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
@@ -27,7 +22,7 @@ core::WindowConfig mainWindow() {
   w.label = "main";
   w.create = true;
   w.url = "index.html";
-  w.title = "Mirvolt";
+  w.title = core::product::kName;
   w.width = 1200;
   w.height = 800;
   w.minWidth = 800;
@@ -41,13 +36,15 @@ core::WindowConfig mainWindow() {
 
 }  // namespace
 
-core::Result<core::AppContext> generateContext() { return generateContext(kDevUrl, kVersion); }
+core::Result<core::AppContext> generateContext() {
+  return generateContext(kDevUrl, core::product::kVersion);
+}
 
 core::Result<core::AppContext> generateContext(std::string_view devUrl, std::string_view version) {
   core::Config config;
-  config.productName = kProductName;
+  config.productName = core::product::kName;
   config.version = version;
-  config.identifier = kIdentifier;
+  config.identifier = core::product::kIdentifier;
   config.app.windows.push_back(mainWindow());
   config.app.withGlobalApi = true;
   // The identifier is the GTK application id: a second launch hands its activation to the
@@ -67,8 +64,8 @@ core::Result<core::AppContext> generateContext(std::string_view devUrl, std::str
 
   // The package's version is the record's text, parsed: the About panel shows it.
   MIRVOLT_TRY(core::SemVer semver, core::SemVer::parse(config.version));
-  core::PackageFacts package{config.productName, std::move(semver), kAuthors, kDescription,
-                             kPackageName};
+  core::PackageFacts package{config.productName, std::move(semver), core::product::kMaintainer,
+                             core::product::kDescription, core::product::kProgramName};
 
   return core::AppContext{
       .config = std::move(config),

@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/product.hpp"
 #include "core/program/fatal_error.hpp"
 
 namespace mirvolt::app {
@@ -16,7 +17,7 @@ namespace {
 constexpr int kFailureStatus = core::kFatalErrorStatus;
 
 void fatal(std::ostream& err, std::string_view text) {
-  err << "mirvolt: fatal error: " << text << '\n';
+  err << core::product::kProgramName << ": fatal error: " << text << '\n';
   err.flush();
 }
 
@@ -83,8 +84,10 @@ int start(const StartupSteps& steps, std::ostream& err) {
   }
   if (!built || !*built) {
     if (built)
-      err << "mirvolt: thread '" << kContextThread.name << "' failed: " << built->error() << '\n';
-    err << "mirvolt: the generated application context failed during its creation\n";
+      err << core::product::kProgramName << ": thread '" << kContextThread.name
+          << "' failed: " << built->error() << '\n';
+    err << core::product::kProgramName
+        << ": the generated application context failed during its creation\n";
     err.flush();
     return kFailureStatus;
   }

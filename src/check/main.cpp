@@ -25,6 +25,7 @@
 #include "check/probe.hpp"
 #include "check/rules/dashboard_check.hpp"
 #include "core/console/error_drain.hpp"
+#include "core/product.hpp"
 #include "platform/gtk/console_writer.hpp"
 #include "platform/gtk/gerror_result.hpp"
 
@@ -36,7 +37,11 @@ using mirvolt::core::Result;
 
 constexpr int kCannotRun = 2;
 
-void say(const std::string& line) { std::fprintf(stderr, "mirvolt-check: %s\n", line.c_str()); }
+// Progress lines start with the program's name: mirvolt-check, or a branded build's NAME-check.
+void say(const std::string& line) {
+  std::fprintf(stderr, "%s-check: %s\n", std::string(mirvolt::core::product::kProgramName).c_str(),
+               line.c_str());
+}
 
 void removeTree(const std::string& folder) {
   nftw(

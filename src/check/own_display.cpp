@@ -8,13 +8,16 @@
 
 #include <cerrno>
 
+#include "core/product.hpp"
+
 namespace mirvolt::check {
 namespace {
 
 constexpr int kStartMs = 10000;
 const std::string kMissing =
     "there is no display (DISPLAY is not set) and Xvfb could not be started: install it "
-    "(apt-get install xvfb), or run mirvolt-check in a desktop session or under xvfb-run";
+    "(apt-get install xvfb), or run " +
+    std::string(core::product::kProgramName) + "-check in a desktop session or under xvfb-run";
 
 }  // namespace
 

@@ -26,6 +26,7 @@
 #include "core/assets/app_request.hpp"
 #include "core/dashboard_origin.hpp"
 #include "core/page_scripts/protocol.hpp"
+#include "core/product.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/text/url.hpp"
 #include "platform/gtk/app_scheme.hpp"
@@ -47,6 +48,7 @@ using gtk::GObjectPtr;
 constexpr const char* kWorld = "mirvolt-check";
 constexpr const char* kHandler = "mirvoltCheckError";
 constexpr const char* kAppearanceHandler = "mirvoltCheckAppearance";
+constexpr const char* kFragmentHandler = "mirvoltCheckFragment";
 constexpr std::size_t kKeptErrors = 100;
 // A screenshot counts as settled when it equals the one before; transitions get this many tries.
 constexpr int kSnapshotTries = 30;
@@ -58,9 +60,9 @@ constexpr double kChangedShare = 0.02;
 constexpr guint kAppearanceWaitSeconds = 10;
 constexpr guint kGatherSeconds = 60;
 
-// Records the frame's uncaught errors and rejected promises. It runs in the check's own world,
-// so the dashboard's scripts can neither see nor disturb it; the window's error events reach
-// listeners of every world.
+// Records the frame's uncaught errors and rejected promises, and the dashboard document's
+// fragment. It runs in the check's own world, so the dashboard's scripts can neither see nor
+// disturb it; the window's error events reach listeners of every world.
 constexpr const char* kErrorScript = R"JS((() => {
   if (window === window.top) return;
   const post = (text) => {
@@ -85,6 +87,16 @@ constexpr const char* kErrorScript = R"JS((() => {
       window.webkit.messageHandlers.mirvoltCheckAppearance.postMessage(scheme.matches ? 'dark' : 'light');
     } catch (e) {}
   })));
+  // The fragment of the document's address from its load on, each time it changes: a page may
+  // replace the host page's fragment at once or a moment later (history.replaceState fires no
+  // event), so it is read again while the check gathers.
+  let fragment = null;
+  const reportFragment = () => {
+    if (location.hash === fragment) return;
+    fragment = location.hash;
+    try { window.webkit.messageHandlers.mirvoltCheckFragment.postMessage(fragment); } catch (e) {}
+  };
+  window.addEventListener('load', () => { reportFragment(); setInterval(reportFragment, 200); });
 })();)JS";
 
 struct Snapshot {
@@ -390,6 +402,14 @@ void onScriptError(WebKitUserContentManager*, WebKitJavascriptResult* result, gp
   if (text) p->seen.scriptErrors.emplace_back(text.get());
 }
 
+void onFragmentReport(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* p = static_cast<Probe*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) return;
+  GCharPtr text(jsc_value_to_string(value));
+  if (text) p->seen.frameFragment = text.get();
+}
+
 // Before any handler: the web view's policy answers the request and stops the emission.
 gboolean onPermissionEmission(GSignalInvocationHint*, guint count, const GValue* values,
                               gpointer data) {
@@ -447,6 +467,11 @@ core::Result<sc::Observations> probeDashboard(const core::AppContext& context,
   if (!webkit_user_content_manager_register_script_message_handler_in_world(
           content, kAppearanceHandler, kWorld))
     return core::Error{"the appearance report handler could not be registered"};
+  g_signal_connect(content, (std::string("script-message-received::") + kFragmentHandler).c_str(),
+                   G_CALLBACK(onFragmentReport), p);
+  if (!webkit_user_content_manager_register_script_message_handler_in_world(
+          content, kFragmentHandler, kWorld))
+    return core::Error{"the fragment report handler could not be registered"};
   // Patterns name no port: the host's documents on any port.
   const std::string pattern = "https://" + core::Url::parse(origin + "/").value().host + "/*";
   const char* const allow[] = {pattern.c_str(), nullptr};
@@ -462,8 +487,9 @@ core::Result<sc::Observations> probeDashboard(const core::AppContext& context,
     p->seen.document = *report;
     maybeEndLoad(p);
   };
+  // The frame starts at the build's path below the origin checked.
   gtk::watchFrameDocument(
-      p->view, origin + "/",
+      p->view, origin + std::string(core::kDashboardPath),
       {[p](const core::FrameResponse& response) { p->frameDocument.onResponse(response); },
        [p, settled] { settled(p->frameDocument.onFinished()); },
        [p, settled](const core::FrameLoadReport& failure) {
@@ -480,15 +506,16 @@ core::Result<sc::Observations> probeDashboard(const core::AppContext& context,
   gtk::setAppearanceOverride(core::appearance::Override::Light);
   const core::WindowConfig& record = context.mainWindow();
   p->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(p->window), "mirvolt-check");
+  gtk_window_set_title(GTK_WINDOW(p->window),
+                       (std::string(core::product::kProgramName) + "-check").c_str());
   gtk_window_set_default_size(GTK_WINDOW(p->window), static_cast<int>(record.width),
                               static_cast<int>(record.height));
   gtk_container_add(GTK_CONTAINER(p->window), GTK_WIDGET(p->view));
   g_object_unref(p->view);  // the window holds it now
   gtk_widget_show_all(p->window);
 
-  progress(p, "loading " + origin + " in Mirvolt's host page (waiting at most " +
-                  std::to_string(options.loadSeconds) + " s)");
+  progress(p, "loading " + origin + " in " + std::string(core::product::kName) +
+                  "'s host page (waiting at most " + std::to_string(options.loadSeconds) + " s)");
   p->startedAt = g_get_monotonic_time();
   p->progressTimer = g_timeout_add_seconds(5, onProgress, p);
   p->loadTimer = g_timeout_add_seconds(

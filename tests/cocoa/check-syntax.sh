@@ -56,12 +56,18 @@ host_headers=(-nostdinc++ -isystem "/usr/include/c++/$gcc_major"
 [ -d "/usr/include/c++/$gcc_major" ] ||
   { echo "check-syntax: no libstdc++ headers under /usr/include/c++/$gcc_major" >&2; exit 2; }
 
-# The generated header the build makes from the dashboard origin, made here the same way.
+# The generated headers the build makes from the dashboard origin and the product's names,
+# made here the same way, with the names of a build without branding options.
 gen=$(mktemp -d)
 trap 'rm -rf "$gen"' EXIT
 mkdir -p "$gen/core"
-sed "s|@MIRVOLT_DASHBOARD_ORIGIN@|$origin|" "$root/src/core/dashboard_origin.hpp.in" \
-  >"$gen/core/dashboard_origin.hpp"
+sed -e "s|@MIRVOLT_DASHBOARD_ORIGIN@|$origin|" -e "s|@MIRVOLT_DASHBOARD_PATH@|/|" \
+  "$root/src/core/dashboard_origin.hpp.in" >"$gen/core/dashboard_origin.hpp"
+sed -e "s|@MIRVOLT_PRODUCT_NAME@|Mirvolt|" -e "s|@MIRVOLT_PACKAGE_NAME@|mirvolt|" \
+  -e "s|@MIRVOLT_IDENTIFIER@|co.mirvolt.app|" -e "s|@MIRVOLT_VERSION@|1.0.0|" \
+  -e "s|@MIRVOLT_CONTEXT_DESCRIPTION@|Mirvolt macOS Web Frame App|" \
+  -e "s|@MIRVOLT_MAINTAINER@|Mirvolt Team|" \
+  "$root/src/core/product.hpp.in" >"$gen/core/product.hpp"
 
 # GNUstep's own preprocessor settings (gnustep-config --objc-flags), without its warning and
 # code-generation options, which do not matter to a syntax check.

@@ -53,7 +53,7 @@
 //     await d.waitFor(pred, {timeout})  first report (past or future) matching pred (function or an
 //                                       object whose fields must all be equal)
 //     d.clear(), await d.stop()
-//   launchMirvolt(s, d, {bin, args, env}) -> m
+//   launchMirvolt(s, d, {bin, args, env, windowName}) -> m
 //                                       runs the binary in `unshare -m` with the dashboard's CA bundle
 //                                       and hosts file bind-mounted over the system's, inside the
 //                                       dashboard's network namespace (d = null: a fresh one)
@@ -62,6 +62,7 @@
 //                                       to look at, default 0)
 //     await m.waitForLineIndex(re|string, {timeout, from})   the same, resolving with the line's index
 //     await m.waitForWindow({timeout}) -> X window id of the visible top-level window "Mirvolt"
+//                                       (windowName: a branded build's product name)
 //     await m.title(), m.geometry() -> {x, y, width, height}, m.frameExtents() -> {left, right,
 //       top, bottom}, m.hints() -> {minWidth, minHeight, maxWidth, maxHeight, ...}
 //     await m.webViewSize() -> {width, height}   the area the host page sees: measured through the
@@ -72,7 +73,7 @@
 //     m.terminate()                     SIGTERM to the program's own process only
 //     await m.waitForExit({timeout}) -> {code, signal}
 //     await m.stop()                    always safe
-//   withMirvolt(t, {theme, dashboard, bin, env, launch}, async ({s, d, m}) => {...})
+//   withMirvolt(t, {theme, dashboard, bin, env, windowName, launch}, async ({s, d, m}) => {...})
 //                                       all three, stopped by pid when the test ends, pass or fail;
 //                                       on failure a screenshot and the program's output go to the
 //                                       artifacts folder. dashboard: options for startDashboard, or

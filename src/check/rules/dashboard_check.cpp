@@ -8,7 +8,9 @@
 
 #include "check/rules/dashboard_origin_rule.hpp"
 #include "core/page_scripts/protocol.hpp"
+#include "core/product.hpp"
 #include "core/text/app_origin.hpp"
+#include "core/text/joined.hpp"
 #include "core/text/shown_text.hpp"
 #include "core/text/text.hpp"
 #include "core/text/url.hpp"
@@ -16,11 +18,21 @@
 namespace mirvolt::core::check {
 namespace {
 
+// The texts name the product the check stands in for: Mirvolt, or a branded build's name.
+constexpr std::string_view kCertificateHelpStart =
+    "the site's certificate is trusted by the system, as ";
+constexpr std::string_view kCertificateHelpEnd = " never accepts another";
+constexpr std::string_view kMediaHelpStart = "whether it asks for the camera or microphone, which ";
+constexpr std::string_view kMediaHelpEnd = " grants without a prompt";
+
+std::string productName() { return std::string(product::kName); }
+std::string checkProgram() { return std::string(product::kProgramName) + "-check"; }
+
 constexpr std::array<CheckInfo, 9> kChecks{{
     {CheckId::Reachable, "reachable",
      "the dashboard's address answers over https from this machine"},
     {CheckId::Certificate, "certificate",
-     "the site's certificate is trusted by the system, as Mirvolt never accepts another"},
+     kJoined<kCertificateHelpStart, product::kName, kCertificateHelpEnd>},
     {CheckId::Framing, "framing",
      "no X-Frame-Options or frame-ancestors policy forbids the host page mirvolt://localhost to "
      "frame it"},
@@ -38,7 +50,7 @@ constexpr std::array<CheckInfo, 9> kChecks{{
      "its colours follow prefers-color-scheme (one screenshot in a light and one in a dark "
      "appearance)"},
     {CheckId::MediaCapture, "media-capture",
-     "whether it asks for the camera or microphone, which Mirvolt grants without a prompt"},
+     kJoined<kMediaHelpStart, product::kName, kMediaHelpEnd>},
 }};
 
 std::string hostOf(std::string_view origin) {
@@ -79,13 +91,49 @@ std::string oneLine(std::string_view text) {
   return shownText(text, kMax);
 }
 
+// The frame's address always starts with the host page's fragment: a page that takes the
+// fragment for state of its own (a session id, a route) meets it on a user's first visit.
+CheckResult scriptErrorsCheck(const Observations& seen) {
+  const std::string fragment(core::protocol::kFrameFragment);
+  const std::string fragmentAdvice = "treat the fragment " + fragment +
+                                     ", with which the frame always starts, as no fragment "
+                                     "of your own (see docs/dashboards.md)";
+  const bool replaced = seen.frameFragment && *seen.frameFragment != fragment;
+  if (seen.scriptErrors.empty()) {
+    if (!replaced) return result(CheckId::ScriptErrors, Verdict::Ok, "no uncaught script error");
+    return result(
+        CheckId::ScriptErrors, Verdict::Warn,
+        "no uncaught script error, but the page replaced the frame's fragment " + fragment +
+            " with \"" + oneLine(*seen.frameFragment) + "\"",
+        "check that the page works when it starts with " + fragment + "; " + fragmentAdvice);
+  }
+  const bool failedOnFragment =
+      std::any_of(seen.scriptErrors.begin(), seen.scriptErrors.end(),
+                  [&](const std::string& e) { return e.find(fragment.substr(1)) != e.npos; });
+  std::string advice =
+      "fix the errors listed; inside " + productName() +
+      " the document runs in a cross-site frame of "
+      "mirvolt://localhost, with its sandbox, and with the user's locale as navigator.language";
+  if (failedOnFragment) advice += "; one names the frame's fragment: " + fragmentAdvice;
+  CheckResult r = result(
+      CheckId::ScriptErrors, Verdict::Fail,
+      std::to_string(seen.scriptErrors.size()) +
+          (seen.scriptErrors.size() == 1 ? " uncaught script error" : " uncaught script errors") +
+          " in the frame",
+      advice);
+  for (std::size_t i = 0; i < seen.scriptErrors.size() && i < kListedScriptErrors; ++i)
+    r.details.push_back(oneLine(seen.scriptErrors[i]));
+  return r;
+}
+
 CheckResult cookiesCheck(const Observations& seen) {
   if (seen.cookies.empty()) return result(CheckId::Cookies, Verdict::Ok, "sets no cookie");
   CheckResult r = result(CheckId::Cookies, Verdict::Ok, "");
   bool session = false, insecure = false;
   for (const CookieSeen& c : seen.cookies) {
     std::string line = oneLine(c.name) + ": ";
-    line += c.session ? "a session cookie, gone when Mirvolt restarts" : "kept across a restart";
+    line += c.session ? "a session cookie, gone when " + productName() + " restarts"
+                      : std::string("kept across a restart");
     line += c.secure ? ", Secure" : ", not Secure";
     r.details.push_back(std::move(line));
     session = session || c.session;
@@ -125,7 +173,8 @@ CheckResult storageCheck(const Observations& seen) {
   if (seen.indexedDb)
     return result(CheckId::Storage, Verdict::Warn,
                   "writes IndexedDB, which the frame keeps within a run only: a sign-in kept "
-                  "there is gone when Mirvolt restarts",
+                  "there is gone when " +
+                      productName() + " restarts",
                   "keep the sign-in and what else must survive a restart in localStorage, a "
                   "cookie with Max-Age or on the server");
   if (kinds.empty())
@@ -176,8 +225,8 @@ CheckResult mediaCheck(const Observations& seen) {
   if (devices.empty())
     return result(CheckId::MediaCapture, Verdict::Ok, "asks for no camera or microphone");
   return result(CheckId::MediaCapture, Verdict::Warn,
-                "asks for " + joined(devices) +
-                    ", which Mirvolt grants inside the host page without a prompt",
+                "asks for " + joined(devices) + ", which " + productName() +
+                    " grants inside the host page without a prompt",
                 "start capture only after the user asked for it in the dashboard itself");
 }
 
@@ -231,7 +280,7 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
   if (!seen.documentSettled) {
     out.push_back(
         result(CheckId::Reachable, Verdict::Fail,
-               "Mirvolt cannot reach " + host + ": no answer before the wait ended",
+               productName() + " cannot reach " + host + ": no answer before the wait ended",
                "make " + std::string(origin) +
                    "/ answer from this machine, and quickly (or give it longer with --timeout)"));
   } else if (is(FrameCauseKind::Network) || is(FrameCauseKind::ErrorStatus)) {
@@ -252,7 +301,9 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
   if (is(FrameCauseKind::Certificate))
     out.push_back(result(CheckId::Certificate, Verdict::Fail, text,
                          "serve a certificate for " + host +
-                             " with its full chain from an authority the system trusts; Mirvolt "
+                             " with its full chain from an authority the system trusts; " +
+                             productName() +
+                             " "
                              "never accepts an untrusted certificate"));
   else if (connected)
     out.push_back(result(CheckId::Certificate, Verdict::Ok, "trusted"));
@@ -281,20 +332,7 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
     return out;
   }
 
-  if (seen.scriptErrors.empty()) {
-    out.push_back(result(CheckId::ScriptErrors, Verdict::Ok, "no uncaught script error"));
-  } else {
-    CheckResult r = result(
-        CheckId::ScriptErrors, Verdict::Fail,
-        std::to_string(seen.scriptErrors.size()) +
-            (seen.scriptErrors.size() == 1 ? " uncaught script error" : " uncaught script errors") +
-            " in the frame",
-        "fix the errors listed; inside Mirvolt the document runs in a cross-site frame of "
-        "mirvolt://localhost, with its sandbox, and with the user's locale as navigator.language");
-    for (std::size_t i = 0; i < seen.scriptErrors.size() && i < kListedScriptErrors; ++i)
-      r.details.push_back(oneLine(seen.scriptErrors[i]));
-    out.push_back(std::move(r));
-  }
+  out.push_back(scriptErrorsCheck(seen));
   out.push_back(cookiesCheck(seen));
   out.push_back(storageCheck(seen));
   out.push_back(themeCheck(seen));
@@ -348,8 +386,8 @@ std::string jsonReport(std::string_view origin, const std::vector<CheckResult>& 
 }
 
 Command parseArguments(const std::vector<std::string_view>& args) {
-  constexpr std::string_view kUsage =
-      " (usage: mirvolt-check [--json] [--timeout SECONDS] ORIGIN; see --help)";
+  const std::string usage =
+      " (usage: " + checkProgram() + " [--json] [--timeout SECONDS] ORIGIN; see --help)";
   RunChecks run;
   std::optional<std::string_view> origin;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -358,8 +396,7 @@ Command parseArguments(const std::vector<std::string_view>& args) {
     if (a == "--json") {
       run.json = true;
     } else if (a == "--timeout") {
-      if (i + 1 == args.size())
-        return UsageError{"--timeout needs a number of seconds" + std::string(kUsage)};
+      if (i + 1 == args.size()) return UsageError{"--timeout needs a number of seconds" + usage};
       const std::string_view v = args[++i];
       int value = 0;
       const bool digits =
@@ -371,7 +408,7 @@ Command parseArguments(const std::vector<std::string_view>& args) {
                           "\""};
       run.loadSeconds = value;
     } else if (a.starts_with("-")) {
-      return UsageError{"unknown option \"" + std::string(a) + "\"" + std::string(kUsage)};
+      return UsageError{"unknown option \"" + std::string(a) + "\"" + usage};
     } else if (origin) {
       return UsageError{"one ORIGIN only; got \"" + std::string(*origin) + "\" and \"" +
                         std::string(a) + "\""};
@@ -379,7 +416,7 @@ Command parseArguments(const std::vector<std::string_view>& args) {
       origin = a;
     }
   }
-  if (!origin) return UsageError{"no ORIGIN given" + std::string(kUsage)};
+  if (!origin) return UsageError{"no ORIGIN given" + usage};
   auto checked = checkDashboardOrigin(*origin);
   if (!checked) return UsageError{checked.error()};
   run.origin = std::move(checked.value());
@@ -388,10 +425,12 @@ Command parseArguments(const std::vector<std::string_view>& args) {
 
 std::string helpText() {
   std::string out =
-      "Usage: mirvolt-check [--json] [--timeout SECONDS] ORIGIN\n"
+      "Usage: " + checkProgram() +
+      " [--json] [--timeout SECONDS] ORIGIN\n"
       "\n"
-      "Loads the dashboard at ORIGIN (https://host[:port], as Mirvolt is built with it) the way\n"
-      "Mirvolt shows it: the same host page at mirvolt://localhost, frame attributes, sandbox and\n"
+      "Loads the dashboard at ORIGIN (https://host[:port], as " +
+      productName() + " is built with it) the way\n" + productName() +
+      " shows it: the same host page at mirvolt://localhost, frame attributes, sandbox and\n"
       "allow lists, web engine settings and cookie policy. It waits for the frame to settle (at\n"
       "most SECONDS, default 30, then 2 s for the theme answer) and prints one line per check:\n"
       "\n";
@@ -412,8 +451,8 @@ std::string helpText() {
       "\n"
       "Exit status: 0 when no check fails, 1 when one fails, 2 on a usage error or when the\n"
       "checks cannot run. Without a display it starts its own Xvfb. It keeps the dashboard's\n"
-      "cookies and storage in a throw-away folder, removed when it ends, and never touches\n"
-      "Mirvolt's own data folder, so a check changes nothing the app keeps.\n";
+      "cookies and storage in a throw-away folder, removed when it ends, and never touches\n" +
+      productName() + "'s own data folder, so a check changes nothing the app keeps.\n";
   return out;
 }
 

@@ -19,7 +19,8 @@ enum class CheckId {
   Reachable,      ///< the document's https request got an answer
   Certificate,    ///< the site's certificate is trusted
   Framing,        ///< no header forbids the host page to frame it
-  ScriptErrors,   ///< the document's scripts ran without an uncaught error
+  ScriptErrors,   ///< the document's scripts ran without an uncaught error, and kept the
+                  ///< frame's fragment or replaced it without failing on it
   Cookies,        ///< each cookie: kept across a restart, Secure
   Storage,        ///< localStorage, sessionStorage or IndexedDB written
   ThemeProtocol,  ///< the theme request answered with a valid theme-change in time
@@ -68,6 +69,9 @@ struct Observations {
   /// could not be compared.
   std::optional<bool> coloursDiffer;
   bool camera = false, microphone = false;
+  /// The fragment of the dashboard document's address as the page last left it after its load
+  /// (location.hash); nothing when it was not read.
+  std::optional<std::string> frameFragment;
 };
 
 struct CheckResult {

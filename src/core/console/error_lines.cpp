@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/product.hpp"
+
 namespace mirvolt::core {
 namespace {
 
 std::string repeatedLine(const std::string& text, std::size_t repeats) {
-  return "mirvolt: repeated " + std::to_string(repeats) +
+  return std::string(product::kProgramName) + ": repeated " + std::to_string(repeats) +
          (repeats == 1 ? " more time: " : " more times: ") + text;
 }
 
 std::string droppedReport(std::size_t dropped) {
-  return "mirvolt: " + std::to_string(dropped) +
+  return std::string(product::kProgramName) + ": " + std::to_string(dropped) +
          (dropped == 1 ? " line of standard error was" : " lines of standard error were") +
          " dropped over its budget";
 }

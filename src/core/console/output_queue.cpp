@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/product.hpp"
+
 namespace mirvolt::core {
 
 bool OutputQueue::push(std::string_view line) {
@@ -44,7 +46,7 @@ void OutputQueue::discard() {
 std::size_t OutputQueue::takeDropped() { return std::exchange(dropped_, 0); }
 
 std::string droppedLinesReport(std::size_t dropped) {
-  return "mirvolt: " + std::to_string(dropped) +
+  return std::string(product::kProgramName) + ": " + std::to_string(dropped) +
          (dropped == 1 ? " console line was" : " console lines were") +
          " dropped while standard output was not being read";
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/product.hpp"
 #include "core/text/shown_text.hpp"
 #include "core/text/text.hpp"
 #include "core/text/url.hpp"
@@ -201,21 +202,23 @@ std::string frameFailureText(const FrameCause& cause, std::string_view dashboard
   const auto origin = Url::parse(std::string(dashboardOrigin) + "/");
   const std::string host = frameHostName(dashboardOrigin);
   const std::uint16_t port = origin && origin.value().port ? *origin.value().port : 443;
+  const std::string productName(product::kName);
   switch (cause.kind) {
     case FrameCauseKind::Network:
-      return "Mirvolt cannot reach " + host + ": " + networkDetail(cause.network, port) + ".";
+      return productName + " cannot reach " + host + ": " + networkDetail(cause.network, port) +
+             ".";
     case FrameCauseKind::Certificate:
-      return "Mirvolt cannot reach " + host + ": the site's certificate is not trusted (" +
+      return productName + " cannot reach " + host + ": the site's certificate is not trusted (" +
              tlsDetail(cause.tlsProblems) + ").";
     case FrameCauseKind::Framing:
-      return "Mirvolt cannot show " + host +
+      return productName + " cannot show " + host +
              ": the site does not allow itself to be shown inside another page (" + cause.header +
              ").";
     case FrameCauseKind::ErrorStatus:
-      return "Mirvolt cannot show " + host + ": the site answered with HTTP status " +
+      return productName + " cannot show " + host + ": the site answered with HTTP status " +
              std::to_string(cause.status) + ".";
   }
-  return "Mirvolt cannot show " + host + ".";
+  return productName + " cannot show " + host + ".";
 }
 
 bool retriesByItself(const FrameCause& cause) {

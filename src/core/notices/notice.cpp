@@ -1,5 +1,6 @@
 #include "core/notices/notice.hpp"
 
+#include "core/product.hpp"
 #include "core/text/shown_text.hpp"
 #include "core/text/text.hpp"
 #include "core/text/url.hpp"
@@ -54,7 +55,7 @@ std::optional<Notice> droppedRequestNotice(const DroppedRequest& request, bool f
   notice.hideAfter = kDroppedNoticeTime;
   switch (request.kind) {
     case DroppedKind::NewWindow:
-      notice.text = "Mirvolt does not open new windows";
+      notice.text = std::string(product::kName) + " does not open new windows";
       if (isWebAddress(request.url)) {
         notice.action = NoticeAction::OpenInBrowser;
         notice.actionUrl = std::string(request.url);
@@ -63,8 +64,8 @@ std::optional<Notice> droppedRequestNotice(const DroppedRequest& request, bool f
     case DroppedKind::Download: {
       std::string name =
           shownName(request.filename.empty() ? lastSegment(request.url) : request.filename);
-      notice.text = name.empty() ? "Mirvolt does not save downloads"
-                                 : "Mirvolt does not save downloads: " + name;
+      notice.text = std::string(product::kName) + " does not save downloads";
+      if (!name.empty()) notice.text += ": " + name;
       break;
     }
   }

@@ -23,7 +23,10 @@ std::string stoppedPageHtml() {
   // No script and no outside resource: the page has nothing that could fail in turn.
   std::string html =
       "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"UTF-8\">"
-      "<meta name=\"color-scheme\" content=\"light dark\"><title>Mirvolt</title><style>"
+      "<meta name=\"color-scheme\" content=\"light dark\"><title>";
+  html += product::kName;
+  html +=
+      "</title><style>"
       "html,body{height:100%;margin:0}"
       "body{display:flex;align-items:center;justify-content:center;"
       "font:16px system-ui,sans-serif;background:#ffffff;color:#1e1e1e}"

@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/product.hpp"
+#include "core/text/joined.hpp"
+
 namespace mirvolt::core {
 
 /// Why the engine says the web content process ended.
@@ -53,9 +56,12 @@ class WebProcessRecovery {
   bool gaveUp_ = false;
 };
 
-/// The line the window shows once the page has stopped for good.
+inline constexpr std::string_view kStoppedLinePageStopped = "'s page stopped unexpectedly. Quit ";
+inline constexpr std::string_view kStoppedLineStartAgain = " and start it again.";
+/// The line the window shows once the page has stopped for good, with the product's name:
+/// "Mirvolt's page stopped unexpectedly. Quit Mirvolt and start it again."
 inline constexpr std::string_view kStoppedLine =
-    "Mirvolt's page stopped unexpectedly. Quit Mirvolt and start it again.";
+    kJoined<product::kName, kStoppedLinePageStopped, product::kName, kStoppedLineStartAgain>;
 
 /// The stopped page: a complete HTML document with the stopped line and no script, in the
 /// light or dark colours of the system appearance.

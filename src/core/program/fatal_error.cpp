@@ -6,11 +6,12 @@
 #include <cstdlib>
 
 #include "core/console/error_drain.hpp"
+#include "core/product.hpp"
 
 namespace mirvolt::core {
 
 std::string fatalErrorLine(std::string_view what) {
-  return "mirvolt: fatal error: " + std::string(what);
+  return std::string(product::kProgramName) + ": fatal error: " + std::string(what);
 }
 
 std::string fatalErrorLine(const std::exception_ptr& current) {
@@ -47,7 +48,7 @@ void installFatalErrorHandler() {
     try {
       line = fatalErrorLine(std::current_exception());
     } catch (...) {
-      line = "mirvolt: fatal error: unknown error";
+      line = std::string(product::kProgramName) + ": fatal error: unknown error";
     }
     dieWithFatalError(line);
   });

@@ -1,5 +1,7 @@
 #include "core/program/setup.hpp"
 
+#include "core/product.hpp"
+
 namespace mirvolt::core {
 
 std::optional<SetupFailed> runSetup(const Config& config, const CreateWindow& createWindow,
@@ -7,7 +9,8 @@ std::optional<SetupFailed> runSetup(const Config& config, const CreateWindow& cr
   for (const WindowConfig& window : config.app.windows) {
     if (!window.create) continue;
     if (const Result<void> made = createWindow(window); !made) {
-      err << "mirvolt: fatal error: Failed to setup app: " << made.error() << '\n';
+      err << product::kProgramName << ": fatal error: Failed to setup app: " << made.error()
+          << '\n';
       err.flush();
       return SetupFailed{made.error()};
     }

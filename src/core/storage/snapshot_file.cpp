@@ -11,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/product.hpp"
+
 namespace mirvolt::core::storage {
 namespace {
 
@@ -50,11 +52,12 @@ StorageMap loadSnapshot(const std::string& path, std::string_view origin, std::o
   if (items) return std::move(items).value();
   const std::string aside = setAsideName(path);
   if (std::rename(path.c_str(), aside.c_str()) == 0)
-    errors << "mirvolt: the saved local storage " << path << " was set aside as " << aside << " ("
-           << items.error() << "); the dashboard starts with empty local storage\n";
+    errors << product::kProgramName << ": the saved local storage " << path << " was set aside as "
+           << aside << " (" << items.error()
+           << "); the dashboard starts with empty local storage\n";
   else
-    errors << "mirvolt: the saved local storage " << path << " is not used (" << items.error()
-           << ") and could not be set aside: " << lastError() << "\n";
+    errors << product::kProgramName << ": the saved local storage " << path << " is not used ("
+           << items.error() << ") and could not be set aside: " << lastError() << "\n";
   return {};
 }
 

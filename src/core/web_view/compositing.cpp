@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/product.hpp"
+
 namespace mirvolt::core {
 namespace {
 
@@ -31,7 +33,8 @@ CompositingChoice decideCompositing(std::string_view override, const GraphicsFac
   if (override == "never")
     return {Compositing::Never, std::string(kAccelerationVariable) + "=never", {}};
   if (!override.empty() && override != "auto")
-    choice.warning = "mirvolt: " + std::string(kAccelerationVariable) +
+    choice.warning = std::string(product::kProgramName) + ": " +
+                     std::string(kAccelerationVariable) +
                      " must be auto, always or never; deciding by the machine";
 
   if (facts.platformHasGpu) {

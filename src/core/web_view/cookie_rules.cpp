@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/product.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/top_document.hpp"
 
@@ -87,13 +88,15 @@ CookieAcceptance cookieAcceptanceFor(std::string_view topLevelUri, bool rulesInP
 }
 
 std::string cookieRulesFailedLine(std::string_view reason) {
-  return "mirvolt: no site keeps cookies in this run, as the third-party cookie rules could not "
-         "be made: " +
+  return std::string(product::kProgramName) +
+         ": no site keeps cookies in this run, as the third-party cookie rules could not be "
+         "made: " +
          std::string(reason.empty() ? "no reason given" : reason);
 }
 
 std::string cookieRulesMissingLine(std::string_view reason) {
-  return "mirvolt: the third-party cookie rules could not be made, and this system keeps its "
+  return std::string(product::kProgramName) +
+         ": the third-party cookie rules could not be made, and this system keeps its "
          "own cookie policy in this run: " +
          std::string(reason.empty() ? "no reason given" : reason);
 }

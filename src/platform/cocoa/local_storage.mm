@@ -11,6 +11,7 @@
 #include "core/dashboard_origin.hpp"
 #include "core/page_scripts/page_scripts.hpp"
 #include "core/page_scripts/protocol.hpp"
+#include "core/product.hpp"
 #include "core/storage/snapshot_file.hpp"
 #include "core/storage/storage_keeper.hpp"
 
@@ -70,7 +71,8 @@ void handleReport(StorageSide& side, const std::string& text) API_AVAILABLE(maco
     const auto written = storage::writeSnapshot(side.path, *answer.write);
     if (!written && !side.writeFailed) {
       side.writeFailed = true;
-      std::cerr << "mirvolt: the dashboard's local storage could not be saved: " << written.error()
+      std::cerr << mirvolt::core::product::kProgramName
+                << ": the dashboard's local storage could not be saved: " << written.error()
                 << "\n";
     }
     if (side.keeper.onWritten(written.ok(), *answer.write)) answer.scriptChanged = true;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/product.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/cookie_rules.hpp"
 #include "platform/gtk/gerror_result.hpp"

@@ -7,6 +7,7 @@
 #include "core/dashboard_origin.hpp"
 #include "core/page_scripts/page_scripts.hpp"
 #include "core/page_scripts/protocol.hpp"
+#include "core/product.hpp"
 #include "core/storage/snapshot_file.hpp"
 #include "core/storage/storage_keeper.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
@@ -54,7 +55,8 @@ void handleReport(StorageState& state, const char* text) {
     const auto written = core::storage::writeSnapshot(state.path, *answer.write);
     if (!written && !state.writeFailed) {
       state.writeFailed = true;
-      std::cerr << "mirvolt: the dashboard's local storage could not be saved: " << written.error()
+      std::cerr << core::product::kProgramName
+                << ": the dashboard's local storage could not be saved: " << written.error()
                 << "\n";
     }
     if (state.keeper.onWritten(written.ok(), *answer.write)) answer.scriptChanged = true;
@@ -90,7 +92,8 @@ void installLocalStorage(WebKitWebView* view, const std::string& dataFolder) {
   g_signal_connect(state->manager, signal.c_str(), G_CALLBACK(onStorageMessage), state);
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(
           state->manager, handler.c_str(), kStorageWorld.c_str())) {
-    std::cerr << "mirvolt: the dashboard's local storage lasts this run only: its message "
+    std::cerr << core::product::kProgramName
+              << ": the dashboard's local storage lasts this run only: its message "
                  "handler could not be registered\n";
     return;
   }

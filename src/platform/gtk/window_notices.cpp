@@ -11,6 +11,7 @@
 
 #include "core/dashboard_origin.hpp"
 #include "core/notices/recovery.hpp"
+#include "core/product.hpp"
 #include "core/text/app_origin.hpp"
 #include "platform/gtk/frame_watch.hpp"
 #include "platform/gtk/gerror_result.hpp"
@@ -25,7 +26,8 @@ void openInBrowser(const std::string& url) {
     return g_app_info_launch_default_for_uri(url.c_str(), nullptr, error);
   });
   if (!opened)
-    g_printerr("Mirvolt could not open the address in the browser: %s\n", opened.error().c_str());
+    g_printerr("%s could not open the address in the browser: %s\n",
+               std::string(core::product::kName).c_str(), opened.error().c_str());
 }
 
 }  // namespace
@@ -159,7 +161,7 @@ void WindowNotices::onDialogClosed() { run(controller_.onDialogClosed()); }
 void installWindowNotices(GtkBox* column, WebKitWebView* view) {
   auto* n = new WindowNotices(column, view);
   viewState(view).notices.reset(n);
-  watchFrameDocument(view, std::string(core::kDashboardOrigin) + "/",
+  watchFrameDocument(view, std::string(core::kDashboardStartAddress),
                      {[n](const core::FrameResponse& response) { n->onFrameResponse(response); },
                       [n] { n->onFrameFinished(); },
                       [n](const core::FrameLoadReport& failure) { n->onFrameFailed(failure); },

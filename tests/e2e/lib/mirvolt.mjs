@@ -42,7 +42,7 @@ export function parseNormalHints(out) {
   return hints;
 }
 
-export async function launchMirvolt(s, d, { bin = BIN, args = [], env = {} } = {}) {
+export async function launchMirvolt(s, d, { bin = BIN, args = [], env = {}, windowName = 'Mirvolt' } = {}) {
   requireRoot();
   if (!fs.existsSync(bin)) throw new Error(`no Mirvolt binary at ${bin} (set MIRVOLT_BIN)`);
   // The test CA and the dashboard's host name hold for this process tree only; the product
@@ -87,10 +87,10 @@ export async function launchMirvolt(s, d, { bin = BIN, args = [], env = {} } = {
         for (const id of ids) {
           const t = await run('xprop', ['-id', id, '_NET_WM_NAME', 'WM_NAME'], { env: s.env });
           seen.push(`${id}: ${t.stdout.trim()}`);
-          if (/_NET_WM_NAME\(UTF8_STRING\) = "Mirvolt"$/m.test(t.stdout)) return id;
+          if (t.stdout.split('\n').includes(`_NET_WM_NAME(UTF8_STRING) = "${windowName}"`)) return id;
         }
         return undefined;
-      }, { timeout, what: 'the Mirvolt window' }).catch((e) => {
+      }, { timeout, what: `the ${windowName} window` }).catch((e) => {
         throw new Error(`${e.message}\nvisible windows: ${seen.join('; ') || 'none'}\n${proc.tail()}`);
       });
       windowId = found;

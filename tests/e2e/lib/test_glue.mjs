@@ -25,14 +25,14 @@ function safeName(name) {
 }
 
 export async function withMirvolt(t, options, fn) {
-  const { theme = 'light', dashboard = {}, bin, env, launch = true } = options || {};
+  const { theme = 'light', dashboard = {}, bin, env, windowName, launch = true } = options || {};
   let s;
   let d;
   let m;
   try {
     s = await startSession({ theme });
     d = dashboard === false ? null : await startDashboard(dashboard);
-    m = launch ? await launchMirvolt(s, d, { bin, env }) : null;
+    m = launch ? await launchMirvolt(s, d, { bin, env, windowName }) : null;
     return await fn({ s, d, m });
   } catch (e) {
     try {

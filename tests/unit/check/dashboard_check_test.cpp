@@ -263,6 +263,36 @@ INSTANTIATE_TEST_SUITE_P(
             "1 uncaught script error in the frame",
             "",
             {"Error: in sj.nimda "}},
+        Row{"the frame's fragment kept",
+            with([](Observations& o) { o.frameFragment = "#macos-frame"; }), CheckId::ScriptErrors,
+            Verdict::Ok, "no uncaught script error", ""},
+        Row{"the frame's fragment replaced",
+            with([](Observations& o) { o.frameFragment = "#/home"; }), CheckId::ScriptErrors,
+            Verdict::Warn,
+            "no uncaught script error, but the page replaced the frame's fragment #macos-frame "
+            "with \"#/home\"",
+            "check that the page works when it starts with #macos-frame; treat the fragment "
+            "#macos-frame, with which the frame always starts, as no fragment of your own (see "
+            "docs/dashboards.md)"},
+        Row{"the frame's fragment taken away", with([](Observations& o) { o.frameFragment = ""; }),
+            CheckId::ScriptErrors, Verdict::Warn,
+            "no uncaught script error, but the page replaced the frame's fragment #macos-frame "
+            "with \"\"",
+            ""},
+        Row{"an error naming the frame's fragment",
+            with([](Observations& o) {
+              o.frameFragment = "#macos-frame";
+              o.scriptErrors = {"Error: no session macos-frame"};
+            }),
+            CheckId::ScriptErrors,
+            Verdict::Fail,
+            "1 uncaught script error in the frame",
+            "fix the errors listed; inside Mirvolt the document runs in a cross-site frame of "
+            "mirvolt://localhost, with its sandbox, and with the user's locale as "
+            "navigator.language; one names the frame's fragment: treat the fragment "
+            "#macos-frame, with which the frame always starts, as no fragment of your own (see "
+            "docs/dashboards.md)",
+            {"Error: no session macos-frame"}},
         Row{"a session cookie and a lasting insecure one",
             with([](Observations& o) {
               o.cookies = {{"sid", true, true}, {"prefs", false, false}};
