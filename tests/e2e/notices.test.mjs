@@ -13,6 +13,7 @@ import { assertOnlyHostPageLines, lineCounter } from './lib/console_lines.mjs';
 import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
 import { delay } from './lib/process.mjs';
 import { greyRange, settled, webViewRect } from './lib/screen.mjs';
+import { countOf, stderrLines } from './lib/stderr_lines.mjs';
 
 const SYSTEM_BUNDLE = '/etc/ssl/certs/ca-certificates.crt';
 const HOST = 'dashboard.test';
@@ -20,7 +21,6 @@ const REACH = `Mirvolt cannot reach ${HOST}: `;
 const FRAMING = `Mirvolt cannot show ${HOST}: the site does not allow itself to be shown inside another page (`;
 const NOTICE = /^mirvolt: notice on screen at (\d+),(\d+) (\d+)x(\d+), button at (none|(\d+),(\d+) (\d+)x(\d+)): (.*)$/;
 
-const stderrLines = (m) => m.stderr().split('\n');
 
 /** The notices traced on screen so far: {box, button, text}, in window coordinates. */
 function noticesShown(m) {
@@ -46,7 +46,6 @@ async function assertOnScreen(s, m, notice) {
 
 const BUTTON_IGNORED = 'mirvolt: notice button press ignored';
 const BUTTON_CLICKED = 'mirvolt: notice button clicked';
-const countOf = (m, line) => stderrLines(m).filter((l) => l === line).length;
 
 /**
  * Clicks the middle of the notice's button once. No --sync: xdotool's wait for the pointer to

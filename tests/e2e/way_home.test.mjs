@@ -8,13 +8,12 @@ import { describe, test } from 'node:test';
 import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
 import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
 import { greyRange } from './lib/screen.mjs';
+import { countOf, stderrLines } from './lib/stderr_lines.mjs';
 
 const SITE_BAR = /^mirvolt: site bar on screen at (\d+),(\d+) (\d+)x(\d+), button at (\d+),(\d+) (\d+)x(\d+): (.*)$/;
 const SITE_BAR_HIDDEN = 'mirvolt: site bar hidden';
 const FRAMING = 'Mirvolt cannot show dashboard.test: the site does not allow itself to be shown inside another page (';
 
-const stderrLines = (m) => m.stderr().split('\n');
-const countOf = (m, line) => stderrLines(m).filter((l) => l === line).length;
 const loadOf = (pred) => (r) => r.kind === 'load' && pred(r);
 
 /** The site bars traced on screen so far: {box, button, site}, in window coordinates. */

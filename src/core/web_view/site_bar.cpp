@@ -2,37 +2,12 @@
 
 #include <algorithm>
 
-#include "core/text/text.hpp"
+#include "core/text/shown_text.hpp"
 #include "core/text/url.hpp"
 #include "core/web_view/top_document.hpp"
 
 namespace mirvolt::core {
 namespace {
-
-constexpr bool isControl(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
-
-constexpr bool isBidiFormat(char32_t c) {
-  return c == 0x061c || c == 0x200e || c == 0x200f || (c >= 0x202a && c <= 0x202e) ||
-         (c >= 0x2066 && c <= 0x2069);
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xc0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xe0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (c & 0x3f));
-  }
-}
 
 // The address without the user information of its authority ("user:password@"), which names
 // no site but can be made to look like one ("https://dashboard.test@evil.example/").
@@ -62,21 +37,16 @@ std::string siteOf(std::string_view address) {
 
 }  // namespace
 
-std::string withoutControlsOrBidi(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t at = 0; at < text.size();) {
-    const CodePoint cp = decodeUtf8(text, at);
-    at += cp.length;
-    if (!isControl(cp.value) && !isBidiFormat(cp.value)) appendUtf8(out, cp.value);
-  }
-  return out;
+std::string shownSite(std::string_view text) {
+  // 253 bytes of host name, a scheme and a port.
+  constexpr std::size_t kLongestSite = 300;
+  return shownText(text, kLongestSite);
 }
 
 std::optional<SiteBar> siteBarFor(std::string_view committedUri) {
   if (hostPageOnTop(committedUri)) return std::nullopt;
   if (committedUri.empty() || committedUri.starts_with("about:")) return std::nullopt;
-  return SiteBar{withoutControlsOrBidi(siteOf(committedUri))};
+  return SiteBar{shownSite(siteOf(committedUri))};
 }
 
 }  // namespace mirvolt::core

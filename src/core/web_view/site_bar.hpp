@@ -23,9 +23,8 @@ struct SiteBar {
 /// An address the URL parser cannot read is named by its scheme alone.
 [[nodiscard]] std::optional<SiteBar> siteBarFor(std::string_view committedUri);
 
-/// A page-chosen text fit for one line of the window's own chrome: control characters (C0, DEL,
-/// C1) and bidirectional formatting characters (U+061C, U+200E, U+200F, U+202A to U+202E,
-/// U+2066 to U+2069) dropped, ill-formed UTF-8 replaced by U+FFFD.
-[[nodiscard]] std::string withoutControlsOrBidi(std::string_view text);
+/// A site's name as the bar shows it: shownText (core/text/shown_text.hpp) with room for the
+/// longest host name, port and scheme, so a real site is never cut.
+[[nodiscard]] std::string shownSite(std::string_view text);
 
 }  // namespace mirvolt::core

@@ -52,7 +52,9 @@ void NoticeBar::show(const core::Notice& notice, std::function<void()> onAction)
   gtk_widget_set_visible(button_, !action.empty());
   gtk_widget_show(label_);
   gtk_widget_show(box_);
-  guard_.onShown(notice, eventClockNow(box_));
+  // The button's delay runs from when the notice is on screen: a notice shown before the window
+  // is (the first load's failure) has no window clock to read yet, and is not seen until then.
+  pendingShown_ = notice;
   shown_ = true;
   traced_ = false;
   gtk_widget_queue_draw(box_);
@@ -63,6 +65,7 @@ void NoticeBar::hide() {
   if (shown_) g_debug("notice hidden");
   gtk_widget_hide(box_);
   guard_.onHidden();
+  pendingShown_.reset();
   shown_ = false;
 }
 
@@ -111,6 +114,10 @@ void NoticeBar::onClicked(GtkButton*, gpointer self) {
 
 gboolean NoticeBar::onDraw(GtkWidget*, cairo_t*, gpointer self) {
   auto* bar = static_cast<NoticeBar*>(self);
+  if (bar->pendingShown_) {
+    bar->guard_.onShown(*bar->pendingShown_, eventClockNow(bar->box_));
+    bar->pendingShown_.reset();
+  }
   if (bar->shown_ && !bar->traced_) {
     bar->traced_ = true;
     const std::string box = windowRect(bar->box_);

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <optional>
 
 #include "core/notices/notice.hpp"
 #include "core/notices/notice_button.hpp"
@@ -40,6 +41,7 @@ class NoticeBar {
   core::NoticeButtonGuard guard_;
   bool releaseTaken_ = false;  // the guard took the release that ends the current click
   bool shown_ = false;
+  std::optional<core::Notice> pendingShown_;  // shown, not yet drawn: the guard waits for it
   bool traced_ = false;  // the shown notice has been traced once it was on screen
 };
 

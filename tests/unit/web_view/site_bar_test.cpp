@@ -46,7 +46,7 @@ TEST(SiteBar, ShownOffTheHostPageNamingTheSite) {
   }
 }
 
-TEST(SiteBar, ShownTextHasNoControlOrBidiCharacters) {
+TEST(SiteBar, ShownSiteHasNoControlOrBidiCharacters) {
   const struct {
     std::string_view text;
     std::string_view shown;
@@ -58,11 +58,11 @@ TEST(SiteBar, ShownTextHasNoControlOrBidiCharacters) {
        "cher.example"},  // other letters stay
       {"a\tb\nc\x7f"
        "d",
-       "abcd"},
+       "a b c d"},  // controls become spaces
       {"a\xc2\x85"
        "b\xc2\x9f"
        "c",
-       "abc"},  // C1 controls
+       "a b c"},  // C1 controls too
       {"moc.\xe2\x80\xae"
        "evil",
        "moc.evil"},  // U+202E
@@ -81,7 +81,7 @@ TEST(SiteBar, ShownTextHasNoControlOrBidiCharacters) {
        "b"},                         // ill-formed: U+FFFD
       {"\xe2\x80", "\xef\xbf\xbd"},  // cut off
   };
-  for (const auto& c : cases) EXPECT_EQ(withoutControlsOrBidi(c.text), c.shown) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(shownSite(c.text), c.shown) << c.text;
 }
 
 }  // namespace
