@@ -4,7 +4,6 @@
 #include "core/text/url.hpp"
 
 namespace mirvolt::core {
-namespace {
 
 // A name a page chose, fit for one line of the notice: no control characters, not too long.
 std::string shownName(std::string_view name) {
@@ -31,6 +30,8 @@ std::string lastSegment(std::string_view url) {
   return percentDecode(path.substr(path.find_last_of('/') + 1));
 }
 
+namespace {
+
 bool isWebAddress(std::string_view url) {
   const auto parsed = Url::parse(url);
   return parsed && (parsed.value().scheme == "https" || parsed.value().scheme == "http") &&
@@ -43,6 +44,7 @@ std::string_view noticeActionLabel(NoticeAction action) {
   switch (action) {
     case NoticeAction::TryAgain: return "Try again";
     case NoticeAction::OpenInBrowser: return "Open in Browser";
+    case NoticeAction::ShowInFolder: return "Show in Folder";
     case NoticeAction::None: break;
   }
   return "";

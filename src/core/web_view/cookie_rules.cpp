@@ -86,4 +86,15 @@ CookieAcceptance cookieAcceptanceFor(std::string_view topLevelUri, bool rulesInP
   return rulesInPlace ? CookieAcceptance::Always : CookieAcceptance::Never;
 }
 
+CookieAcceptance cookieAcceptanceFor(std::span<const std::string_view> topLevelUris,
+                                     bool rulesInPlace) {
+  CookieAcceptance combined = CookieAcceptance::NoThirdParty;
+  for (std::string_view uri : topLevelUris) {
+    const CookieAcceptance one = cookieAcceptanceFor(uri, rulesInPlace);
+    if (one == CookieAcceptance::Never) return one;
+    if (one == CookieAcceptance::Always) combined = one;
+  }
+  return combined;
+}
+
 }  // namespace mirvolt::core

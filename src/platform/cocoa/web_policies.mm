@@ -100,6 +100,7 @@ core::FrameLoadReport reportOfError(NSError* error) {
                  named:(NSString*)name API_AVAILABLE(macos(11.3)) {
   switch (core::decideDownload([self userAskedFor:url])) {
     case core::DownloadAnswer::CancelOnceNamed: [self reportDownloadOf:url named:name]; break;
+    case core::DownloadAnswer::AskWhereToSave:
     case core::DownloadAnswer::Cancel: break;
   }
   [download cancel:nil];

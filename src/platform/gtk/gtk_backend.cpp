@@ -56,7 +56,9 @@ void onActivate(GtkApplication* app, gpointer data) {
   // A second launch reaches the running instance as another activation: it makes no new
   // window, brings a visible one to the front and leaves a minimised one minimised.
   if (shell->mainWindow) {
-    GtkWindow* window = shell->mainWindow->window;
+    // The window last active: the first may have closed while one a page opened stays.
+    GtkWindow* window = gtk_application_get_active_window(app);
+    if (!window) return;
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
     const bool minimised = gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED);
     if (gtk_widget_get_visible(GTK_WIDGET(window)) && !minimised) gtk_window_present(window);

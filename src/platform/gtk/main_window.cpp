@@ -9,6 +9,7 @@
 #include "core/program/startup_trace.hpp"
 #include "core/text/app_origin.hpp"
 #include "platform/gtk/cookie_policy.hpp"
+#include "platform/gtk/dashboard_windows.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/first_click.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
@@ -65,21 +66,30 @@ void startHostPageLoad(WebKitWebView* view, const core::AppContext& context) {
 
 }  // namespace
 
-core::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
-                                                       const core::WindowConfig& record,
-                                                       const core::AppContext& context) {
-  auto made = createWebView(webContext, record, context);
+core::Result<GObjectPtr<WebKitWebView>> createWindowView(WebKitWebContext* webContext,
+                                                         const core::WindowConfig& record,
+                                                         const core::AppContext& context,
+                                                         WebKitWebView* opener) {
+  auto made = createWebView(webContext, record, context, opener);
   if (!made) return core::Error{"creating the web view failed: " + made.error()};
   GObjectPtr<WebKitWebView> owned = std::move(made).value();
   WebKitWebView* view = owned.get();
-  core::trace::mark("web-view");
   // The window's notices lie over the web view, outside the page. They watch the dashboard
   // frame's document from the first load on, which may start before the window is made.
   GtkWidget* overlay = gtk_overlay_new();
   gtk_container_add(GTK_CONTAINER(overlay), GTK_WIDGET(view));
   installWindowNotices(GTK_OVERLAY(overlay), view);
-  traceFirstLoad(view);
-  startHostPageLoad(view, context);
+  countWindowView(view);
+  return owned;
+}
+
+core::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
+                                                       const core::WindowConfig& record,
+                                                       const core::AppContext& context) {
+  MIRVOLT_TRY(GObjectPtr<WebKitWebView> owned, createWindowView(webContext, record, context));
+  core::trace::mark("web-view");
+  traceFirstLoad(owned.get());
+  startHostPageLoad(owned.get(), context);
   return owned;
 }
 

@@ -33,6 +33,7 @@ class WindowNotices {
   void onWebProcessGone(core::WebProcessEnd why);
   void onNetworkAvailable(bool available);
   void onDroppedRequest(const core::DroppedRequest& request);
+  void onDownloadNotice(core::Notice notice);
 
  private:
   struct TimerCall;
