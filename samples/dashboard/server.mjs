@@ -31,7 +31,8 @@
 // For mirvolt-check (configure only): cookie session|lasting|insecure (a Set-Cookie header on the
 // page document: without expiry, with Max-Age, without Secure), storage (the page writes
 // localStorage), scriptError (the page throws an uncaught error).
-// GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does.
+// GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does
+// (with ?as=TEXT, the header suggests TEXT as the name instead).
 // A sign-in, for the tests of which requests carry the dashboard's cookies: GET /__control/sign-in
 // sets an HttpOnly SameSite=Strict session cookie by header (and a SameSite=Lax token, as
 // frameworks set for their CSRF defence); GET /__control/whoami/VIA, an EventSource on
@@ -242,7 +243,11 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
     }
     const file = url.pathname.match(/^\/files\/([A-Za-z0-9._-]+)$/);
     if (req.method === 'GET' && file) {
-      res.writeHead(200, { ...headers, 'Content-Type': 'text/csv', 'Content-Disposition': `attachment; filename="${file[1]}"` });
+      // ?as=NAME: the name the header suggests instead, any text at all (a name that tries to
+      // leave the folder it is saved in), percent-encoded as RFC 6266 allows.
+      const as = url.searchParams.get('as');
+      const disposition = as === null ? `attachment; filename="${file[1]}"` : `attachment; filename*=UTF-8''${encodeURIComponent(as)}`;
+      res.writeHead(200, { ...headers, 'Content-Type': 'text/csv', 'Content-Disposition': disposition });
       res.end('when,value\n1,2\n');
       return;
     }

@@ -6,16 +6,14 @@
 // gets the notice, window.open('') included, whose address its opener sets afterwards.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { BIN, cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
+import { BIN, cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY, WINDOWS_BIN } from './harness.mjs';
 import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
 import { run } from './lib/process.mjs';
 import { settled } from './lib/screen.mjs';
 import { clickButton, clickElement, installBrowser, noticesShown, waitForNotice } from './lib/window_notice.mjs';
 
-export const WINDOWS_BIN = path.join(path.dirname(BIN), 'mirvolt-windows-downloads');
 const NO_WINDOWS = 'Mirvolt does not open new windows';
 
 /** The program's visible top-level windows titled "Mirvolt" (not its dialogs), by X id. */

@@ -102,6 +102,11 @@ export async function startDashboard({ host = 'dashboard.test', port = 48443, th
       await ask({ listen: on }, 'listening');
     },
     reports: () => [...reports],
+    /** Every request the server has answered so far: {method, path, cookie}. */
+    requests: () => {
+      readEvents();
+      return events.filter((e) => e.event === 'request');
+    },
     clear() {
       reports = [];
     },
