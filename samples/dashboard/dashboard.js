@@ -8,7 +8,8 @@
 // JSON text ('string', its own code below) or not at all ('none').
 //
 // For mirvolt-check's tests: storage (writes localStorage at start), scriptError (an uncaught
-// error after start).
+// error after start), links (a link and a form to its own pages in a new window, and a
+// download link, as a notebook server and a flow editor have them).
 //
 // Keys: see the keydown listener below. Mouse buttons: see the listeners after it.
 //
@@ -194,6 +195,20 @@
     } catch (e) {
       report('storage-error', { error: String(e) });
     }
+  }
+  if (config.links) {
+    const open = document.createElement('a');
+    open.href = '/?notebook=1';
+    open.target = '_blank';
+    open.textContent = 'Open notebook';
+    const form = document.createElement('form');
+    form.action = '/?terminal=new';
+    form.target = 'terminal';
+    const save = document.createElement('a');
+    save.href = '/files/flows.json';
+    save.download = 'flows.json';
+    save.textContent = 'Export flows';
+    document.body.append(open, form, save);
   }
   if (config.scriptError) {
     setTimeout(() => {

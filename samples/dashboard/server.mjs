@@ -30,7 +30,8 @@
 // frameAncestors SOURCES (a Content-Security-Policy "frame-ancestors SOURCES" header on it).
 // For mirvolt-check (configure only): cookie session|lasting|insecure (a Set-Cookie header on the
 // page document: without expiry, with Max-Age, without Secure), storage (the page writes
-// localStorage), scriptError (the page throws an uncaught error).
+// localStorage), scriptError (the page throws an uncaught error), links (the page has a link and
+// a form that open its own pages in a new window, and a download link).
 // GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does
 // (with ?as=TEXT, the header suggests TEXT as the name instead).
 // A sign-in, for the tests of which requests carry the dashboard's cookies: GET /__control/sign-in
@@ -118,7 +119,7 @@ const STATIC = {
   '/mirvolt-theme.js': ['mirvolt-theme.js', 'text/javascript; charset=utf-8'],
 };
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, frameOptions: '', frameAncestors: '', cookie: '', storage: false, scriptError: false, links: false };
 
 // The sign-in cookie the page document sets, by the behaviour's cookie option.
 const COOKIES = {
@@ -181,6 +182,7 @@ function checkBehaviour(input) {
   }
   if (input.storage !== undefined) out.storage = Boolean(input.storage);
   if (input.scriptError !== undefined) out.scriptError = Boolean(input.scriptError);
+  if (input.links !== undefined) out.links = Boolean(input.links);
   for (const key of ['frameOptions', 'frameAncestors']) {
     if (input[key] === undefined) continue;
     if (typeof input[key] !== 'string' || /[\r\n]/.test(input[key])) throw new Error(`bad ${key} ${input[key]}`);

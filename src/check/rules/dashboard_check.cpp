@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "check/rules/dashboard_origin_rule.hpp"
+#include "check/rules/page_requests.hpp"
 #include "core/page_scripts/protocol.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/text/text.hpp"
@@ -15,7 +16,7 @@
 namespace mirvolt::core::check {
 namespace {
 
-constexpr std::array<CheckInfo, 9> kChecks{{
+constexpr std::array<CheckInfo, 11> kChecks{{
     {CheckId::Reachable, "reachable",
      "the dashboard's address answers over https from this machine"},
     {CheckId::Certificate, "certificate",
@@ -38,6 +39,11 @@ constexpr std::array<CheckInfo, 9> kChecks{{
      "appearance)"},
     {CheckId::MediaCapture, "media-capture",
      "whether it asks for the camera or microphone, which Mirvolt grants without a prompt"},
+    {CheckId::NewWindows, "new-windows",
+     "whether links or forms open its own pages in a new window, which a build opens only with "
+     "MIRVOLT_DASHBOARD_WINDOWS"},
+    {CheckId::Downloads, "downloads",
+     "whether links download files, which a build saves only with MIRVOLT_DOWNLOADS"},
 }};
 
 std::string hostOf(std::string_view origin) {
@@ -275,8 +281,9 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
   // The remaining checks need the dashboard's document running in the frame.
   if (!seen.documentSettled || cause) {
     const std::string why = "the dashboard's document was not shown";
-    for (CheckId id : {CheckId::ScriptErrors, CheckId::Cookies, CheckId::Storage,
-                       CheckId::ThemeProtocol, CheckId::ColourScheme, CheckId::MediaCapture})
+    for (CheckId id :
+         {CheckId::ScriptErrors, CheckId::Cookies, CheckId::Storage, CheckId::ThemeProtocol,
+          CheckId::ColourScheme, CheckId::MediaCapture, CheckId::NewWindows, CheckId::Downloads})
       out.push_back(skipped(id, why));
     return out;
   }
@@ -300,6 +307,8 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
   out.push_back(themeCheck(seen));
   out.push_back(colourCheck(seen));
   out.push_back(mediaCheck(seen));
+  out.push_back(newWindowsCheck(seen.links, origin));
+  out.push_back(downloadsCheck(seen.links));
   return out;
 }
 

@@ -105,7 +105,7 @@ gboolean onDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
   const std::string folder = core::saveFolder(downloads ? downloads : "", g_get_home_dir());
 
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      nullptr, windowOf(view), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+      "Save Download", windowOf(view), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
   gtk_file_chooser_set_current_folder(chooser, folder.c_str());
