@@ -14,6 +14,10 @@ bool onOrigin(std::string_view url, std::string_view origin) {
 
 }  // namespace
 
+bool newWindowByUser(bool linkActivated, bool scriptsOpenWindowsFreely) {
+  return linkActivated || !scriptsOpenWindowsFreely;
+}
+
 bool isBlankAddress(std::string_view url) {
   const std::string_view address = url.substr(0, url.find_first_of("?#"));
   return address.empty() || asciiLower(address) == "about:blank";

@@ -42,6 +42,12 @@ inline constexpr std::size_t kMostWindows = 12;
 [[nodiscard]] NewWindowAnswer decideNewWindow(const NewWindowRequest& request,
                                               const NewWindowRules& rules);
 
+/// Whether the user's input asked for a new window, as WKWebView tells it: a link the user
+/// activated, or any request at all while the engine's own popup blocker is on (WKPreferences'
+/// javaScriptCanOpenWindowsAutomatically off, its default), which lets a script's window.open
+/// through only within the user's click.
+[[nodiscard]] bool newWindowByUser(bool linkActivated, bool scriptsOpenWindowsFreely);
+
 /// Whether an address is no address yet: empty, or about:blank (any letter case, with a query
 /// or fragment or not), which is what a blank window's first load shows.
 [[nodiscard]] bool isBlankAddress(std::string_view url);

@@ -154,6 +154,10 @@ using namespace mirvolt;
             std::fprintf(stderr, "%s\n", e.line.c_str());
           } else if constexpr (std::is_same_v<E, core::OpenAddressInBrowser>) {
             [self openInBrowser:e.url];
+          } else if constexpr (std::is_same_v<E, core::ShowFileInFolder>) {
+            // Only the user's click on the notice gets here: the file selected in the Finder.
+            [[NSWorkspace sharedWorkspace] selectFile:cocoa::toNSString(e.path)
+                             inFileViewerRootedAtPath:@""];
           }
         },
         effect);
@@ -184,6 +188,10 @@ using namespace mirvolt;
 
 - (void)droppedRequest:(const core::DroppedRequest&)request {
   [self run:_controller->onDroppedRequest(request)];
+}
+
+- (void)downloadNotice:(const core::Notice&)notice {
+  [self run:_controller->onDownloadNotice(notice)];
 }
 
 @end

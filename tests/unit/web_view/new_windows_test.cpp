@@ -55,6 +55,14 @@ TEST(NewWindows, WhichRequestsOpenAWindow) {
   }
 }
 
+// WKWebView names no gesture for window.open; its popup blocker is what tells.
+TEST(NewWindows, TheUsersRequestAsWKWebViewTellsIt) {
+  EXPECT_TRUE(newWindowByUser(true, false));
+  EXPECT_TRUE(newWindowByUser(true, true));
+  EXPECT_TRUE(newWindowByUser(false, false)) << "through the engine's popup blocker";
+  EXPECT_FALSE(newWindowByUser(false, true)) << "a script, with the blocker off";
+}
+
 TEST(NewWindows, BlankAddressesAreTheOnesWithNoAddressYet) {
   const std::pair<const char*, bool> cases[] = {
       {"", true},

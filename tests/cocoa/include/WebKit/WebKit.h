@@ -230,11 +230,27 @@ MIRVOLT_WK_MACOS(10.12)
 @end
 
 MIRVOLT_WK_MACOS(11.3)
+@protocol WKDownloadDelegate <NSObject>
+@required
+- (void)download:(WKDownload*)download
+    decideDestinationUsingResponse:(NSURLResponse*)response
+                 suggestedFilename:(NSString*)suggestedFilename
+                 completionHandler:(void (^)(NSURL* _Nullable destination))completionHandler;
+@optional
+- (void)downloadDidFinish:(WKDownload*)download;
+- (void)download:(WKDownload*)download
+    didFailWithError:(NSError*)error
+          resumeData:(nullable NSData*)resumeData;
+@end
+
+MIRVOLT_WK_MACOS(11.3)
 @interface WKDownload : NSObject
 @property(nonatomic, readonly, nullable) NSURLRequest* originalRequest;
 @property(nonatomic, readonly, weak, nullable) WKWebView* webView;
+@property(nonatomic, weak) id<WKDownloadDelegate> delegate;
 - (void)cancel:(void (^_Nullable)(NSData* _Nullable resumeData))completionHandler;
 @end
+
 
 @protocol WKNavigationDelegate <NSObject>
 @optional
