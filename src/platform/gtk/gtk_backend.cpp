@@ -1,5 +1,6 @@
 // core::run on GTK 3 + WebKitGTK 4.1: the event loop, the web context and the set-up step.
-// Start reading here; the window is in main_window.cpp, its web view in web_view.cpp (what is
+// Start reading here; the window is in main_window.cpp (a page's own windows, made the same way,
+// in dashboard_windows.cpp), its web view in web_view.cpp (what is
 // kept about it, and what is on top, in view_state.cpp), the web context in web_context.cpp,
 // the app-local scheme in app_scheme.cpp, the page-facing policies in web_policies.cpp (one
 // file a job), the bridge in bridge_channel.cpp, the menu in menu_bar.cpp and the order in
