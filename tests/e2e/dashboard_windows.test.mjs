@@ -95,6 +95,28 @@ describe('new windows of the dashboard', { concurrency: TEST_CONCURRENCY }, () =
     });
   });
 
+  test('with the option on, closing the first window leaves a page’s window working, the host page in it too', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      const m = await launchMirvolt(s, d, { bin: WINDOWS_BIN, env: TRACE });
+      cleanup(t, m);
+      const [first] = await waitForWindows(s, m, 1);
+      await clickElement(s, m, d, WAYS[0].click(`${d.origin}/?page=stays`));
+      await d.waitFor(ownWindowLoad('stays'), { timeout: 30000 });
+      await waitForWindows(s, m, 2);
+      await run('wmctrl', ['-i', '-c', first], { env: s.env });
+      await waitForWindows(s, m, 1);
+      // The page's window shares the first window's content manager, and with it the bridge's
+      // handler: the host page loaded there talks to it after the first window has gone.
+      const loads = d.reports().filter(FRAME_LOAD).length;
+      d.command({ do: 'eval', code: `if (window.top === window) location.href = 'mirvolt://localhost/'` });
+      await d.waitFor((r) => FRAME_LOAD(r) && d.reports().filter(FRAME_LOAD).indexOf(r) >= loads, { timeout: 30000 });
+      assert.equal(m.proc.exit, null, 'the program still runs');
+      const [left] = await mirvoltWindows(s, m);
+      await run('wmctrl', ['-i', '-c', left], { env: s.env });
+      assert.deepEqual(await m.waitForExit({ timeout: 20000 }), { code: 0, signal: null }, 'the last window closed ends it');
+    });
+  });
+
   for (const c of [
     { name: 'with the option on, an address elsewhere', bin: WINDOWS_BIN, url: () => 'https://elsewhere.test/report?id=7' },
     { name: 'with the option off, an address on the dashboard\u2019s origin', bin: BIN, url: (d) => `${d.origin}/?page=elsewhere` },
