@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import { describe, test } from 'node:test';
 
 import { BIN, cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY, WINDOWS_BIN } from './harness.mjs';
-import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
+import { DARK_QUERY, FRAME_LOAD, TRACE } from './lib/expected.mjs';
 import { run } from './lib/process.mjs';
 import { settled } from './lib/screen.mjs';
 import { clickButton, clickElement, installBrowser, noticesShown, waitForNotice } from './lib/window_notice.mjs';
@@ -92,6 +92,19 @@ describe('new windows of the dashboard', { concurrency: TEST_CONCURRENCY }, () =
       await m.key('ctrl+q');
       assert.deepEqual(await m.waitForExit({ timeout: 20000 }), { code: 0, signal: null });
       t.diagnostic(`first window ${first} and ${others.length} more`);
+    });
+  });
+
+  test('with the option on, a page’s window follows the desktop’s dark preference as the first does', async (t) => {
+    await withMirvolt(t, { theme: 'dark', launch: false }, async ({ s, d }) => {
+      const m = await launchMirvolt(s, d, { bin: WINDOWS_BIN, env: TRACE });
+      cleanup(t, m);
+      await waitForWindows(s, m, 1);
+      assert.equal(await d.eval(`window.top === window ? new Promise(() => {}) : ${DARK_QUERY}`), true, 'the frame sees dark');
+      await clickElement(s, m, d, WAYS[2].click(`${d.origin}/?page=dark`));
+      await d.waitFor(ownWindowLoad('dark'), { timeout: 30000 });
+      await waitForWindows(s, m, 2);
+      assert.equal(await d.eval(`window.top === window ? ${DARK_QUERY} : new Promise(() => {})`), true, 'the new window sees dark');
     });
   });
 

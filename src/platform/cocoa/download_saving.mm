@@ -73,8 +73,8 @@ std::string lastPathSegment(const std::string& path) {
     completionHandler(nil);
     return;
   }
+  // The notice names the result; the bytes on the way are not followed here.
   _progress.emplace(lastPathSegment(target->path), target->path);
-  if (auto first = _progress->received(0, 0)) [_notices downloadNotice:*first];
   completionHandler(destination);
 }
 
