@@ -33,7 +33,8 @@
 // localStorage), scriptError (the page throws an uncaught error), links (the page has a link and
 // a form that open its own pages in a new window, and a download link).
 // GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does
-// (with ?as=TEXT, the header suggests TEXT as the name instead).
+// (with ?as=TEXT, the header suggests TEXT as the name instead; with ?held, a larger file of
+// which only half comes until the test process sends {"release":true}).
 // A sign-in, for the tests of which requests carry the dashboard's cookies: GET /__control/sign-in
 // sets an HttpOnly SameSite=Strict session cookie by header (and a SameSite=Lax token, as
 // frameworks set for their CSRF defence); GET /__control/whoami/VIA, an EventSource on
@@ -203,6 +204,7 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
   const certs = makeCertificates(certDir, host);
   let current = { ...DEFAULT_BEHAVIOUR, ...checkBehaviour(behaviour) };
   const clients = new Set();
+  const heldFiles = [];
   // Commands sent while no page listens wait for the next page that connects.
   const pending = [];
 
@@ -248,6 +250,16 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
       // ?as=NAME: the name the header suggests instead, any text at all (a name that tries to
       // leave the folder it is saved in), percent-encoded as RFC 6266 allows.
       const as = url.searchParams.get('as');
+      if (url.searchParams.has('held')) {
+        // Half of a larger file, the rest once the test process releases it ({"release":true}),
+        // so that a download is seen under way.
+        const body = 'when,value\n'.padEnd(400000, '1,2\n');
+        res.writeHead(200, { ...headers, 'Content-Type': 'text/csv', 'Content-Length': body.length,
+          'Content-Disposition': `attachment; filename="${file[1]}"` });
+        res.write(body.slice(0, body.length / 2));
+        heldFiles.push(() => res.end(body.slice(body.length / 2)));
+        return;
+      }
       const disposition = as === null ? `attachment; filename="${file[1]}"` : `attachment; filename*=UTF-8''${encodeURIComponent(as)}`;
       res.writeHead(200, { ...headers, 'Content-Type': 'text/csv', 'Content-Disposition': disposition });
       res.end('when,value\n1,2\n');
@@ -357,6 +369,12 @@ self.addEventListener('activate', (e) => e.waitUntil(self.clients.claim()));
       current = { ...current, ...checkBehaviour(obj) };
       return current;
     },
+    /** Ends the held files' answers (GET /files/NAME?held). */
+    release() {
+      const held = heldFiles.splice(0);
+      for (const end of held) end();
+      return held.length;
+    },
     /** Stops taking connections (the port refuses them), or takes them again. */
     async listen(on) {
       if (on === server.listening) return;
@@ -448,6 +466,7 @@ async function main() {
         const msg = JSON.parse(line);
         if (msg.command) dash.command(msg.command);
         if (msg.configure) out({ event: 'configured', behaviour: dash.configure(msg.configure) });
+        if (msg.release) out({ event: 'released', count: dash.release() });
         if (msg.listen !== undefined) {
           dash.listen(Boolean(msg.listen)).then(
             () => out({ event: 'listening', on: Boolean(msg.listen) }),

@@ -13,7 +13,7 @@ import { BIN, cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY, WINDOWS_BIN
 import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
 import { run } from './lib/process.mjs';
 import { settled } from './lib/screen.mjs';
-import { clickElement, noticesShown, waitForNotice } from './lib/window_notice.mjs';
+import { clickButton, clickElement, noticesShown, waitForNotice } from './lib/window_notice.mjs';
 
 const DIALOG = 'Save Download';
 const CSV = 'when,value\n1,2\n';
@@ -25,6 +25,20 @@ function downloadsFolder(s) {
   fs.mkdirSync(s.env.XDG_CONFIG_HOME, { recursive: true });
   fs.writeFileSync(path.join(s.env.XDG_CONFIG_HOME, 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${folder}"\n`);
   return folder;
+}
+
+/** A stand-in file manager for the session's folders: writes each address it is given to a file. */
+function installFolderOpener(s) {
+  const out = path.join(s.dir, 'folder-opened.txt');
+  const script = path.join(s.dir, 'folders.sh');
+  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${out}'\n`, { mode: 0o755 });
+  const apps = path.join(s.env.XDG_DATA_HOME, 'applications');
+  fs.mkdirSync(apps, { recursive: true });
+  fs.writeFileSync(path.join(apps, 'test-folders.desktop'),
+    `[Desktop Entry]\nType=Application\nName=Test Folders\nExec=${script} %u\nMimeType=inode/directory;\n`);
+  fs.mkdirSync(s.env.XDG_CONFIG_HOME, { recursive: true });
+  fs.writeFileSync(path.join(s.env.XDG_CONFIG_HOME, 'mimeapps.list'), '[Default Applications]\ninode/directory=test-folders.desktop\n');
+  return out;
 }
 
 /** The program's visible windows named `name`, by X id. */
@@ -90,6 +104,7 @@ describe('downloads', { concurrency: TEST_CONCURRENCY }, () => {
   test('with the option on, each way asks where in the Downloads folder, saves there and says so', async (t) => {
     await withMirvolt(t, { launch: false }, async ({ s, d }) => {
       const folder = downloadsFolder(s);
+      const opened = installFolderOpener(s);
       const m = await launchMirvolt(s, d, { bin: WINDOWS_BIN, env: TRACE });
       cleanup(t, m);
       for (const way of WAYS) {
@@ -104,7 +119,21 @@ describe('downloads', { concurrency: TEST_CONCURRENCY }, () => {
         else assert.ok(fs.statSync(path.join(folder, way.file)).size > 0, way.name);
         await freshFrame(m, d);
       }
-      assert.deepEqual(listing(folder), WAYS.map((w) => w.file).sort(), 'only the chosen files');
+      // A larger file, held halfway by the server: the notice follows it, then says it is saved.
+      const from = noticesShown(m).length;
+      await clickElement(s, m, d, { attributes: { href: '/files/big.csv?held' } });
+      await typeInto(s, await waitForDialog(s, m), 'Return');
+      const halfway = await waitForNotice(m, (text) => text.startsWith('Saving big.csv\u2026 '), { from });
+      assert.match(halfway.text, /^Saving big\.csv\u2026 (\d|[1-9]\d)%$/, 'under way, not done');
+      assert.equal(await d.release(), 1);
+      const last = await waitForNotice(m, (text) => text === 'Saved big.csv', { from });
+      // Show in Folder: the folder goes to the desktop's file manager, on the click only.
+      assert.ok(!fs.existsSync(opened), 'nothing shown before the click');
+      await clickButton(s, m, last);
+      const got = await settled(() => (fs.existsSync(opened) ? fs.readFileSync(opened, 'utf8') : ''), (v) => v.includes('\n'), { timeout: 30000 });
+      assert.equal(got.replace(/^file:\/\//, ''), `${folder}\n`);
+      assert.equal(fs.statSync(path.join(folder, 'big.csv')).size, 400000);
+      assert.deepEqual(listing(folder), [...WAYS.map((w) => w.file), 'big.csv'].sort(), 'only the chosen files');
     });
   });
 

@@ -43,6 +43,7 @@
 //     await d.configure(obj)            behaviour of pages loaded from now on ({theme, answer, transparent,
 //                                       delay, drop, frameOptions, frameAncestors})
 //     await d.listen(on)                false: the port refuses connections from now on; true: it takes them again
+//     await d.release()                 ends the held files' answers (GET /files/NAME?held)
 //     d.requests()                      every request the server answered so far: {method, path, cookie}
 //     d.reports()                       every report so far: {kind:'load', href, inFrame, theme,
 //                                       width, height}, {kind:'message', data, dataType, origin,
