@@ -65,7 +65,10 @@ const visibleCount = async (s, m) =>
 async function freshFrame(m, d) {
   const seen = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
   await m.key('F5');
-  return d.waitFor((r) => FRAME_LOAD(r) && !seen.has(r.page), { timeout: 30000 });
+  const load = await d.waitFor((r) => FRAME_LOAD(r) && !seen.has(r.page), { timeout: 30000 });
+  // Its command stream open, so the next command reaches it.
+  await d.waitFor((r) => r.kind === 'control-open' && r.page === load.page, { timeout: 30000 });
+  return load;
 }
 
 async function waitForDialog(s, m) {
