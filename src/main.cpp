@@ -12,6 +12,15 @@
 #include "core/program/fatal_error.hpp"
 #include "core/program/startup_trace.hpp"
 
+// The build's choices of what a dashboard may ask of the window (CMake's MIRVOLT_DASHBOARD_WINDOWS
+// and MIRVOLT_DOWNLOADS), 1 or 0 from src/CMakeLists.txt.
+#ifndef MIRVOLT_WITH_DASHBOARD_WINDOWS
+#define MIRVOLT_WITH_DASHBOARD_WINDOWS 0
+#endif
+#ifndef MIRVOLT_WITH_DOWNLOADS
+#define MIRVOLT_WITH_DOWNLOADS 0
+#endif
+
 int main() {
   using namespace mirvolt;
   // Standard error becomes a pipe this program drains, before any thread or process is started:
@@ -28,7 +37,11 @@ int main() {
       .buildContext =
           [] {
             auto context = app::generateContext();
-            if (context) core::trace::mark("context-built");
+            if (context) {
+              context.value().config.app.dashboardWindows = MIRVOLT_WITH_DASHBOARD_WINDOWS != 0;
+              context.value().config.app.downloads = MIRVOLT_WITH_DOWNLOADS != 0;
+              core::trace::mark("context-built");
+            }
             return context;
           },
       .runShell = [](core::AppContext context) { return core::run(std::move(context)); },

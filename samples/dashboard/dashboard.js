@@ -10,7 +10,9 @@
 // For mirvolt-check's tests: storage (writes localStorage at start; 'indexeddb': a sign-in token
 // in IndexedDB), scriptError (an uncaught error after start), fragment 'replace' (puts a route of
 // its own in place of the address's fragment after its load) or 'session' (takes the fragment for
-// a session id, as a web terminal does, and fails on any it does not know).
+// a session id, as a web terminal does, and fails on any it does not know), links (a link and a
+// form to its own pages in a new window, and a download link, as a notebook server and a flow
+// editor have them).
 //
 // Keys: see the keydown listener below. Mouse buttons: see the listeners after it.
 //
@@ -207,6 +209,20 @@
     } catch (e) {
       report('storage-error', { error: String(e) });
     }
+  }
+  if (config.links) {
+    const open = document.createElement('a');
+    open.href = '/?notebook=1';
+    open.target = '_blank';
+    open.textContent = 'Open notebook';
+    const form = document.createElement('form');
+    form.action = '/?terminal=new';
+    form.target = 'terminal';
+    const save = document.createElement('a');
+    save.href = '/files/flows.json';
+    save.download = 'flows.json';
+    save.textContent = 'Export flows';
+    document.body.append(open, form, save);
   }
   if (config.scriptError) {
     setTimeout(() => {

@@ -37,9 +37,12 @@
 // For mirvolt-check (configure only): cookie session|lasting|insecure (a Set-Cookie header on the
 // page document: without expiry, with Max-Age, without Secure), storage (the page writes
 // localStorage; 'indexeddb': a sign-in token in IndexedDB), scriptError (the page throws an uncaught error),
-// fragment replace|session (the page replaces its address's fragment, or fails on it).
+// fragment replace|session (the page replaces its address's fragment, or fails on it), links (the
+// page has a link and a form that open its own pages in a new window, and a download link).
 // GET /files/NAME answers a small CSV file as an attachment named NAME, as an export link does
-// (with percent escapes in NAME, the header names no file: the address names it).
+// (with percent escapes in NAME, the header names no file: the address names it; with ?as=TEXT,
+// the header suggests TEXT as the name instead; with ?held, a larger file of which only half
+// comes until the test process sends {"release":true}).
 // A sign-in, for the tests of which requests carry the dashboard's cookies: GET /__control/sign-in
 // sets an HttpOnly SameSite=Strict session cookie by header (and a SameSite=Lax token, as
 // frameworks set for their CSRF defence); GET /__control/whoami/VIA, an EventSource on
@@ -145,7 +148,7 @@ function pageBody(file, signInPage) {
   return Buffer.from(page.replace('<!--sign-in form-->', signInPage === 'autofocus' ? signInForm(true) : ''));
 }
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, signInPage: null, frameOptions: '', frameAncestors: '', status: 200, cookie: '', storage: false, scriptError: false, fragment: '' };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, signInPage: null, frameOptions: '', frameAncestors: '', status: 200, cookie: '', storage: false, scriptError: false, fragment: '', links: false };
 
 // The sign-in cookie the page document sets, by the behaviour's cookie option.
 const COOKIES = {
@@ -217,6 +220,7 @@ function checkBehaviour(input) {
     if (!['', 'replace', 'session'].includes(input.fragment)) throw new Error(`bad fragment ${input.fragment}`);
     out.fragment = input.fragment;
   }
+  if (input.links !== undefined) out.links = Boolean(input.links);
   for (const key of ['frameOptions', 'frameAncestors']) {
     if (input[key] === undefined) continue;
     if (typeof input[key] !== 'string' || /[\r\n]/.test(input[key])) throw new Error(`bad ${key} ${input[key]}`);
@@ -241,6 +245,7 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
   const certs = makeCertificates(certDir, host);
   let current = { ...DEFAULT_BEHAVIOUR, ...checkBehaviour(behaviour) };
   const clients = new Set();
+  const heldFiles = [];
   // Commands sent while no page listens wait for the next page that connects.
   const pending = [];
 
@@ -283,8 +288,22 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
     }
     const file = url.pathname.match(/^\/files\/((?:[A-Za-z0-9._-]|%[0-9A-Fa-f]{2})+)$/);
     if (req.method === 'GET' && file) {
+      // ?as=NAME: the name the header suggests instead, any text at all (a name that tries to
+      // leave the folder it is saved in), percent-encoded as RFC 6266 allows.
+      const as = url.searchParams.get('as');
+      if (url.searchParams.has('held')) {
+        // Half of a larger file, the rest once the test process releases it ({"release":true}),
+        // so that a download is seen under way.
+        const body = 'when,value\n'.padEnd(400000, '1,2\n');
+        res.writeHead(200, { ...headers, 'Content-Type': 'text/csv', 'Content-Length': body.length,
+          'Content-Disposition': `attachment; filename="${file[1]}"` });
+        res.write(body.slice(0, body.length / 2));
+        heldFiles.push(() => res.end(body.slice(body.length / 2)));
+        return;
+      }
       // A name with escapes is named by the address alone, as some export links do.
-      const disposition = file[1].includes('%') ? 'attachment' : `attachment; filename="${file[1]}"`;
+      const named = file[1].includes('%') ? 'attachment' : `attachment; filename="${file[1]}"`;
+      const disposition = as === null ? named : `attachment; filename*=UTF-8''${encodeURIComponent(as)}`;
       res.writeHead(200, { ...headers, 'Content-Type': 'text/csv', 'Content-Disposition': disposition });
       res.end('when,value\n1,2\n');
       return;
@@ -412,6 +431,12 @@ self.addEventListener('activate', (e) => e.waitUntil(self.clients.claim()));
       current = { ...current, ...checkBehaviour(obj) };
       return current;
     },
+    /** Ends the held files' answers (GET /files/NAME?held). */
+    release() {
+      const held = heldFiles.splice(0);
+      for (const end of held) end();
+      return held.length;
+    },
     /** Stops taking connections (the port refuses them), or takes them again. */
     async listen(on) {
       if (on === server.listening) return;
@@ -503,6 +528,7 @@ async function main() {
         const msg = JSON.parse(line);
         if (msg.command) dash.command(msg.command);
         if (msg.configure) out({ event: 'configured', behaviour: dash.configure(msg.configure) });
+        if (msg.release) out({ event: 'released', count: dash.release() });
         if (msg.listen !== undefined) {
           dash.listen(Boolean(msg.listen)).then(
             () => out({ event: 'listening', on: Boolean(msg.listen) }),

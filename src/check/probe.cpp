@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "check/rules/host_page_origin.hpp"
+#include "check/rules/page_requests.hpp"
 #include "core/assets/app_request.hpp"
 #include "core/dashboard_origin.hpp"
 #include "core/page_scripts/protocol.hpp"
@@ -47,6 +48,7 @@ using gtk::GObjectPtr;
 
 constexpr const char* kWorld = "mirvolt-check";
 constexpr const char* kHandler = "mirvoltCheckError";
+constexpr const char* kLinksHandler = "mirvoltCheckLinks";
 constexpr const char* kAppearanceHandler = "mirvoltCheckAppearance";
 constexpr const char* kFragmentHandler = "mirvoltCheckFragment";
 constexpr std::size_t kKeptErrors = 100;
@@ -81,6 +83,31 @@ constexpr const char* kErrorScript = R"JS((() => {
   // The dashboard's own document says when it has drawn two frames under a new appearance, so
   // that its screenshot shows its colours for that appearance, however slow the machine is.
   if (window.parent !== window.top) return;
+  // Its links and forms, as they are once it has loaded and after each change of the document:
+  // what each asks of the window (a new window, a download) is the check's to judge.
+  const frameNamed = (name) => Array.from(document.querySelectorAll('iframe[name], frame[name]'))
+    .some((f) => f.getAttribute('name') === name);
+  const baseTarget = () => (document.querySelector('base[target]') || { target: '' }).target;
+  let queued = false;
+  const reportLinks = () => {
+    queued = false;
+    const links = [];
+    for (const a of document.querySelectorAll('a[href], area[href]')) {
+      const target = a.getAttribute('target') ?? baseTarget();
+      links.push({ address: a.href, target, targetsAFrame: frameNamed(target), download: a.hasAttribute('download') });
+    }
+    for (const f of document.querySelectorAll('form')) {
+      const target = f.getAttribute('target') ?? baseTarget();
+      links.push({ address: f.action, target, targetsAFrame: frameNamed(target), download: false });
+    }
+    try { window.webkit.messageHandlers.mirvoltCheckLinks.postMessage(JSON.stringify(links)); } catch (e) {}
+  };
+  const queue = () => { if (!queued) { queued = true; requestAnimationFrame(reportLinks); } };
+  window.addEventListener('load', () => {
+    queue();
+    new MutationObserver(queue).observe(document, { subtree: true, childList: true, attributes: true,
+      attributeFilter: ['href', 'target', 'download', 'action'] });
+  });
   const scheme = matchMedia('(prefers-color-scheme: dark)');
   scheme.addEventListener('change', () => requestAnimationFrame(() => requestAnimationFrame(() => {
     try {
@@ -232,6 +259,14 @@ void startSnapshots(Probe* p) {
 }
 
 // The dashboard's document reports the appearance it has drawn.
+void onLinksReport(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* p = static_cast<Probe*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) return;
+  GCharPtr text(jsc_value_to_string(value));
+  if (text) p->seen.links = sc::parseLinks(text.get());
+}
+
 void onAppearanceReport(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* p = static_cast<Probe*>(data);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
@@ -462,6 +497,11 @@ core::Result<sc::Observations> probeDashboard(const core::AppContext& context,
   if (!webkit_user_content_manager_register_script_message_handler_in_world(content, kHandler,
                                                                             kWorld))
     return core::Error{"the script error handler could not be registered"};
+  g_signal_connect(content, (std::string("script-message-received::") + kLinksHandler).c_str(),
+                   G_CALLBACK(onLinksReport), p);
+  if (!webkit_user_content_manager_register_script_message_handler_in_world(content, kLinksHandler,
+                                                                            kWorld))
+    return core::Error{"the link report handler could not be registered"};
   g_signal_connect(content, (std::string("script-message-received::") + kAppearanceHandler).c_str(),
                    G_CALLBACK(onAppearanceReport), p);
   if (!webkit_user_content_manager_register_script_message_handler_in_world(

@@ -15,7 +15,7 @@ import { BIN, cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './ha
 const CHECK = process.env.MIRVOLT_CHECK_BIN || path.join(path.dirname(BIN), 'mirvolt-check');
 const SYSTEM_BUNDLE = '/etc/ssl/certs/ca-certificates.crt';
 const CHECKS = ['reachable', 'certificate', 'framing', 'script-errors', 'cookies', 'storage', 'theme-protocol',
-  'colour-scheme', 'media-capture'];
+  'colour-scheme', 'media-capture', 'new-windows', 'downloads'];
 const AFTER_DOCUMENT = CHECKS.slice(3);
 const skipped = (names) => Object.fromEntries(names.map((n) => [n, 'skip']));
 
@@ -25,6 +25,8 @@ const ADVICE = {
   storage: 'keep the sign-in and what else must survive a restart in localStorage, a cookie with Max-Age or on the server',
   theme: 'answer {"type":"request-theme"} from the origin mirvolt://localhost with {"type":"theme-change","theme":"dark"} or "light", posted to the host page\'s window (mirvolt-theme.js does it; see docs/dashboards.md)',
   colours: 'follow the system\'s choice with @media (prefers-color-scheme: dark) in the styles (and report the theme through the theme protocol)',
+  windows: "build Mirvolt with -DMIRVOLT_DASHBOARD_WINDOWS=ON, so that these open in windows of its own (window.open for the dashboard's origin too)",
+  downloads: 'build Mirvolt with -DMIRVOLT_DOWNLOADS=ON, so that the save dialog saves them (Content-Disposition: attachment answers and blob: links too)',
   certificate: 'serve a certificate for dashboard.test with its full chain from an authority the system trusts; Mirvolt never accepts an untrusted certificate',
 };
 
@@ -86,6 +88,11 @@ const CASES = [
     expect: { storage: 'warn' },
     finding: { storage: 'writes IndexedDB, which the frame keeps within a run only: a sign-in kept there is gone when Mirvolt restarts' },
     advice: { storage: ADVICE.storage } },
+  { name: 'new-window links to its own pages and a download link', configure: { theme: 'system', links: true }, status: 0, json: true,
+    expect: { 'new-windows': 'warn', downloads: 'warn' },
+    details: { 'new-windows': ['https://dashboard.test:48443/?notebook=1', 'https://dashboard.test:48443/?terminal=new'],
+      downloads: ['https://dashboard.test:48443/files/flows.json'] },
+    advice: { 'new-windows': ADVICE.windows, downloads: ADVICE.downloads } },
   { name: 'no answer to the theme request', configure: { theme: 'system', answer: 'none' }, status: 0,
     expect: { 'theme-protocol': 'warn' }, advice: { 'theme-protocol': ADVICE.theme } },
   { name: 'colours that ignore the system appearance', configure: { theme: 'dark' }, status: 0,

@@ -14,7 +14,8 @@
 // imported from their modules.
 //
 // Environment (read by the harness only, never by the product):
-//   MIRVOLT_BIN            binary under test (default build/ci/src/mirvolt in the repository)
+//   MIRVOLT_BIN            binary under test (default build/ci/src/mirvolt in the repository);
+//                          WINDOWS_BIN is mirvolt-windows-downloads beside it (both options on)
 //   MIRVOLT_E2E_ARTIFACTS  folder for screenshots and logs (default: a temp dir)
 //
 // API
@@ -42,6 +43,8 @@
 //     await d.configure(obj)            behaviour of pages loaded from now on ({theme, answer, transparent,
 //                                       delay, drop, frameOptions, frameAncestors})
 //     await d.listen(on)                false: the port refuses connections from now on; true: it takes them again
+//     await d.release()                 ends the held files' answers (GET /files/NAME?held)
+//     d.requests()                      every request the server answered so far: {method, path, cookie}
 //     d.reports()                       every report so far: {kind:'load', href, inFrame, theme,
 //                                       width, height}, {kind:'message', data, dataType, origin,
 //                                       fromParent}, {kind:'answered', theme, form}, {kind:'posted'},
@@ -87,7 +90,7 @@
 //
 // Every process is started in a process group of its own and stopped by that id.
 
-export { BIN, launchMirvolt, parseNormalHints } from './lib/mirvolt.mjs';
+export { BIN, launchMirvolt, parseNormalHints, WINDOWS_BIN } from './lib/mirvolt.mjs';
 export { startDashboard } from './lib/dashboard.mjs';
 export { artifactsDir, REPO } from './lib/paths.mjs';
 export { LineProcess } from './lib/process.mjs';

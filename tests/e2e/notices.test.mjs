@@ -5,7 +5,6 @@
 // trace of where it is, and read back as pixels there; its button is clicked there.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import path from 'node:path';
 import { describe, test } from 'node:test';
 
 import { cleanup, launchMirvolt, startDashboard, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
@@ -14,27 +13,13 @@ import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
 import { delay } from './lib/process.mjs';
 import { greyRange, settled, webViewRect } from './lib/screen.mjs';
 import { countOf, stderrLines } from './lib/stderr_lines.mjs';
+import { BUTTON_CLICKED, BUTTON_IGNORED, clickButton, clickLink, installBrowser, noticesShown, waitForNotice } from './lib/window_notice.mjs';
 
 const SYSTEM_BUNDLE = '/etc/ssl/certs/ca-certificates.crt';
 const HOST = 'dashboard.test';
 const REACH = `Mirvolt cannot reach ${HOST}: `;
 const FRAMING = `Mirvolt cannot show ${HOST}: the site does not allow itself to be shown inside another page (`;
-const NOTICE = /^mirvolt: notice on screen at (\d+),(\d+) (\d+)x(\d+), button at (none|(\d+),(\d+) (\d+)x(\d+)): (.*)$/;
 
-
-/** The notices traced on screen so far: {box, button, text}, in window coordinates. */
-function noticesShown(m) {
-  return stderrLines(m).map((l) => l.match(NOTICE)).filter(Boolean).map((g) => ({
-    box: { x: +g[1], y: +g[2], width: +g[3], height: +g[4] },
-    button: g[5] === 'none' ? null : { x: +g[6], y: +g[7], width: +g[8], height: +g[9] },
-    text: g[10],
-  }));
-}
-
-/** The first notice on screen (past or future) whose text passes `ok`. */
-function waitForNotice(m, ok, { timeout = 60000 } = {}) {
-  return m.proc.when(() => noticesShown(m).find((n) => ok(n.text)), { timeout, what: `a notice ${ok}` });
-}
 
 /** The screen shows the notice: a dark box with light text where the program says it is. */
 async function assertOnScreen(s, m, notice) {
@@ -42,34 +27,6 @@ async function assertOnScreen(s, m, notice) {
   const rect = { x: g.x + notice.box.x, y: g.y + notice.box.y, width: notice.box.width, height: notice.box.height };
   const grey = await settled(() => greyRange(s, rect), (r) => r.min < 100 && r.max > 180);
   assert.ok(grey.min < 100 && grey.max > 180, `the notice box is drawn at ${JSON.stringify(rect)}: grey ${JSON.stringify(grey)}`);
-}
-
-const BUTTON_IGNORED = 'mirvolt: notice button press ignored';
-const BUTTON_CLICKED = 'mirvolt: notice button clicked';
-
-/**
- * Clicks the middle of the notice's button once. No --sync: xdotool's wait for the pointer to
- * move never ends when it is already there, as it is for a click made again; the server takes
- * the move and the click in order all the same.
- */
-async function clickOnButton(s, m, notice) {
-  const g = await m.geometry();
-  const b = notice.button;
-  await s.xdotool('mousemove', g.x + b.x + Math.floor(b.width / 2), g.y + b.y + Math.floor(b.height / 2), 'click', '1');
-}
-
-/**
- * Clicks the notice's button as a user does: a new button ignores presses for a moment after it
- * comes, so a click that the program says it ignored is made again, until one is taken.
- */
-async function clickButton(s, m, notice) {
-  for (;;) {
-    const [ignored, clicked] = [countOf(m, BUTTON_IGNORED), countOf(m, BUTTON_CLICKED)];
-    await clickOnButton(s, m, notice);
-    await m.proc.when(() => countOf(m, BUTTON_IGNORED) > ignored || countOf(m, BUTTON_CLICKED) > clicked,
-      { timeout: 20000, what: 'the notice button to take or ignore the click' });
-    if (countOf(m, BUTTON_CLICKED) > clicked) return;
-  }
 }
 
 const waitForStderrLine = (m, text, timeout = 60000) =>
@@ -234,44 +191,6 @@ describe('the notice\u2019s own strip', { concurrency: TEST_CONCURRENCY }, () =>
     });
   });
 });
-
-/** A fake default browser for the session: writes each address it is given to a file. */
-function installBrowser(s) {
-  const out = path.join(s.dir, 'browser-opened.txt');
-  const script = path.join(s.dir, 'browser.sh');
-  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${out}'\n`, { mode: 0o755 });
-  const apps = path.join(s.env.XDG_DATA_HOME, 'applications');
-  fs.mkdirSync(apps, { recursive: true });
-  fs.writeFileSync(path.join(apps, 'test-browser.desktop'),
-    `[Desktop Entry]\nType=Application\nName=Test Browser\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`);
-  fs.mkdirSync(s.env.XDG_CONFIG_HOME, { recursive: true });
-  fs.writeFileSync(path.join(s.env.XDG_CONFIG_HOME, 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/https=test-browser.desktop\nx-scheme-handler/http=test-browser.desktop\n');
-  return out;
-}
-
-/** Puts a large link into the dashboard page and clicks it as the user would. */
-async function clickLink(s, m, d, attributes) {
-  const page = (await d.waitFor(FRAME_LOAD)).page;
-  const rect = await d.eval(`(() => {
-    const a = document.createElement('a');
-    a.textContent = 'link';
-    a.style.cssText = 'position:fixed;left:100px;top:300px;width:300px;height:100px;display:block;background:#c00;z-index:99';
-    for (const [k, v] of Object.entries(${JSON.stringify(attributes)})) a.setAttribute(k, v);
-    document.querySelectorAll('a[data-probe]').forEach((old) => old.remove());
-    a.dataset.probe = '1';
-    document.body.append(a);
-    const r = a.getBoundingClientRect();
-    return [r.left, r.top, r.width, r.height];
-  })()`);
-  const view = await webViewRect(m, await m.webViewSize());
-  // The frame starts one pixel in, inside the host page's border.
-  const x = view.x + 1 + Math.floor(rect[0] + rect[2] / 2);
-  const y = view.y + 1 + Math.floor(rect[1] + rect[3] / 2);
-  await s.xdotool('windowactivate', '--sync', await m.waitForWindow());
-  await s.xdotool('mousemove', '--sync', x, y, 'click', '1');
-  return page;
-}
 
 describe('dropped-request notice', { concurrency: TEST_CONCURRENCY }, () => {
   test('a clicked new-window link: the notice offers the browser, which opens only on the user\u2019s click', async (t) => {

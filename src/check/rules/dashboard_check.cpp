@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "check/rules/dashboard_origin_rule.hpp"
+#include "check/rules/page_requests.hpp"
 #include "core/page_scripts/protocol.hpp"
 #include "core/product.hpp"
 #include "core/text/app_origin.hpp"
@@ -28,7 +29,7 @@ constexpr std::string_view kMediaHelpEnd = " grants without a prompt";
 std::string productName() { return std::string(product::kName); }
 std::string checkProgram() { return std::string(product::kProgramName) + "-check"; }
 
-constexpr std::array<CheckInfo, 9> kChecks{{
+constexpr std::array<CheckInfo, 11> kChecks{{
     {CheckId::Reachable, "reachable",
      "the dashboard's address answers over https from this machine"},
     {CheckId::Certificate, "certificate",
@@ -51,6 +52,11 @@ constexpr std::array<CheckInfo, 9> kChecks{{
      "appearance)"},
     {CheckId::MediaCapture, "media-capture",
      kJoined<kMediaHelpStart, product::kName, kMediaHelpEnd>},
+    {CheckId::NewWindows, "new-windows",
+     "whether links or forms open its own pages in a new window, which a build opens only with "
+     "MIRVOLT_DASHBOARD_WINDOWS"},
+    {CheckId::Downloads, "downloads",
+     "whether links download files, which a build saves only with MIRVOLT_DOWNLOADS"},
 }};
 
 std::string hostOf(std::string_view origin) {
@@ -326,8 +332,9 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
   // The remaining checks need the dashboard's document running in the frame.
   if (!seen.documentSettled || cause) {
     const std::string why = "the dashboard's document was not shown";
-    for (CheckId id : {CheckId::ScriptErrors, CheckId::Cookies, CheckId::Storage,
-                       CheckId::ThemeProtocol, CheckId::ColourScheme, CheckId::MediaCapture})
+    for (CheckId id :
+         {CheckId::ScriptErrors, CheckId::Cookies, CheckId::Storage, CheckId::ThemeProtocol,
+          CheckId::ColourScheme, CheckId::MediaCapture, CheckId::NewWindows, CheckId::Downloads})
       out.push_back(skipped(id, why));
     return out;
   }
@@ -338,6 +345,8 @@ std::vector<CheckResult> evaluate(const Observations& seen, std::string_view ori
   out.push_back(themeCheck(seen));
   out.push_back(colourCheck(seen));
   out.push_back(mediaCheck(seen));
+  out.push_back(newWindowsCheck(seen.links, origin));
+  out.push_back(downloadsCheck(seen.links));
   return out;
 }
 

@@ -26,6 +26,8 @@ enum class CheckId {
   ThemeProtocol,  ///< the theme request answered with a valid theme-change in time
   ColourScheme,   ///< the dashboard's colours follow prefers-color-scheme
   MediaCapture,   ///< camera or microphone requested
+  NewWindows,     ///< links or forms that open the dashboard's own pages in a new window
+  Downloads,      ///< links that download a file
 };
 
 enum class Verdict { Ok, Warn, Fail, Skip };
@@ -52,6 +54,16 @@ struct CookieSeen {
   bool secure = false;
 };
 
+/// A link or form of the dashboard's document, as the check's page script found it.
+struct LinkSeen {
+  std::string address;  ///< the link's resolved href, the form's resolved action
+  std::string target;   ///< its target attribute (or the document's base target), "" for none
+  bool targetsAFrame = false;  ///< the target names a frame of the document
+  bool download = false;       ///< a link with a download attribute
+
+  friend bool operator==(const LinkSeen&, const LinkSeen&) = default;
+};
+
 /// What the engine reported while the host page loaded the dashboard and it settled.
 struct Observations {
   /// Whether the frame's document was answered or failed within the wait; without it nothing
@@ -72,6 +84,7 @@ struct Observations {
   /// The fragment of the dashboard document's address as the page last left it after its load
   /// (location.hash); nothing when it was not read.
   std::optional<std::string> frameFragment;
+  std::vector<LinkSeen> links;  ///< the document's links and forms once it settled
 };
 
 struct CheckResult {

@@ -6,7 +6,6 @@
 #include "core/text/url.hpp"
 
 namespace mirvolt::core {
-namespace {
 
 // The last segment of the address's path, for a download the engine named nothing for.
 std::string lastSegment(std::string_view url) {
@@ -15,6 +14,8 @@ std::string lastSegment(std::string_view url) {
   const std::string& path = parsed.value().path;
   return percentDecode(path.substr(path.find_last_of('/') + 1));
 }
+
+namespace {
 
 bool isWebAddress(std::string_view url) {
   const auto parsed = Url::parse(url);
@@ -28,6 +29,7 @@ std::string_view noticeActionLabel(NoticeAction action) {
   switch (action) {
     case NoticeAction::TryAgain: return "Try again";
     case NoticeAction::OpenInBrowser: return "Open in Browser";
+    case NoticeAction::ShowInFolder: return "Show in Folder";
     case NoticeAction::None: break;
   }
   return "";

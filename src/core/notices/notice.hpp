@@ -19,18 +19,19 @@ enum class NoticeAction {
   None,
   TryAgain,       ///< load the host page again now
   OpenInBrowser,  ///< hand `actionUrl` to the desktop's default browser
+  ShowInFolder,   ///< show the file `actionUrl` names (a local path) in the desktop's file manager
 };
 
 struct Notice {
   std::string text;
   NoticeAction action = NoticeAction::None;
-  std::string actionUrl;                          ///< for OpenInBrowser: an http(s) address
+  std::string actionUrl;  ///< for OpenInBrowser: an http(s) address; ShowInFolder: a file's path
   std::optional<std::chrono::seconds> hideAfter;  ///< nothing: shown until replaced or ended
 
   friend bool operator==(const Notice&, const Notice&) = default;
 };
 
-/// The button's label: "Try again", "Open in Browser"; empty for None.
+/// The button's label: "Try again", "Open in Browser", "Show in Folder"; empty for None.
 [[nodiscard]] std::string_view noticeActionLabel(NoticeAction action);
 
 /// The failure notice: the cause's line, the next try when one is planned, and "Try again".
@@ -56,6 +57,14 @@ struct DroppedRequest {
   std::string url;           ///< the address asked for
   std::string filename;      ///< for a download: the name the engine suggests (may be empty)
 };
+
+/// A name a page chose (a file's, an address's), fit for one line of a notice: no control
+/// characters, not too long.
+[[nodiscard]] std::string shownName(std::string_view name);
+
+/// The last segment of an address's path, percent-decoded: a download's name when the engine
+/// suggests none.
+[[nodiscard]] std::string lastSegment(std::string_view url);
 
 /// How long a dropped-request notice stays.
 inline constexpr std::chrono::seconds kDroppedNoticeTime{5};

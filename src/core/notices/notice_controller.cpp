@@ -211,6 +211,15 @@ NoticeEffects NoticeController::onDroppedRequest(const DroppedRequest& request) 
   return out;
 }
 
+NoticeEffects NoticeController::onDownloadNotice(Notice notice) {
+  NoticeEffects out;
+  if (cause_) return out;
+  const auto hideAfter = notice.hideAfter;
+  show(std::move(notice), Shown::Dropped, out);
+  if (hideAfter) startTimer(TimerKind::HideDropped, *hideAfter, out);
+  return out;
+}
+
 NoticeEffects NoticeController::onNoticeAction() {
   NoticeEffects out;
   if (shown_ == Shown::None) return out;
@@ -223,6 +232,12 @@ NoticeEffects NoticeController::onNoticeAction() {
       std::string url = notice_.actionUrl;
       hide(out);
       out.emplace_back(OpenAddressInBrowser{std::move(url)});
+      break;
+    }
+    case NoticeAction::ShowInFolder: {
+      std::string path = notice_.actionUrl;
+      hide(out);
+      out.emplace_back(ShowFileInFolder{std::move(path)});
       break;
     }
     case NoticeAction::None: break;

@@ -67,6 +67,11 @@ struct OpenAddressInBrowser {
   std::string url;
   friend bool operator==(const OpenAddressInBrowser&, const OpenAddressInBrowser&) = default;
 };
+/// Show this file (a local path) in the desktop's file manager.
+struct ShowFileInFolder {
+  std::string path;
+  friend bool operator==(const ShowFileInFolder&, const ShowFileInFolder&) = default;
+};
 /// A debug trace line, for the backend's debug log.
 struct TraceLine {
   std::string line;
@@ -75,7 +80,7 @@ struct TraceLine {
 
 using NoticeEffect =
     std::variant<ShowNotice, HideNotice, StartTimer, CancelTimer, LoadHostPage, ShowStoppedPage,
-                 WriteStandardError, OpenAddressInBrowser, TraceLine>;
+                 WriteStandardError, OpenAddressInBrowser, ShowFileInFolder, TraceLine>;
 /// What to do, in order.
 using NoticeEffects = std::vector<NoticeEffect>;
 
@@ -112,6 +117,9 @@ class NoticeController {
   NoticeEffects onNetworkAvailable(bool available);
   /// A request of page content that the view dropped.
   NoticeEffects onDroppedRequest(const DroppedRequest& request);
+  /// A download's progress or result (core::SaveProgress): shown as a dropped request's notice
+  /// is, never over the failure notice; one with hideAfter goes by itself.
+  NoticeEffects onDownloadNotice(Notice notice);
   /// The user clicked the shown notice's button.
   NoticeEffects onNoticeAction();
   /// A timer the controller started fired; a cancelled or unknown id does nothing.

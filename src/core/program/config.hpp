@@ -94,7 +94,7 @@ struct SecurityConfig {
 };
 
 /// Acted on: windows, security, withGlobalApi, enableGtkAppId (GTK: one instance per
-/// identifier). Carried only: trayIcon, macOSPrivateApi.
+/// identifier), dashboardWindows, downloads. Carried only: trayIcon, macOSPrivateApi.
 struct ApplicationSection {
   std::vector<WindowConfig> windows;
   SecurityConfig security;
@@ -102,6 +102,12 @@ struct ApplicationSection {
   bool macOSPrivateApi = false;
   bool withGlobalApi = true;
   bool enableGtkAppId = false;
+  /// A new-window request the user's click made for the dashboard's own origin opens a window
+  /// of its own (the build's MIRVOLT_DASHBOARD_WINDOWS); otherwise it is dropped with a notice.
+  bool dashboardWindows = false;
+  /// A download the user's click asked for is saved where the save dialog says (the build's
+  /// MIRVOLT_DOWNLOADS); otherwise it is dropped with a notice.
+  bool downloads = false;
 };
 
 /// Carried for the record only: the build takes its own settings from CMake, and the running

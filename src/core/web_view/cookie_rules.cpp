@@ -101,4 +101,15 @@ std::string cookieRulesMissingLine(std::string_view reason) {
          std::string(reason.empty() ? "no reason given" : reason);
 }
 
+CookieAcceptance cookieAcceptanceFor(std::span<const std::string_view> topLevelUris,
+                                     bool rulesInPlace) {
+  CookieAcceptance combined = CookieAcceptance::NoThirdParty;
+  for (std::string_view uri : topLevelUris) {
+    const CookieAcceptance one = cookieAcceptanceFor(uri, rulesInPlace);
+    if (one == CookieAcceptance::Never) return one;
+    if (one == CookieAcceptance::Always) combined = one;
+  }
+  return combined;
+}
+
 }  // namespace mirvolt::core

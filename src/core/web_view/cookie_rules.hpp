@@ -5,6 +5,7 @@
 // https://localhost, which the engine would count as the host page's own site).
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,5 +50,13 @@ enum class CookieAcceptance {
 /// The line for standard error when the rule list could not be made on an engine that cannot
 /// refuse every cookie (WKWebView before macOS 14): its own default policy stays.
 [[nodiscard]] std::string cookieRulesMissingLine(std::string_view reason);
+
+/// The one policy of a web context whose views (Mirvolt's windows) show these top-level
+/// addresses: a window that has lost its cookies for the run (Never) keeps them lost for all;
+/// otherwise one host page is enough for Always, which the rule list narrows for the other
+/// windows as well (it blocks every third party's cookies, whatever the top document); with no
+/// host page shown, the engine's default.
+[[nodiscard]] CookieAcceptance cookieAcceptanceFor(std::span<const std::string_view> topLevelUris,
+                                                   bool rulesInPlace);
 
 }  // namespace mirvolt::core

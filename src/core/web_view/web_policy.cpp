@@ -105,8 +105,17 @@ bool noticeIgnoredResponse(NavigationAnswer answer, UserNavigation& navigation,
   return answer == NavigationAnswer::Ignore && navigation.askedFor(uri);
 }
 
-DownloadAnswer decideDownload(bool userAskedFor) {
-  return userAskedFor ? DownloadAnswer::CancelOnceNamed : DownloadAnswer::Cancel;
+bool saveIgnoredResponse(NavigationAnswer answer, bool saving, UserNavigation& navigation,
+                         std::string_view uri) {
+  if (answer != NavigationAnswer::Ignore || !saving || !navigation.askedFor(uri)) return false;
+  navigation.started(uri, true);
+  return true;
+}
+
+DownloadAnswer decideDownload(bool userAskedFor, bool saving, bool dialogOpen) {
+  if (!userAskedFor) return DownloadAnswer::Cancel;
+  if (!saving) return DownloadAnswer::CancelOnceNamed;
+  return dialogOpen ? DownloadAnswer::Cancel : DownloadAnswer::AskWhereToSave;
 }
 
 DialogAnswer answerDialog(DialogKind kind) {

@@ -118,16 +118,27 @@ struct ResponseFacts {
 [[nodiscard]] bool noticeIgnoredResponse(NavigationAnswer answer, UserNavigation& navigation,
                                          std::string_view uri);
 
-/// A download the engine started anyway is always cancelled, before it has a destination, so
-/// no file is written and no dialog appears.
+/// Whether an ignored response is saved instead, as a download (builds with MIRVOLT_DOWNLOADS):
+/// only one the user's own navigation asked for. The navigation is then asked for the address
+/// again, so that the download it turns into is known as the user's (and the notice of
+/// noticeIgnoredResponse is not shown: nothing was dropped).
+[[nodiscard]] bool saveIgnoredResponse(NavigationAnswer answer, bool saving,
+                                       UserNavigation& navigation, std::string_view uri);
+
+/// What becomes of a download the engine started. Cancelled ones are cancelled before they
+/// have a destination, so no file is written and no dialog appears.
 enum class DownloadAnswer {
   Cancel,           ///< at once, with no notice: a script started it
   CancelOnceNamed,  ///< as soon as the engine names the file, which the notice then names
+  AskWhereToSave,   ///< the save dialog asks where (core/web_view/downloads.hpp)
 };
 
 /// `userAskedFor`: the user's own navigation asked for the download's address
-/// (UserNavigation::askedFor).
-[[nodiscard]] DownloadAnswer decideDownload(bool userAskedFor);
+/// (UserNavigation::askedFor). `saving`: the build saves downloads (MIRVOLT_DOWNLOADS).
+/// `dialogOpen`: a save dialog is up already, so a second click's download waits for none and
+/// is cancelled quietly rather than stack dialogs.
+[[nodiscard]] DownloadAnswer decideDownload(bool userAskedFor, bool saving = false,
+                                            bool dialogOpen = false);
 
 /// The script dialogs a page can open.
 enum class DialogKind { Alert, Confirm, Prompt, BeforeUnloadConfirm };

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/page_scripts/page_scripts.hpp"
 #include "core/page_scripts/protocol.hpp"
@@ -86,31 +87,39 @@ core::Result<WKWebViewConfiguration*> webViewConfiguration(const core::WindowCon
   return configuration;
 }
 
-// Everything the main window needs for the rest of the process (the web view keeps its
-// delegates only weakly).
-struct MainWindowParts {
+// Everything one window needs for the rest of the process (the web view keeps its delegates
+// only weakly).
+struct WindowParts {
   NSWindow* window = nil;
   MirvoltWebView* webView = nil;
   MirvoltWebPolicies* policies = nil;
   MirvoltWindowNotices* notices = nil;
   MirvoltWindowColumn* column = nil;
   MirvoltSiteBar* siteBar = nil;
+  bool closed = false;  ///< by its close button, the page, or as a blank one that got no address
 };
 
-MainWindowParts& mainWindowParts() {
-  static MainWindowParts parts;
+std::vector<WindowParts>& windows() {
+  static std::vector<WindowParts> parts;
   return parts;
+}
+
+const WindowParts* partsOf(WKWebView* webView) {
+  for (const WindowParts& parts : windows())
+    if (parts.webView == webView) return &parts;
+  return nullptr;
 }
 
 }  // namespace
 
-core::Result<void> createMainWindow(const core::WindowConfig& record,
-                                    const core::AppContext& context) {
-  MainWindowParts& parts = mainWindowParts();
+core::Result<MirvoltWebView*> makeWindow(const core::WindowConfig& record,
+                                         const core::AppContext& context,
+                                         WKWebViewConfiguration* configuration) {
   NSWindow* window = nil;
+  MirvoltWebView* made = nil;
   // An exception (AppKit and WebKit raise NSException) is a failure like any other: reported
-  // by the set-up step, with no window left on screen.
-  auto made = catchingExceptions([&]() -> core::Result<void> {
+  // by the caller, with no window left on screen.
+  auto result = catchingExceptions([&]() -> core::Result<void> {
     const NSRect content = NSMakeRect(0, 0, record.width, record.height);
     window = [[NSWindow alloc] initWithContentRect:content
                                          styleMask:styleMaskFor(record)
@@ -131,7 +140,6 @@ core::Result<void> createMainWindow(const core::WindowConfig& record,
     if (record.contentProtected) [window setSharingType:NSWindowSharingNone];
     // No appearance of its own: the window follows the application's, which follows the system.
 
-    MIRVOLT_TRY(WKWebViewConfiguration * configuration, webViewConfiguration(record, context));
     MirvoltWebView* webView = [[MirvoltWebView alloc] initWithFrame:content
                                                       configuration:configuration];
     if (!webView) return core::Error{"cannot create the web view"};
@@ -144,6 +152,7 @@ core::Result<void> createMainWindow(const core::WindowConfig& record,
                                                                            column:column];
     [policies setNotices:notices];
     [policies setSiteBar:siteBar];
+    [policies setContext:&context];
     [webView setNavigationDelegate:policies];
     [webView setUIDelegate:policies];
     [webView
@@ -156,35 +165,72 @@ core::Result<void> createMainWindow(const core::WindowConfig& record,
     // In the window, the view has the appearance it will show: its colour is set before the
     // first load.
     [webView paintHostPageBackground];
-
-    parts.window = window;
-    parts.webView = webView;
-    parts.policies = policies;
-    parts.notices = notices;
-    parts.column = column;
-    parts.siteBar = siteBar;
-
     if (record.center) [window center];
-    // The host page loads once the cookie rules are in place, so that none of its requests
-    // goes out without them.
-    installCookieRules(webView, ^{
-      NSURL* root = [NSURL URLWithString:toNSString(core::kAppRootUrl)];
-      [webView loadRequest:[NSURLRequest requestWithURL:root]];
-    });
-    if (record.visible) {
-      if (record.focus)
-        [window makeKeyAndOrderFront:nil];
-      else
-        [window orderFront:nil];
-      [window makeFirstResponder:webView];
-    }
+    windows().push_back({window, webView, policies, notices, column, siteBar});
+    NSWindow* closing = window;
+    [[NSNotificationCenter defaultCenter] addObserverForName:NSWindowWillCloseNotification
+                                                      object:window
+                                                       queue:nil
+                                                  usingBlock:^(NSNotification*) {
+                                                    for (WindowParts& parts : windows())
+                                                      if (parts.window == closing)
+                                                        parts.closed = true;
+                                                  }];
+    made = webView;
     return {};
   });
-  if (!made && window && window != parts.window) {
-    [window orderOut:nil];
-    [window release];
+  if (!result) {
+    if (window) {
+      [window orderOut:nil];
+      [window release];
+    }
+    return core::Error{result.error()};
   }
   return made;
+}
+
+void showWindowOf(WKWebView* webView) {
+  const WindowParts* parts = partsOf(webView);
+  if (!parts) return;
+  [parts->window makeKeyAndOrderFront:nil];
+  [parts->window makeFirstResponder:parts->webView];
+}
+
+void closeWindowOf(WKWebView* webView) {
+  if (const WindowParts* parts = partsOf(webView)) [parts->window close];
+}
+
+std::size_t openWindowCount() {
+  std::size_t count = 0;
+  for (const WindowParts& parts : windows())
+    if (!parts.closed) ++count;
+  return count;
+}
+
+MirvoltWebPolicies* policiesOf(WKWebView* webView) {
+  const WindowParts* parts = partsOf(webView);
+  return parts ? parts->policies : nil;
+}
+
+core::Result<void> createMainWindow(const core::WindowConfig& record,
+                                    const core::AppContext& context) {
+  MIRVOLT_TRY(WKWebViewConfiguration * configuration, webViewConfiguration(record, context));
+  MIRVOLT_TRY(MirvoltWebView * webView, makeWindow(record, context, configuration));
+  // The host page loads once the cookie rules are in place, so that none of its requests goes
+  // out without them.
+  installCookieRules(webView, ^{
+    NSURL* root = [NSURL URLWithString:toNSString(core::kAppRootUrl)];
+    [webView loadRequest:[NSURLRequest requestWithURL:root]];
+  });
+  if (record.visible) {
+    NSWindow* window = [webView window];
+    if (record.focus)
+      [window makeKeyAndOrderFront:nil];
+    else
+      [window orderFront:nil];
+    [window makeFirstResponder:webView];
+  }
+  return {};
 }
 
 }  // namespace mirvolt::cocoa

@@ -106,6 +106,29 @@ void applyCookieAcceptance(WKWebView* webView, const std::string& topLevelUri);
 
 }  // namespace mirvolt::cocoa
 
+@class MirvoltWebView;
+@class MirvoltWebPolicies;
+
+namespace mirvolt::cocoa {
+
+/// One of Mirvolt's windows around a web view made with `configuration`, set up as the first
+/// window is (main_window.mm): the same delegates, notices and view settings. Not yet shown;
+/// nothing is loaded. For a page's new window the configuration is the one WebKit gives, which
+/// carries the opener's content controller, scheme handler and data store.
+core::Result<MirvoltWebView*> makeWindow(const core::WindowConfig& record,
+                                         const core::AppContext& context,
+                                         WKWebViewConfiguration* configuration);
+/// Shows the window of a view makeWindow made, in front.
+void showWindowOf(WKWebView* webView);
+/// Closes the window of a view makeWindow made (a blank one that got no address to show).
+void closeWindowOf(WKWebView* webView);
+/// Mirvolt's windows that are not closed, held blank ones included.
+std::size_t openWindowCount();
+/// The policies of a view makeWindow made.
+MirvoltWebPolicies* policiesOf(WKWebView* webView);
+
+}  // namespace mirvolt::cocoa
+
 /// Answers every request on the app-local scheme from the context's asset table.
 @interface MirvoltSchemeHandler : NSObject <WKURLSchemeHandler>
 - (instancetype)initWithContext:(const mirvolt::core::AppContext*)context;
@@ -138,6 +161,8 @@ void applyCookieAcceptance(WKWebView* webView, const std::string& topLevelUri);
 /// A dialog of the page's (the open panel) opened or closed.
 - (void)dialogOpened;
 - (void)dialogClosed;
+/// A download's progress or result (core::SaveProgress).
+- (void)downloadNotice:(const mirvolt::core::Notice&)notice;
 @end
 
 @class MirvoltSiteBar;
@@ -149,6 +174,24 @@ void applyCookieAcceptance(WKWebView* webView, const std::string& topLevelUri);
 @property(nonatomic, assign) MirvoltWindowNotices* notices;
 /// What is told of each top-level commit besides the notices (not retained: the window keeps it).
 @property(nonatomic, assign) MirvoltSiteBar* siteBar;
+/// The application context, for the build's options and the window record.
+@property(nonatomic, assign) const mirvolt::core::AppContext* context;
+/// A page asked for this view's window: the page's window.close() closes it.
+@property(nonatomic, assign) BOOL openedByPage;
+/// Makes the view a blank new window that waits for the address its opener gives it: that
+/// first address decides (core::decideNewWindow) whether its window is shown or it is closed
+/// with the notice in the opener's window.
+- (void)awaitAddressForOpener:(MirvoltWindowNotices*)openerNotices;
+@end
+
+/// Saves one download the user asked for (macOS 11.3): the save panel asks where, with the
+/// core's name and the Downloads folder, and asks itself before replacing a file; the result
+/// goes to the window's notices.
+API_AVAILABLE(macos(11.3))
+@interface MirvoltDownloadSaver : NSObject <WKDownloadDelegate>
+- (instancetype)initWithNotices:(MirvoltWindowNotices*)notices window:(NSWindow*)window;
+/// Whether a save panel is up now (core::decideDownload).
++ (BOOL)panelOpen;
 @end
 
 /// The main window's web view. It takes every drag before web content sees it and turns it

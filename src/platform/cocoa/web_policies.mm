@@ -5,12 +5,14 @@
 #import "platform/cocoa/objc_parts.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
 #include "core/dashboard_origin.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/capture_requests.hpp"
+#include "core/web_view/new_windows.hpp"
 #include "core/web_view/top_document.hpp"
 #include "core/web_view/user_navigation.hpp"
 #include "core/web_view/web_policy.hpp"
@@ -89,10 +91,70 @@ core::CaptureKinds captureKindsOf(WKMediaCaptureType type) API_AVAILABLE(macos(1
   mirvolt::core::UserNavigation _userNavigation;
   // The capture grants of the committed top-level document, made at the first request.
   std::optional<mirvolt::core::CaptureRequests> _captureRequests;
+  // A blank new window's opener, while its first address is awaited (not retained: the
+  // opener's window keeps it for the process).
+  MirvoltWindowNotices* _openerNotices;
+  BOOL _awaitingAddress;
+  // The savers of the downloads under way (a download keeps its delegate only weakly).
+  NSMutableArray* _savers;
 }
 
 @synthesize notices = _notices;
 @synthesize siteBar = _siteBar;
+@synthesize context = _context;
+@synthesize openedByPage = _openedByPage;
+
+- (void)dealloc {
+  [_savers release];
+  [super dealloc];
+}
+
+- (void)awaitAddressForOpener:(MirvoltWindowNotices*)openerNotices {
+  _openerNotices = openerNotices;
+  _awaitingAddress = YES;
+}
+
+- (BOOL)buildSavesDownloads {
+  return _context && _context->config.app.downloads ? YES : NO;
+}
+
+- (core::NewWindowRules)newWindowRules {
+  return {.dashboardWindows = _context && _context->config.app.dashboardWindows,
+          .dashboardOrigin = core::kDashboardOrigin,
+          .windowsOpen = cocoa::openWindowCount()};
+}
+
+// A blank new window's first address: it opens the window, or closes it with the notice in the
+// opener's window. Nothing to decide (NO) for any other view.
+- (BOOL)decideAwaited:(WKWebView*)webView
+              address:(NSURL*)address
+      decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
+  if (!_awaitingAddress) return NO;
+  core::NewWindowRules rules = [self newWindowRules];
+  if (rules.windowsOpen > 0) --rules.windowsOpen;  // this one is counted
+  const std::string url = cocoa::fromNSString([address absoluteString]);
+  switch (core::decideNewWindow({url, true}, rules)) {
+    case core::NewWindowAnswer::AwaitAddress:
+      decisionHandler(WKNavigationActionPolicyAllow);
+      return YES;
+    case core::NewWindowAnswer::Open:
+      _awaitingAddress = NO;
+      cocoa::showWindowOf(webView);
+      decisionHandler(WKNavigationActionPolicyAllow);
+      return YES;
+    case core::NewWindowAnswer::Drop:
+    case core::NewWindowAnswer::Notice: break;
+  }
+  _awaitingAddress = NO;
+  core::DroppedRequest dropped;
+  dropped.kind = core::DroppedKind::NewWindow;
+  dropped.userGesture = true;
+  dropped.url = url;
+  [_openerNotices droppedRequest:dropped];
+  decisionHandler(WKNavigationActionPolicyCancel);
+  cocoa::closeWindowOf(webView);
+  return YES;
+}
 
 - (core::CaptureRequests&)captureRequests {
   if (!_captureRequests) _captureRequests.emplace(core::kDashboardOrigin);
@@ -111,13 +173,24 @@ core::CaptureKinds captureKindsOf(WKMediaCaptureType type) API_AVAILABLE(macos(1
     [self reportDownloadOf:url named:name];
 }
 
-// A download WebKit started anyway, by the core's answer: cancelled at once, and named to the
+// A download WebKit started, by the core's answer: saved through the save panel when the build
+// saves downloads and the user's link asked for it; otherwise cancelled at once, and named to the
 // user when the user's link asked for it. (WKDownload names the file only to a download
-// delegate, which this has none of: the name is the response's, where there is one.)
+// delegate: the name in the notice is the response's, where there is one.)
 - (void)cancelDownload:(WKDownload*)download
                    url:(NSURL*)url
                  named:(NSString*)name API_AVAILABLE(macos(11.3)) {
-  switch (core::decideDownload([self userAskedFor:url])) {
+  switch (core::decideDownload([self userAskedFor:url], [self buildSavesDownloads],
+                               [MirvoltDownloadSaver panelOpen])) {
+    case core::DownloadAnswer::AskWhereToSave: {
+      MirvoltDownloadSaver* saver =
+          [[[MirvoltDownloadSaver alloc] initWithNotices:_notices
+                                                  window:[[download webView] window]] autorelease];
+      if (!_savers) _savers = [[NSMutableArray alloc] init];
+      [_savers addObject:saver];
+      [download setDelegate:saver];
+      return;
+    }
     case core::DownloadAnswer::CancelOnceNamed: [self reportDownloadOf:url named:name]; break;
     case core::DownloadAnswer::Cancel: break;
   }
@@ -179,18 +252,23 @@ core::CaptureKinds captureKindsOf(WKMediaCaptureType type) API_AVAILABLE(macos(1
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationAction:(WKNavigationAction*)navigationAction
                     decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
-  (void)webView;
   // A link the user activated (WebKit names no other user gesture for a navigation).
   const bool userLink = [navigationAction navigationType] == WKNavigationTypeLinkActivated;
   NSURL* address = [[navigationAction request] URL];
+  if ([self decideAwaited:webView address:address decisionHandler:decisionHandler]) return;
   _userNavigation.started(cocoa::fromNSString([address absoluteString]), userLink);
-  // A navigation that asks to be a download (a link with a download attribute) is cancelled:
-  // the shell handles no downloads.
+  // A navigation that asks to be a download (a link with a download attribute) becomes one
+  // only when the build saves the user's downloads; otherwise it is cancelled.
   if (@available(macOS 11.3, *)) {
     if ([navigationAction shouldPerformDownload]) {
       core::ResponseFacts facts;
       facts.isDownloadRequest = true;
       const core::NavigationAnswer answer = core::decideResponse(facts);
+      const std::string url = cocoa::fromNSString([address absoluteString]);
+      if (core::saveIgnoredResponse(answer, [self buildSavesDownloads], _userNavigation, url)) {
+        decisionHandler(WKNavigationActionPolicyDownload);
+        return;
+      }
       if (answer == core::NavigationAnswer::Ignore) {
         [self noticeIfIgnored:answer url:address named:nil];
         decisionHandler(WKNavigationActionPolicyCancel);
@@ -208,7 +286,8 @@ core::CaptureKinds captureKindsOf(WKMediaCaptureType type) API_AVAILABLE(macos(1
 }
 
 // A response the web view cannot show, or one sent as an attachment, is cancelled rather than
-// downloaded: nothing is saved and no save dialog appears.
+// downloaded (nothing is saved and no save panel appears), unless the build saves the user's
+// downloads and the user's link asked for it.
 - (void)webView:(WKWebView*)webView
     decidePolicyForNavigationResponse:(WKNavigationResponse*)navigationResponse
                       decisionHandler:(void (^)(WKNavigationResponsePolicy))decisionHandler {
@@ -228,13 +307,20 @@ core::CaptureKinds captureKindsOf(WKMediaCaptureType type) API_AVAILABLE(macos(1
   facts.canShowMimeType = [navigationResponse canShowMIMEType];
   facts.isAttachment = core::isAttachmentDisposition(headerValue(response, @"Content-Disposition"));
   const core::NavigationAnswer answer = core::decideResponse(facts);
+  if (@available(macOS 11.3, *)) {
+    if (core::saveIgnoredResponse(answer, [self buildSavesDownloads], _userNavigation,
+                                  cocoa::fromNSString([[response URL] absoluteString]))) {
+      decisionHandler(WKNavigationResponsePolicyDownload);
+      return;
+    }
+  }
   [self noticeIfIgnored:answer url:[response URL] named:[response suggestedFilename]];
   decisionHandler(answer == core::NavigationAnswer::Allow ? WKNavigationResponsePolicyAllow
                                                           : WKNavigationResponsePolicyCancel);
 }
 
-// Neither decision above ever answers "download"; should WebKit start one anyway, it is
-// cancelled before it has a destination.
+// The decisions above answer "download" only for the user's own in a build that saves them;
+// any other download WebKit starts is cancelled before it has a destination.
 - (void)webView:(WKWebView*)webView
      navigationAction:(WKNavigationAction*)navigationAction
     didBecomeDownload:(WKDownload*)download API_AVAILABLE(macos(11.3)) {
@@ -252,22 +338,45 @@ core::CaptureKinds captureKindsOf(WKMediaCaptureType type) API_AVAILABLE(macos(1
 
 // --- new windows ----------------------------------------------------------------------------
 
-// No web view is returned, so nothing opens and the page that asked stays where it is.
+// A window of Mirvolt's own, made with the configuration WebKit gives (so that the opener
+// relation holds), for a request the core lets open; otherwise nil, and nothing opens.
 - (WKWebView*)webView:(WKWebView*)webView
     createWebViewWithConfiguration:(WKWebViewConfiguration*)configuration
                forNavigationAction:(WKNavigationAction*)navigationAction
                     windowFeatures:(WKWindowFeatures*)windowFeatures {
-  (void)webView;
-  (void)configuration;
   (void)windowFeatures;
-  // The core never allows one (core::decideNavigation drops new windows), and the shell has no
-  // second web view to give. A link the user activated is told so.
-  core::DroppedRequest dropped;
-  dropped.kind = core::DroppedKind::NewWindow;
-  dropped.userGesture = [navigationAction navigationType] == WKNavigationTypeLinkActivated;
-  dropped.url = cocoa::fromNSString([[[navigationAction request] URL] absoluteString]);
-  [_notices droppedRequest:dropped];
-  return nil;
+  const bool byUser = core::newWindowByUser(
+      [navigationAction navigationType] == WKNavigationTypeLinkActivated,
+      [[[webView configuration] preferences] javaScriptCanOpenWindowsAutomatically]);
+  const std::string url = cocoa::fromNSString([[[navigationAction request] URL] absoluteString]);
+  const core::NewWindowAnswer answer = core::decideNewWindow({url, byUser}, [self newWindowRules]);
+  if (answer == core::NewWindowAnswer::Notice) {
+    core::DroppedRequest dropped;
+    dropped.kind = core::DroppedKind::NewWindow;
+    dropped.userGesture = byUser;
+    dropped.url = url;
+    [_notices droppedRequest:dropped];
+  }
+  if (answer != core::NewWindowAnswer::Open && answer != core::NewWindowAnswer::AwaitAddress)
+    return nil;
+  if (!_context) return nil;
+  auto made = cocoa::makeWindow(_context->mainWindow(), *_context, configuration);
+  if (!made) {
+    std::fprintf(stderr, "mirvolt: a new window could not be made: %s\n", made.error().c_str());
+    return nil;
+  }
+  MirvoltWebView* opened = made.value();
+  [cocoa::policiesOf(opened) setOpenedByPage:YES];
+  if (answer == core::NewWindowAnswer::AwaitAddress)
+    [cocoa::policiesOf(opened) awaitAddressForOpener:_notices];
+  else
+    cocoa::showWindowOf(opened);
+  return opened;
+}
+
+// The page's window.close(): only a window a page opened closes this way.
+- (void)webViewDidClose:(WKWebView*)webView {
+  if (_openedByPage) cocoa::closeWindowOf(webView);
 }
 
 // --- script dialogs -------------------------------------------------------------------------

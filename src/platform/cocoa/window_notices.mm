@@ -244,6 +244,10 @@ core::EventTime eventClockNow() {
             std::fprintf(stderr, "%s\n", e.line.c_str());
           } else if constexpr (std::is_same_v<E, core::OpenAddressInBrowser>) {
             [self openInBrowser:e.url];
+          } else if constexpr (std::is_same_v<E, core::ShowFileInFolder>) {
+            // Only the user's click on the notice gets here: the file selected in the Finder.
+            [[NSWorkspace sharedWorkspace] selectFile:cocoa::toNSString(e.path)
+                             inFileViewerRootedAtPath:@""];
           }
         },
         effect);
@@ -282,6 +286,10 @@ core::EventTime eventClockNow() {
 
 - (void)dialogClosed {
   [self run:_controller->onDialogClosed()];
+}
+
+- (void)downloadNotice:(const core::Notice&)notice {
+  [self run:_controller->onDownloadNotice(notice)];
 }
 
 @end

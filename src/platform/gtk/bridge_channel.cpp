@@ -26,6 +26,8 @@ namespace bridge = core::bridge;
 
 struct Channel {
   const core::AppContext* context;
+  /// The view the channel was made for; null once it is gone. A page's new windows share its
+  /// content manager, and so this handler, and may outlive it.
   WebKitWebView* view;
   std::string windowLabel;
   std::string_view key;
@@ -43,7 +45,7 @@ gboolean onMessage(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
   auto& ch = *static_cast<Channel*>(data);
   // Only the app-local document holds the relay; anything else is dropped before its text is
   // even copied out of the engine's value.
-  if (!hostPageOnTop(ch.view)) {
+  if (!ch.view || !hostPageOnTop(ch.view)) {
     replyWith(reply, message, nullptr);
     return TRUE;
   }
@@ -92,6 +94,8 @@ core::Result<void> installBridge(WebKitUserContentManager* manager, WebKitWebVie
   // The channel lives as long as the handler can fire: it is freed with the signal connection
   // on the content manager, the object that emits it.
   auto* channel = new Channel{&context, webView, context.mainWindow().label, key};
+  // The view goes before its content manager, which frees the channel.
+  g_object_add_weak_pointer(G_OBJECT(webView), reinterpret_cast<gpointer*>(&channel->view));
   const std::string signal = "script-message-with-reply-received::" + handler;
   g_signal_connect_data(
       manager, signal.c_str(), G_CALLBACK(onMessage), channel,

@@ -2,10 +2,12 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/product.hpp"
 #include "core/text/app_origin.hpp"
 #include "core/web_view/cookie_rules.hpp"
+#include "platform/gtk/dashboard_windows.hpp"
 #include "platform/gtk/gerror_result.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
 #include "platform/gtk/view_state.hpp"
@@ -105,7 +107,11 @@ void installCookieRules(WebKitWebView* view, const std::string& storeDir,
 }
 
 void applyCookieAcceptance(WebKitWebView* view, const std::string& topLevelUri) {
-  setAcceptPolicy(view, core::cookieAcceptanceFor(topLevelUri, viewState(view).cookieRulesInPlace));
+  // The policy is the web context's, which all of Mirvolt's windows share.
+  std::vector<std::string_view> shown{topLevelUri};
+  for (WebKitWebView* other : windowViews())
+    if (other != view) shown.emplace_back(viewState(other).committedUri);
+  setAcceptPolicy(view, core::cookieAcceptanceFor(shown, viewState(view).cookieRulesInPlace));
 }
 
 }  // namespace mirvolt::gtk

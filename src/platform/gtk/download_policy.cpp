@@ -1,7 +1,9 @@
-// Downloads the engine starts anyway (a link with a download attribute, a blob, a response it
-// turned into one): core::decideDownload cancels them all, before they have a destination, so
-// nothing is written and no dialog is shown.
+// Downloads the engine starts (a link with a download attribute, a blob, a response it turned
+// into one): core::decideDownload cancels them before they have a destination, so nothing is
+// written and no dialog is shown, but for the user's own in a build that saves downloads, which
+// download_saving.cpp asks the save dialog about.
 #include "core/web_view/web_policy.hpp"
+#include "platform/gtk/download_saving.hpp"
 #include "platform/gtk/policy_installers.hpp"
 #include "platform/gtk/view_state.hpp"
 #include "platform/gtk/window_notices.hpp"
@@ -30,8 +32,15 @@ bool userAskedFor(WebKitDownload* download) {
   return view && viewState(view).userNavigation.askedFor(uri ? uri : "");
 }
 
+bool buildSaves(WebKitDownload* download) {
+  WebKitWebView* view = webkit_download_get_web_view(download);
+  const core::AppContext* context = view ? viewState(view).context : nullptr;
+  return context && context->config.app.downloads;
+}
+
 void onDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer) {
-  switch (core::decideDownload(userAskedFor(download))) {
+  switch (core::decideDownload(userAskedFor(download), buildSaves(download), saveDialogOpen())) {
+    case core::DownloadAnswer::AskWhereToSave: saveWithDialog(download); break;
     case core::DownloadAnswer::CancelOnceNamed:
       g_signal_connect(download, "decide-destination",
                        G_CALLBACK(onDecideDestinationOfUserDownload), nullptr);

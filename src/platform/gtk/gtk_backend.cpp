@@ -1,5 +1,6 @@
 // core::run on GTK 3 + WebKitGTK 4.1: the event loop, the web context and the set-up step.
-// Start reading here; the window is in main_window.cpp, its web view in web_view.cpp (what is
+// Start reading here; the window is in main_window.cpp (a page's own windows, made the same way,
+// in dashboard_windows.cpp), its web view in web_view.cpp (what is
 // kept about it, and what is on top, in view_state.cpp), the web context in web_context.cpp,
 // the app-local scheme in app_scheme.cpp, the page-facing policies in web_policies.cpp (one
 // file a job), the bridge in bridge_channel.cpp, the menu in menu_bar.cpp and the order in
@@ -73,7 +74,9 @@ void onActivate(GtkApplication* app, gpointer data) {
   // A second launch reaches the running instance as another activation: it makes no new
   // window, brings a visible one to the front and leaves a minimised one minimised.
   if (shell->mainWindow) {
-    GtkWindow* window = shell->mainWindow->window;
+    // The window last active: the first may have closed while one a page opened stays.
+    GtkWindow* window = gtk_application_get_active_window(app);
+    if (!window) return;
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
     const bool minimised = gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_ICONIFIED);
     if (gtk_widget_get_visible(GTK_WIDGET(window)) && !minimised) gtk_window_present(window);

@@ -9,6 +9,7 @@
 #include "core/program/startup_trace.hpp"
 #include "core/text/app_origin.hpp"
 #include "platform/gtk/cookie_policy.hpp"
+#include "platform/gtk/dashboard_windows.hpp"
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/first_click.hpp"
 #include "platform/gtk/gobject_ptr.hpp"
@@ -70,14 +71,14 @@ void startHostPageLoad(WebKitWebView* view, const core::AppContext& context) {
 
 }  // namespace
 
-core::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
-                                                       const core::WindowConfig& record,
-                                                       const core::AppContext& context) {
-  auto made = createWebView(webContext, record, context);
+core::Result<GObjectPtr<WebKitWebView>> createWindowView(WebKitWebContext* webContext,
+                                                         const core::WindowConfig& record,
+                                                         const core::AppContext& context,
+                                                         WebKitWebView* opener) {
+  auto made = createWebView(webContext, record, context, opener);
   if (!made) return core::Error{"creating the web view failed: " + made.error()};
   GObjectPtr<WebKitWebView> owned = std::move(made).value();
   WebKitWebView* view = owned.get();
-  core::trace::mark("web-view");
   // The window's own bars, outside the page, each in a strip of its own above the web view: the
   // site bar (off the host page) and the notice. The notices watch the dashboard frame's
   // document from the first load on, which may start before the window is made.
@@ -85,9 +86,20 @@ core::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webCont
   gtk_box_pack_start(GTK_BOX(column), installSiteBar(view), FALSE, FALSE, 0);
   installWindowNotices(GTK_BOX(column), view);
   gtk_box_pack_start(GTK_BOX(column), GTK_WIDGET(view), TRUE, TRUE, 0);
-  installLocalStorage(view, userDataFolders(context).data);
-  traceFirstLoad(view);
-  startHostPageLoad(view, context);
+  countWindowView(view);
+  return owned;
+}
+
+core::Result<GObjectPtr<WebKitWebView>> createHostView(WebKitWebContext* webContext,
+                                                       const core::WindowConfig& record,
+                                                       const core::AppContext& context) {
+  MIRVOLT_TRY(GObjectPtr<WebKitWebView> owned, createWindowView(webContext, record, context));
+  core::trace::mark("web-view");
+  // Only the first window's view: page windows share its content manager, and with it the
+  // storage script and its handler.
+  installLocalStorage(owned.get(), userDataFolders(context).data);
+  traceFirstLoad(owned.get());
+  startHostPageLoad(owned.get(), context);
   return owned;
 }
 

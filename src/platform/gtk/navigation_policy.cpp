@@ -1,19 +1,19 @@
-// Navigations, new windows and responses: core::decideNavigation and core::decideResponse.
-// Nothing ever opens a new window, and a response that is not shown is never saved; when the
-// user's own input asked for it, the window's notice names what was dropped.
+// Navigations, new windows and responses: core::decideNavigation, core::decideNewWindow and
+// core::decideResponse. A new window opens only as dashboard_windows.cpp makes it, and a
+// response that is not shown is never saved here; when the user's own input asked for what was
+// dropped, the window's notice names it.
 #include <libsoup/soup.h>
 
+#include <optional>
+
 #include "core/web_view/web_policy.hpp"
+#include "platform/gtk/dashboard_windows.hpp"
 #include "platform/gtk/policy_installers.hpp"
 #include "platform/gtk/view_state.hpp"
 #include "platform/gtk/window_notices.hpp"
 
 namespace mirvolt::gtk {
 namespace {
-
-// Returning no web view means nothing opens; the page that asked stays where it is. The
-// shell never creates a second web view (core::decideNavigation drops new windows).
-GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 
 bool isAttachment(WebKitURIResponse* response) {
   SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
@@ -28,24 +28,36 @@ void rememberUserNavigation(WebKitWebView* view, WebKitNavigationAction* action)
                                          webkit_navigation_action_is_user_gesture(action));
 }
 
-void reportNewWindow(WebKitWebView* view, WebKitNavigationAction* action) {
-  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
-  const char* uri = webkit_uri_request_get_uri(request);
-  core::DroppedRequest dropped;
-  dropped.kind = core::DroppedKind::NewWindow;
-  dropped.userGesture = webkit_navigation_action_is_user_gesture(action);
-  dropped.url = uri ? uri : "";
-  reportDroppedRequest(view, dropped);
+// A link or form aimed at a new window: the engine asks here first, and makes the window
+// ("create") only when the answer is to go on.
+core::NavigationAnswer decideNewWindow(WebKitWebView* view, WebKitNavigationAction* action) {
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const bool gesture = webkit_navigation_action_is_user_gesture(action);
+  switch (core::decideNewWindow({uri ? uri : "", gesture}, newWindowRules(view))) {
+    case core::NewWindowAnswer::Open:
+    case core::NewWindowAnswer::AwaitAddress: return core::NavigationAnswer::Allow;
+    case core::NewWindowAnswer::Notice: reportNewWindow(view, uri, gesture); break;
+    case core::NewWindowAnswer::Drop: break;
+  }
+  return core::NavigationAnswer::Ignore;
 }
 
-core::NavigationAnswer decideResponse(WebKitWebView* view, WebKitResponsePolicyDecision* decision) {
+// Nothing when the decision is made already (the response became a download).
+std::optional<core::NavigationAnswer> decideResponse(WebKitWebView* view,
+                                                     WebKitResponsePolicyDecision* decision) {
   WebKitURIResponse* response = webkit_response_policy_decision_get_response(decision);
   core::ResponseFacts facts;
   facts.canShowMimeType = webkit_response_policy_decision_is_mime_type_supported(decision);
   facts.isAttachment = isAttachment(response);
   const core::NavigationAnswer answer = core::decideResponse(facts);
   const char* uri = webkit_uri_response_get_uri(response);
-  if (core::noticeIgnoredResponse(answer, viewState(view).userNavigation, uri ? uri : ""))
+  ViewState& state = viewState(view);
+  if (core::saveIgnoredResponse(answer, state.context && state.context->config.app.downloads,
+                                state.userNavigation, uri ? uri : "")) {
+    webkit_policy_decision_download(WEBKIT_POLICY_DECISION(decision));
+    return std::nullopt;
+  }
+  if (core::noticeIgnoredResponse(answer, state.userNavigation, uri ? uri : ""))
     reportDownload(view, uri, webkit_uri_response_get_suggested_filename(response));
   return answer;
 }
@@ -54,22 +66,31 @@ gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer) {
   core::NavigationAnswer answer = core::NavigationAnswer::Allow;
   switch (type) {
-    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION:
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+      WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+          WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+      // A blank new window's first address is its opener's to decide.
+      const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+      if (const auto awaited = decideAwaitedNavigation(view, uri)) {
+        answer = *awaited;
+        break;
+      }
       // WebKitGTK 4.1 does not say whether a navigation is in the top-level document or in a
       // frame; both are allowed alike.
-      rememberUserNavigation(view, webkit_navigation_policy_decision_get_navigation_action(
-                                       WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+      rememberUserNavigation(view, action);
       answer = core::decideNavigation(core::NavigationKind::TopLevel);
       break;
+    }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-      answer = core::decideNavigation(core::NavigationKind::NewWindow);
-      if (answer == core::NavigationAnswer::Ignore)
-        reportNewWindow(view, webkit_navigation_policy_decision_get_navigation_action(
-                                  WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
+      answer = decideNewWindow(view, webkit_navigation_policy_decision_get_navigation_action(
+                                         WEBKIT_NAVIGATION_POLICY_DECISION(decision)));
       break;
-    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE:
-      answer = decideResponse(view, WEBKIT_RESPONSE_POLICY_DECISION(decision));
+    case WEBKIT_POLICY_DECISION_TYPE_RESPONSE: {
+      const auto decided = decideResponse(view, WEBKIT_RESPONSE_POLICY_DECISION(decision));
+      if (!decided) return TRUE;
+      answer = *decided;
       break;
+    }
     default: return FALSE;
   }
   if (answer == core::NavigationAnswer::Ignore)
@@ -82,7 +103,7 @@ gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
 }  // namespace
 
 void installNavigationPolicy(WebKitWebView* view) {
-  g_signal_connect(view, "create", G_CALLBACK(onCreate), nullptr);
+  installNewWindows(view);
   g_signal_connect(view, "decide-policy", G_CALLBACK(onDecidePolicy), nullptr);
 }
 

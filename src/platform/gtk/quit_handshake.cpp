@@ -27,10 +27,11 @@ void carryOut(Quitting& q, core::storage::QuitStep step);
 void finish(Quitting& q) {
   if (q.timer) g_source_remove(std::exchange(q.timer, 0));
   // Closing the window ends the application when it was the last one, as GtkApplication does.
-  if (q.closeOnly)
-    gtk_widget_destroy(GTK_WIDGET(q.window));
-  else
+  if (q.closeOnly) {
+    if (q.window) gtk_widget_destroy(GTK_WIDGET(q.window));
+  } else {
     g_application_quit(G_APPLICATION(q.app));
+  }
 }
 
 void carryOut(Quitting& q, core::storage::QuitStep step) {
@@ -54,6 +55,12 @@ void carryOut(Quitting& q, core::storage::QuitStep step) {
 }
 
 void requestQuit(Quitting& q, bool closeOnly) {
+  // The first window is gone (closed while a page's window stayed): nothing is left to hand
+  // over, and Quit ends the application at once.
+  if (!q.window) {
+    g_application_quit(G_APPLICATION(q.app));
+    return;
+  }
   const core::storage::QuitStep step =
       q.handshake.quitRequested(hostPageOnTop(q.view) && storageDocumentReported(q.view));
   if (step != core::storage::QuitStep::None) q.closeOnly = closeOnly;
@@ -63,7 +70,18 @@ void requestQuit(Quitting& q, bool closeOnly) {
 }  // namespace
 
 void installQuitHandshake(GtkApplication* app, GtkWindow* window, WebKitWebView* view) {
-  auto* q = new Quitting{app, window, view, {}};  // lives for the process, as the window
+  // The first window's, for the process: the windows a page opens show no host page and close
+  // as windows do, and Quit and SIGTERM stay the first window's handshake.
+  static bool installed = false;
+  if (std::exchange(installed, true)) return;
+  auto* q = new Quitting{app, window, view, {}};  // lives for the process
+  g_signal_connect(window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                     auto& gone = *static_cast<Quitting*>(data);
+                     if (gone.timer) g_source_remove(std::exchange(gone.timer, 0));
+                     gone.window = nullptr;
+                     gone.view = nullptr;
+                   }),
+                   q);
   GActionMap* actions = G_ACTION_MAP(app);
   g_action_map_remove_action(actions, "quit");
   const GObjectPtr<GSimpleAction> quit(g_simple_action_new("quit", nullptr));

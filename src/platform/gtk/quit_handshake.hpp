@@ -10,7 +10,8 @@
 namespace mirvolt::gtk {
 
 /// Takes over the application's "quit" action, the window's close and SIGTERM for `window`,
-/// whose web view is `view`; after the menu is built.
+/// whose web view is `view`; after the menu is built. Only the first call, the first window's,
+/// does anything: the windows a page opens close as windows do.
 void installQuitHandshake(GtkApplication* app, GtkWindow* window, WebKitWebView* view);
 
 }  // namespace mirvolt::gtk

@@ -12,6 +12,7 @@
 
 #include "core/bridge/key.hpp"
 #include "core/dashboard_origin.hpp"
+#include "core/program/context.hpp"
 #include "core/web_view/capture_requests.hpp"
 #include "core/web_view/print_gate.hpp"
 #include "core/web_view/top_document.hpp"
@@ -35,14 +36,15 @@ struct DragState {
 /// The parts of a view's state that the file using them defines: the activating click's guard
 /// (first_click.cpp), the menu's targets (menu_bar.cpp), the key route (key_router.cpp), the
 /// watch on the dashboard frame's document (frame_watch.cpp) and the window's notices
-/// (window_notices.cpp) and the site bar (site_bar.cpp). Each of those files defines its overload
-/// of the one deleter.
+/// (window_notices.cpp), the site bar (site_bar.cpp) and a blank new window's wait for its
+/// address (dashboard_windows.cpp). Each of those files defines its overload of the one deleter.
 struct FirstClickState;
 struct MenuState;
 struct KeyRoute;
 struct FrameWatch;
 class WindowNotices;
 struct SiteBar;
+struct AwaitedWindow;
 struct PartDeleter {
   void operator()(FirstClickState* part) const;
   void operator()(MenuState* part) const;
@@ -50,6 +52,7 @@ struct PartDeleter {
   void operator()(FrameWatch* part) const;
   void operator()(WindowNotices* part) const;
   void operator()(SiteBar* part) const;
+  void operator()(AwaitedWindow* part) const;
 };
 /// A part of a view's state, owned by it.
 template <typename Part>
@@ -61,6 +64,8 @@ using CommitListener = std::function<void(WebKitWebView*, const core::OnTop&)>;
 using FinishListener = std::function<void(WebKitWebView*)>;
 
 struct ViewState {
+  /// The application context the view was made from (createWebView).
+  const core::AppContext* context = nullptr;
   /// The address of the document the view last committed, "" before the first commit: the
   /// top-level document that can be running. The view's "uri" property moves to a new address
   /// as soon as a navigation starts, while the old document still runs, so decisions about who
@@ -93,6 +98,8 @@ struct ViewState {
   OwnedPart<WindowNotices> notices;
   /// The bar that names the site off the host page; only a window's view has one.
   OwnedPart<SiteBar> siteBar;
+  /// A blank new window waiting for the address its opener gives it (dashboard_windows.cpp).
+  OwnedPart<AwaitedWindow> awaited;
 
   std::vector<CommitListener> commitListeners;
   std::vector<FinishListener> finishListeners;

@@ -40,11 +40,9 @@ void followHostPageBackground(WebKitWebView* view) {
   g_signal_connect_object(settings, "notify::gtk-theme-name", repaint, view, GConnectFlags{});
 }
 
-}  // namespace
-
-core::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webContext,
-                                                      const core::WindowConfig& record,
-                                                      const core::AppContext& context) {
+// A web view of its own: its settings, content manager and website policies.
+GObjectPtr<WebKitWebView> newWebView(WebKitWebContext* webContext,
+                                     const core::WindowConfig& record) {
   const GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   const GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_enable_javascript(settings.get(), !record.javascriptDisabled);
@@ -56,16 +54,35 @@ core::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webConte
       "autoplay",
       core::kViewSettings.mediaNeedsUserGesture ? WEBKIT_AUTOPLAY_DENY : WEBKIT_AUTOPLAY_ALLOW,
       nullptr));
-  GObjectPtr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_object_ref_sink(
+  return GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(g_object_ref_sink(
       g_object_new(WEBKIT_TYPE_WEB_VIEW,                                                       //
                    "web-context", webContext,                                                  //
                    "settings", settings.get(),                                                 //
                    "user-content-manager", content.get(), "website-policies", policies.get(),  //
                    nullptr))));
+}
+
+}  // namespace
+
+core::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webContext,
+                                                      const core::WindowConfig& record,
+                                                      const core::AppContext& context,
+                                                      WebKitWebView* related) {
+  GObjectPtr<WebKitWebView> view =
+      related ? GObjectPtr<WebKitWebView>(WEBKIT_WEB_VIEW(
+                    g_object_ref_sink(webkit_web_view_new_with_related_view(related))))
+              : newWebView(webContext, record);
   // The view's state and its load handler first: everything installed below reads what the
   // handler records at each commit, before any other handler of the view's load events runs.
-  viewState(view.get());
-  MIRVOLT_TRY_STEP(installBridge(content.get(), view.get(), context));
+  ViewState& state = viewState(view.get());
+  state.context = &context;
+  if (related) {
+    // The shared content manager has the bridge and the cookie rules already.
+    state.cookieRulesInPlace = viewState(related).cookieRulesInPlace;
+  } else {
+    MIRVOLT_TRY_STEP(
+        installBridge(webkit_web_view_get_user_content_manager(view.get()), view.get(), context));
+  }
   installWebPolicies(view.get(), context);
   installRecovery(view.get());
   installViewCommands(view.get());

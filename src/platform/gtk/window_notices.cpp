@@ -30,6 +30,25 @@ void openInBrowser(const std::string& url) {
                std::string(core::product::kName).c_str(), opened.error().c_str());
 }
 
+// The file's folder in the desktop's file manager: the file selected where the desktop offers the
+// file managers' common interface, the folder opened otherwise.
+void showInFolder(const std::string& path) {
+  const GCharPtr uri(g_filename_to_uri(path.c_str(), nullptr, nullptr));
+  if (!uri) return;
+  if (GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    const char* uris[] = {uri.get(), nullptr};
+    const GVariantPtr reply(g_dbus_connection_call_sync(
+        bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+        "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, 2000, nullptr, nullptr));
+    g_object_unref(bus);
+    if (reply) return;
+  }
+  const GCharPtr folder(g_path_get_dirname(path.c_str()));
+  const GCharPtr folderUri(g_filename_to_uri(folder.get(), nullptr, nullptr));
+  if (folderUri) openInBrowser(folderUri.get());
+}
+
 }  // namespace
 
 void PartDeleter::operator()(WindowNotices* part) const { delete part; }
@@ -114,6 +133,8 @@ void WindowNotices::run(const core::NoticeEffects& effects) {
             g_printerr("%s\n", e.line.c_str());
           } else if constexpr (std::is_same_v<E, core::OpenAddressInBrowser>) {
             openInBrowser(e.url);
+          } else if constexpr (std::is_same_v<E, core::ShowFileInFolder>) {
+            showInFolder(e.path);
           } else if constexpr (std::is_same_v<E, core::TraceLine>) {
             g_debug("%s", e.line.c_str());
           }
@@ -157,6 +178,10 @@ void WindowNotices::onDroppedRequest(const core::DroppedRequest& request) {
 void WindowNotices::onDialogOpened() { run(controller_.onDialogOpened()); }
 
 void WindowNotices::onDialogClosed() { run(controller_.onDialogClosed()); }
+
+void WindowNotices::onDownloadNotice(core::Notice notice) {
+  run(controller_.onDownloadNotice(std::move(notice)));
+}
 
 void installWindowNotices(GtkBox* column, WebKitWebView* view) {
   auto* n = new WindowNotices(column, view);

@@ -36,6 +36,7 @@ class WindowNotices {
   /// A dialog of the page's opened or closed (page_dialogs.hpp).
   void onDialogOpened();
   void onDialogClosed();
+  void onDownloadNotice(core::Notice notice);
 
  private:
   struct TimerCall;
@@ -55,7 +56,7 @@ class WindowNotices {
   gulong monitorHandler_ = 0;
 };
 
-/// Puts the notice over the web view (the overlay's child), starts watching the dashboard
+/// Puts the notice into the column above the web view, starts watching the dashboard
 /// frame's document, the view's load events and the network; call once, before the first load.
 void installWindowNotices(GtkBox* column, WebKitWebView* view);
 

@@ -97,11 +97,20 @@ export async function startDashboard({ host = 'dashboard.test', port = 48443, th
     async configure(obj) {
       return (await ask({ configure: obj }, 'configured')).behaviour;
     },
+    /** Ends the answers of the held files (GET /files/NAME?held); resolves with how many. */
+    async release() {
+      return (await ask({ release: true }, 'released')).count;
+    },
     /** Stops taking connections (nothing answers on the port), or takes them again. */
     async listen(on) {
       await ask({ listen: on }, 'listening');
     },
     reports: () => [...reports],
+    /** Every request the server has answered so far: {method, path, cookie}. */
+    requests: () => {
+      readEvents();
+      return events.filter((e) => e.event === 'request');
+    },
     clear() {
       reports = [];
     },

@@ -2,6 +2,8 @@
 // test CA and resolving its host name for its own process tree only, and read from outside as a
 // user meets it: its output lines, its X window and its properties, keys typed into it.
 //   MIRVOLT_BIN  binary under test (default build/ci/src/mirvolt in the repository)
+// WINDOWS_BIN is the same build's program with MIRVOLT_DASHBOARD_WINDOWS and MIRVOLT_DOWNLOADS on
+// (mirvolt-windows-downloads, beside it).
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -10,6 +12,7 @@ import { REPO } from './paths.mjs';
 import { LineProcess, NETNS_SETUP, poll, requireRoot, run, runOk, withTimeout } from './process.mjs';
 
 export const BIN = path.resolve(REPO, process.env.MIRVOLT_BIN || 'build/ci/src/mirvolt');
+export const WINDOWS_BIN = path.join(path.dirname(BIN), 'mirvolt-windows-downloads');
 
 function parseXwininfo(out) {
   const num = (label) => {

@@ -11,6 +11,7 @@
 #include "app/generate_context.hpp"
 #include "check/rules/dashboard_origin_rule.hpp"
 #include "check/rules/host_page_origin.hpp"
+#include "check/rules/page_requests.hpp"
 #include "core/assets/asset_resolver.hpp"
 #include "core/dashboard_origin.hpp"
 
@@ -353,13 +354,74 @@ INSTANTIATE_TEST_SUITE_P(
             CheckId::MediaCapture, Verdict::Warn,
             "asks for the camera and the microphone, which Mirvolt grants inside the host page "
             "without a prompt",
-            "start capture only after the user asked for it in the dashboard itself"}),
+            "start capture only after the user asked for it in the dashboard itself"},
+        Row{"no links", shown(), CheckId::NewWindows, Verdict::Ok,
+            "no link or form opens its own pages in a new window", ""},
+        Row{"new-window links and a form to its own pages, the rest not",
+            with(
+                [](Observations& o) {
+                  o.links = {{"https://dash.example.com:9443/notebooks/a", "_blank", false, false},
+                             {"https://dash.example.com:9443/notebooks/a", "_blank", false, false},
+                             {"https://DASH.example.com:9443/terminals/1", "term", false, false},
+                             {"https://dash.example.com:9443/tree", "_self", false, false},
+                             {"https://dash.example.com:9443/side", "side", true, false},
+                             {"https://elsewhere.example/help", "_blank", false, false},
+                             {"https://dash.example.com/", "_blank", false, false},
+                             {"https://dash.example.com:9443/search", "_NEW", false, false}};
+                }),
+            CheckId::NewWindows,
+            Verdict::Warn,
+            "4 links or forms open its own pages in a new window, which Mirvolt drops with a "
+            "notice unless it is built to open them",
+            "build Mirvolt with -DMIRVOLT_DASHBOARD_WINDOWS=ON, so that these open in windows of "
+            "its own (window.open for the dashboard's origin too)",
+            {"https://dash.example.com:9443/notebooks/a",
+             "https://DASH.example.com:9443/terminals/1", "https://dash.example.com:9443/search"}},
+        Row{"no download links", with([](Observations& o) {
+              o.links = {{"https://dash.example.com:9443/files/a.csv", "", false, false}};
+            }),
+            CheckId::Downloads, Verdict::Ok, "no link with a download attribute", ""},
+        Row{"a download link",
+            with(
+                [](Observations& o) {
+                  o.links = {{"blob:https://dash.example.com:9443/5e1f", "", false, true}};
+                }),
+            CheckId::Downloads,
+            Verdict::Warn,
+            "1 link downloads a file, which Mirvolt drops with a notice unless it is built to save "
+            "them",
+            "build Mirvolt with -DMIRVOLT_DOWNLOADS=ON, so that the save dialog saves them "
+            "(Content-Disposition: attachment answers and blob: links too)",
+            {"blob:https://dash.example.com:9443/5e1f"}},
+        Row{"no answer: links not checked", Observations{}, CheckId::Downloads, Verdict::Skip,
+            "not checked: the dashboard's document was not shown", ""}),
     [](const testing::TestParamInfo<Row>& row) {
       std::string name = row.param.name;
       for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       return name;
     });
+
+// The page script's report as the check reads it.
+TEST(CheckLinks, TheReportIsReadOrGivesNone) {
+  using check::LinkSeen;
+  struct Case {
+    const char* json;
+    std::vector<LinkSeen> expected;
+  };
+  const Case cases[] = {
+      {R"([{"address":"https://a/x","target":"_blank","targetsAFrame":false,"download":false}])",
+       {{"https://a/x", "_blank", false, false}}},
+      {R"([{"address":"https://a/y","download":true},{"target":"_blank"},7,null])",
+       {{"https://a/y", "", false, true}}},
+      {R"([{"address":"https://a/z","target":3,"download":"yes","targetsAFrame":1}])",
+       {{"https://a/z", "", false, false}}},
+      {R"({"address":"https://a/x"})", {}},
+      {"[{", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check::parseLinks(c.json), c.expected) << c.json;
+}
 
 TEST(CheckReport, StatusIsOneOnlyForAFailure) {
   EXPECT_EQ(check::exitStatus(check::evaluate(shown(), kOrigin)), 0);

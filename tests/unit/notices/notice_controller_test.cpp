@@ -54,6 +54,7 @@ enum class Ev {
   Dropped,
   DialogOpened,
   DialogClosed,
+  SaveNotice,  // a download's progress or result
   Click,
   Wait,
   FireCancelled,  // a timer that was cancelled fires anyway
@@ -66,6 +67,7 @@ struct In {
   WebProcessEnd end = WebProcessEnd::Crashed;
   bool available = true;
   DroppedRequest dropped;
+  Notice notice;
   milliseconds wait{0};
 };
 
@@ -135,6 +137,17 @@ In download(std::string name) {
 }
 In dialogOpened() { return event(Ev::DialogOpened); }
 In dialogClosed() { return event(Ev::DialogClosed); }
+In saving(std::string text, std::optional<std::chrono::seconds> hideAfter = std::nullopt,
+          std::string path = {}) {
+  In in = event(Ev::SaveNotice);
+  in.notice.text = std::move(text);
+  in.notice.hideAfter = hideAfter;
+  if (!path.empty()) {
+    in.notice.action = NoticeAction::ShowInFolder;
+    in.notice.actionUrl = std::move(path);
+  }
+  return in;
+}
 In click() { return event(Ev::Click); }
 In wait(milliseconds ms) {
   In in = event(Ev::Wait);
@@ -152,6 +165,7 @@ struct Expect {
   std::optional<int> errorCount;         // standard-error lines so far
   std::optional<int> stoppedCount;       // stopped pages so far
   std::optional<std::string> openedUrl;  // the last address handed to the browser
+  std::optional<std::string> shownFile;  // the last file shown in its folder
   std::optional<int> timerCount;         // timers running
   bool quiet = false;                    // the step had no effect at all
 
@@ -172,6 +186,9 @@ struct Expect {
   }
   Expect opened(std::string url) const {
     return with([&](Expect& e) { e.openedUrl = url; });
+  }
+  Expect showedFile(std::string path) const {
+    return with([&](Expect& e) { e.shownFile = path; });
   }
   Expect running(int n) const {
     return with([&](Expect& e) { e.timerCount = n; });
@@ -215,6 +232,7 @@ struct Window {
   int stopped = 0;
   std::vector<std::string> errors;
   std::string opened;
+  std::string shownFile;
   std::size_t effects = 0;
 
   void run(const NoticeEffects& out) {
@@ -235,6 +253,7 @@ struct Window {
       if (std::holds_alternative<ShowStoppedPage>(effect)) ++stopped;
       if (const auto* w = std::get_if<WriteStandardError>(&effect)) errors.push_back(w->line);
       if (const auto* o = std::get_if<OpenAddressInBrowser>(&effect)) opened = o->url;
+      if (const auto* f = std::get_if<ShowFileInFolder>(&effect)) shownFile = f->path;
     }
   }
 
@@ -267,6 +286,7 @@ struct Window {
       case Ev::Dropped: run(controller.onDroppedRequest(in.dropped)); break;
       case Ev::DialogOpened: run(controller.onDialogOpened()); break;
       case Ev::DialogClosed: run(controller.onDialogClosed()); break;
+      case Ev::SaveNotice: run(controller.onDownloadNotice(in.notice)); break;
       case Ev::Click: run(controller.onNoticeAction()); break;
       case Ev::Wait: advance(in.wait); break;
       case Ev::FireCancelled:
@@ -305,6 +325,9 @@ TEST_P(NoticeSequences, ShowAndDoWhatTheWindowShould) {
     }
     if (e.openedUrl) {
       EXPECT_EQ(window.opened, *e.openedUrl) << at;
+    }
+    if (e.shownFile) {
+      EXPECT_EQ(window.shownFile, *e.shownFile) << at;
     }
     if (e.timerCount) {
       EXPECT_EQ(static_cast<int>(window.timers.size()), *e.timerCount) << at;
@@ -543,6 +566,31 @@ INSTANTIATE_TEST_SUITE_P(
                  // The dropped notice's time has passed: the failure notice stays.
                  {wait(5s), expect.shows(kRefused + kNow)},
              }},
+        Case{"a_download_is_followed_to_show_in_folder_which_acts_only_on_the_click",
+             {
+                 {hostPage(), expect},
+                 {response(200), expect},
+                 {finished(), expect},
+                 {saving("Saving flows.json\u2026 0%"),
+                  expect.shows("Saving flows.json\u2026 0%").button(A::None).running(0)},
+                 {saving("Saving flows.json\u2026 50%"),
+                  expect.shows("Saving flows.json\u2026 50%")},
+                 {saving("Saved flows.json", 10s, "/home/ann/Downloads/flows.json"),
+                  expect.shows("Saved flows.json").button(A::ShowInFolder).showedFile("")},
+                 {wait(9s), expect.shows("Saved flows.json")},
+                 {click(), expect.shows(kNone).showedFile("/home/ann/Downloads/flows.json")},
+                 {click(), expect.nothingDone()},
+                 {saving("Saved b.csv", 10s, "/tmp/b.csv"), expect.shows("Saved b.csv")},
+                 {wait(10s), expect.shows(kNone).showedFile("/home/ann/Downloads/flows.json")},
+             }},
+        Case{
+            "a_download_notice_never_replaces_the_failure_notice",
+            {
+                {hostPage(), expect},
+                {failed(N::Refused), expect.shows(kRefused + inS(2))},
+                {saving("Saving flows.json\u2026 0%"), expect.shows(kRefused + inS(2))},
+                {saving("Saved flows.json", 10s, "/x/flows.json"), expect.shows(kRefused + inS(2))},
+            }},
         Case{"open_in_browser_only_on_the_click",
              {
                  {newWindow("https://other.example/page"), expect.opened("")},

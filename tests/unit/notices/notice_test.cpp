@@ -133,6 +133,16 @@ TEST(FailureNotice, OffersTryAgainButNotWhileATryIsInFlight) {
 }
 
 // The waiting notice names the host alone, whatever the port, and stays until the answer.
+TEST(NoticeButton, EachActionHasItsLabel) {
+  const std::pair<NoticeAction, std::string_view> cases[] = {
+      {NoticeAction::None, ""},
+      {NoticeAction::TryAgain, "Try again"},
+      {NoticeAction::OpenInBrowser, "Open in Browser"},
+      {NoticeAction::ShowInFolder, "Show in Folder"},
+  };
+  for (const auto& [action, label] : cases) EXPECT_EQ(noticeActionLabel(action), label);
+}
+
 TEST(WaitingNotice, NamesTheHostAndOffersNothing) {
   EXPECT_EQ(waitingNotice("https://dash.example.com:9443"),
             (Notice{"Waiting for dash.example.com to answer\u2026", NoticeAction::None, "",

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -181,6 +182,31 @@ TEST(CookieRules, TheFailureLineSaysWhy) {
   EXPECT_EQ(cookieRulesMissingLine("compilation failed"),
             "mirvolt: the third-party cookie rules could not be made, and this system keeps its "
             "own cookie policy in this run: compilation failed");
+}
+
+// Mirvolt's windows share one web context and so one policy: a dashboard page in a second
+// window must not take the host page's framed dashboard off accept-always.
+TEST(CookieRules, OnePolicyServesEveryWindow) {
+  constexpr std::string_view kHost = "mirvolt://localhost/";
+  constexpr std::string_view kDashboard = "https://dashboard.test:48443/?notebook=1";
+  struct Case {
+    std::vector<std::string_view> shown;
+    bool rulesInPlace;
+    CookieAcceptance expected;
+  };
+  const Case cases[] = {
+      {{kHost}, true, CookieAcceptance::Always},
+      {{kHost, kDashboard}, true, CookieAcceptance::Always},
+      {{kDashboard, kHost}, true, CookieAcceptance::Always},
+      {{kDashboard, kDashboard}, true, CookieAcceptance::NoThirdParty},
+      {{kDashboard, kHost}, false, CookieAcceptance::Never},
+      {{kDashboard}, false, CookieAcceptance::NoThirdParty},
+      {{}, true, CookieAcceptance::NoThirdParty},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cookieAcceptanceFor(std::span<const std::string_view>(c.shown), c.rulesInPlace),
+              c.expected)
+        << c.shown.size() << " windows, rules " << c.rulesInPlace;
 }
 
 }  // namespace

@@ -243,9 +243,54 @@ TEST(WebPolicy, OnlyTheUsersOwnDroppedRequestsGetANotice) {
       notices.push_back(noticeIgnoredResponse(answer, navigation, kFile));
     EXPECT_EQ(notices, c.notices) << c.name;
   }
-  // A download the engine starts anyway: cancelled either way, named to the user's alone.
-  EXPECT_EQ(decideDownload(true), DownloadAnswer::CancelOnceNamed);
-  EXPECT_EQ(decideDownload(false), DownloadAnswer::Cancel);
+  // A download the engine starts: cancelled, named to the user's alone, unless the build saves
+  // downloads; then the user's asks where, one dialog at a time.
+  struct DownloadCase {
+    bool userAskedFor, saving, dialogOpen;
+    DownloadAnswer expected;
+  };
+  const DownloadCase downloads[] = {
+      {true, false, false, DownloadAnswer::CancelOnceNamed},
+      {false, false, false, DownloadAnswer::Cancel},
+      {true, false, true, DownloadAnswer::CancelOnceNamed},
+      {true, true, false, DownloadAnswer::AskWhereToSave},
+      {false, true, false, DownloadAnswer::Cancel},
+      {true, true, true, DownloadAnswer::Cancel},
+      {false, true, true, DownloadAnswer::Cancel},
+  };
+  for (const auto& c : downloads)
+    EXPECT_EQ(decideDownload(c.userAskedFor, c.saving, c.dialogOpen), c.expected)
+        << c.userAskedFor << c.saving << c.dialogOpen;
+  EXPECT_EQ(decideDownload(true), DownloadAnswer::CancelOnceNamed) << "the default build";
+}
+
+// An ignored response of the user's becomes a download in a build that saves them: the
+// download it turns into is then the user's, and no notice says it was dropped.
+TEST(WebPolicy, TheUsersIgnoredResponseIsSavedWhereTheBuildSavesDownloads) {
+  constexpr std::string_view kFile = "https://dashboard.test:48443/files/flows.json";
+  struct Case {
+    const char* name;
+    NavigationAnswer answer;
+    bool saving, byUser;
+    bool saved, downloadIsTheUsers, notice;
+  };
+  const Case cases[] = {
+      {"the user's, saving", NavigationAnswer::Ignore, true, true, true, true, false},
+      {"the user's, not saving", NavigationAnswer::Ignore, false, true, false, false, true},
+      {"a script's, saving", NavigationAnswer::Ignore, true, false, false, false, false},
+      {"a shown response", NavigationAnswer::Allow, true, true, false, true, false},
+  };
+  for (const auto& c : cases) {
+    UserNavigation navigation;
+    navigation.started(kFile, c.byUser);
+    const bool saved = saveIgnoredResponse(c.answer, c.saving, navigation, kFile);
+    EXPECT_EQ(saved, c.saved) << c.name;
+    if (saved) {
+      EXPECT_EQ(navigation.askedFor(kFile), c.downloadIsTheUsers) << c.name;
+    } else {
+      EXPECT_EQ(noticeIgnoredResponse(c.answer, navigation, kFile), c.notice) << c.name;
+    }
+  }
 }
 
 TEST(WebPolicy, ResponsesThatWouldDownloadAreIgnored) {

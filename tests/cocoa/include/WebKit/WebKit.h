@@ -274,9 +274,24 @@ MIRVOLT_WK_MACOS(10.12)
 @end
 
 MIRVOLT_WK_MACOS(11.3)
+@protocol WKDownloadDelegate <NSObject>
+@required
+- (void)download:(WKDownload*)download
+    decideDestinationUsingResponse:(NSURLResponse*)response
+                 suggestedFilename:(NSString*)suggestedFilename
+                 completionHandler:(void (^)(NSURL* _Nullable destination))completionHandler;
+@optional
+- (void)downloadDidFinish:(WKDownload*)download;
+- (void)download:(WKDownload*)download
+    didFailWithError:(NSError*)error
+          resumeData:(nullable NSData*)resumeData;
+@end
+
+MIRVOLT_WK_MACOS(11.3)
 @interface WKDownload : NSObject
 @property(nonatomic, readonly, nullable) NSURLRequest* originalRequest;
 @property(nonatomic, readonly, weak, nullable) WKWebView* webView;
+@property(nonatomic, weak) id<WKDownloadDelegate> delegate;
 - (void)cancel:(void (^_Nullable)(NSData* _Nullable resumeData))completionHandler;
 @end
 
@@ -297,9 +312,8 @@ MIRVOLT_WK_MACOS(11.3)
 - (void)webView:(WKWebView*)webView didCommitNavigation:(null_unspecified WKNavigation*)navigation;
 - (void)webView:(WKWebView*)webView
     didReceiveAuthenticationChallenge:(NSURLAuthenticationChallenge*)challenge
-                    completionHandler:
-                        (void (^)(NSURLSessionAuthChallengeDisposition,
-                                  NSURLCredential* _Nullable))completionHandler;
+                    completionHandler:(void (^)(NSURLSessionAuthChallengeDisposition,
+                                                NSURLCredential* _Nullable))completionHandler;
 - (void)webViewWebContentProcessDidTerminate:(WKWebView*)webView MIRVOLT_WK_MACOS(10.11);
 @end
 
