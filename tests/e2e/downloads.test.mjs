@@ -13,7 +13,7 @@ import { BIN, cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY, WINDOWS_BIN
 import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
 import { run } from './lib/process.mjs';
 import { settled } from './lib/screen.mjs';
-import { clickButton, clickElement, noticesShown, waitForNotice } from './lib/window_notice.mjs';
+import { clickButton, clickElement, noticesShown, waitForNoNotice, waitForNotice } from './lib/window_notice.mjs';
 
 const DIALOG = 'Save Download';
 const CSV = 'when,value\n1,2\n';
@@ -63,6 +63,8 @@ const visibleCount = async (s, m) =>
  * to a download stops the page's own loads, the test fixture's command stream among them.
  */
 async function freshFrame(m, d) {
+  // The last notice gone first: its strip moves the page when it goes.
+  await waitForNoNotice(m);
   const seen = new Set(d.reports().filter(FRAME_LOAD).map((r) => r.page));
   await m.key('F5');
   const load = await d.waitFor((r) => FRAME_LOAD(r) && !seen.has(r.page), { timeout: 30000 });

@@ -84,9 +84,14 @@ void installLocalStorage(WebKitWebView* view, const std::string& dataFolder) {
   const std::string path = core::storage::snapshotPath(dataFolder, core::kDashboardOrigin);
   auto* state =
       new StorageState(path, core::storage::loadSnapshot(path, core::kDashboardOrigin, std::cerr));
-  g_object_set_data_full(G_OBJECT(view), kStorageStateKey, state,
-                         [](gpointer p) { delete static_cast<StorageState*>(p); });
   state->manager = webkit_web_view_get_user_content_manager(view);
+  // The state goes with the view, and its handler with it: the content manager may outlive the
+  // view in a window a page opened.
+  g_object_set_data_full(G_OBJECT(view), kStorageStateKey, state, [](gpointer p) {
+    auto* gone = static_cast<StorageState*>(p);
+    g_signal_handlers_disconnect_by_data(gone->manager, gone);
+    delete gone;
+  });
   const std::string handler(core::protocol::kStorageHandler);
   const std::string signal = "script-message-with-reply-received::" + handler;
   g_signal_connect(state->manager, signal.c_str(), G_CALLBACK(onStorageMessage), state);

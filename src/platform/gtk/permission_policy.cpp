@@ -88,6 +88,15 @@ gboolean onCaptureCall(WebKitUserContentManager*, JSCValue* message,
 }
 
 void installCaptureGuard(WebKitWebView* view) {
+  // A new web content process has none of what the old one used up.
+  g_signal_connect(
+      view, "web-process-terminated",
+      G_CALLBACK(+[](WebKitWebView* ended, WebKitWebProcessTerminationReason, gpointer) {
+        viewState(ended).captureCalls.webProcessReplaced();
+      }),
+      nullptr);
+  // A view that shares another's content manager has the guard and its handler through it.
+  if (viewState(view).sharesContentManager) return;
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   // In the page world, where the guard runs, so every frame's guard reaches it; a page that
   // posts to it itself can only use up its own calls.
@@ -98,19 +107,15 @@ void installCaptureGuard(WebKitWebView* view) {
     return;
   }
   const std::string signal = "script-message-with-reply-received::" + handler;
-  g_signal_connect(manager, signal.c_str(), G_CALLBACK(onCaptureCall), view);
+  // Disconnected when the view goes: the handler counts this view's calls, and the manager may
+  // outlive it in a window a page opened.
+  g_signal_connect_object(manager, signal.c_str(), G_CALLBACK(onCaptureCall), view,
+                          GConnectFlags{});
   const std::string source(core::scripts::kCaptureGuard);
   const UserScriptPtr script(
       webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(manager, script.get());
-  // A new web content process has none of what the old one used up.
-  g_signal_connect(
-      view, "web-process-terminated",
-      G_CALLBACK(+[](WebKitWebView* ended, WebKitWebProcessTerminationReason, gpointer) {
-        viewState(ended).captureCalls.webProcessReplaced();
-      }),
-      nullptr);
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ gboolean onViewKey(WebKitUserContentManager*, JSCValue* message, WebKitScriptMes
 }
 
 void addViewScripts(WebKitWebView* view) {
+  // A view that shares another's content manager has the scripts through it, once.
+  if (viewState(view).sharesContentManager) return;
   WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(view);
   // For the view world alone: no page script, in any frame, can post to it.
   const std::string handler(core::protocol::kViewKeyHandler);

@@ -87,6 +87,9 @@ struct ViewState {
   }};
   /// The third-party cookie rules are in the view's content manager (cookie_policy.cpp).
   bool cookieRulesInPlace = false;
+  /// The view was made related to another (a window a page opened): it shares that view's
+  /// content manager, whose scripts and message handlers are in place already.
+  bool sharesContentManager = false;
   /// The run was given an empty cookie store, since the rules could not be made.
   bool emptyCookieStore = false;
   DragState drag;

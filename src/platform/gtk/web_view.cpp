@@ -77,7 +77,8 @@ core::Result<GObjectPtr<WebKitWebView>> createWebView(WebKitWebContext* webConte
   ViewState& state = viewState(view.get());
   state.context = &context;
   if (related) {
-    // The shared content manager has the bridge and the cookie rules already.
+    // The shared content manager has the bridge, the page scripts and the cookie rules already.
+    state.sharesContentManager = true;
     state.cookieRulesInPlace = viewState(related).cookieRulesInPlace;
   } else {
     MIRVOLT_TRY_STEP(

@@ -26,7 +26,18 @@ export function waitForNotice(m, ok, { timeout = 60000, from = 0 } = {}) {
   return m.proc.when(() => noticesShown(m).slice(from).find((n) => ok(n.text)), { timeout, what: `a notice ${ok}` });
 }
 
-/** Clicks the notice's button in the window at `geometry` (the main window's by default). */
+/**
+ * Waits until no notice is on screen: the notice takes a strip of its own above the page, so
+ * while one comes or goes the page moves, and a click aimed at it must wait for it to settle.
+ */
+export function waitForNoNotice(m, { timeout = 60000 } = {}) {
+  const gone = () => {
+    const lines = stderrLines(m).filter((l) => NOTICE.test(l) || l === 'mirvolt: notice hidden');
+    return lines.length === 0 || lines.at(-1) === 'mirvolt: notice hidden';
+  };
+  return m.proc.when(gone, { timeout, what: 'no notice on screen' });
+}
+
 export const BUTTON_IGNORED = 'mirvolt: notice button press ignored';
 export const BUTTON_CLICKED = 'mirvolt: notice button clicked';
 
