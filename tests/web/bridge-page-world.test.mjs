@@ -10,7 +10,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
   ANSWER_FUNCTION, INTERNALS, LIMIT, LOADED, PAGE_SCRIPTS_DIR, PROTOCOL, REFUSAL, SET_THEME, THEME_UPDATED,
-  launchBrowser,
+  launchBrowser, openBlankPage,
 } from './harness.mjs';
 
 const PAGE = 'http://mirvolt.localhost/';
@@ -56,17 +56,7 @@ after(async () => {
 });
 
 async function openPage() {
-  const context = await browser.newContext();
-  await context.route('**/*', (route) =>
-    route.request().url() === PAGE
-      ? route.fulfill({ status: 200, contentType: 'text/html', body: '<!DOCTYPE html><title>t</title>' })
-      : route.abort(),
-  );
-  const page = await context.newPage();
-  await page.addInitScript(fakeHandler, PROTOCOL.kBridgeHandler);
-  for (const script of scripts) await page.addInitScript(script);
-  await page.goto(PAGE);
-  return { page, close: () => context.close() };
+  return openBlankPage(browser, PAGE, [[fakeHandler, PROTOCOL.kBridgeHandler], ...scripts]);
 }
 
 // Starts a call and returns its tag and request as posted; the call's outcome is kept in

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { PAGE_SCRIPTS_DIR, PROTOCOL, launchBrowser } from './harness.mjs';
+import { PAGE_SCRIPTS_DIR, PROTOCOL, launchBrowser, openBlankPage } from './harness.mjs';
 
 const PAGE = 'http://mirvolt.localhost/';
 
@@ -67,17 +67,7 @@ after(async () => {
 });
 
 async function openPage() {
-  const context = await browser.newContext();
-  await context.route('**/*', (route) =>
-    route.request().url() === PAGE
-      ? route.fulfill({ status: 200, contentType: 'text/html', body: '<!DOCTYPE html><title>t</title>' })
-      : route.abort(),
-  );
-  const page = await context.newPage();
-  await page.addInitScript(standIns, PROTOCOL.kCaptureHandler);
-  await page.addInitScript(guard);
-  await page.goto(PAGE);
-  return { page, close: () => context.close() };
+  return openBlankPage(browser, PAGE, [[standIns, PROTOCOL.kCaptureHandler], guard]);
 }
 
 const CASES = [

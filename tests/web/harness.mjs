@@ -87,6 +87,26 @@ export async function loadDist(origin = DASHBOARD_ORIGIN) {
   return files;
 }
 
+/**
+ * A fresh browser context with one blank page at `url` (every other request refused) and the
+ * init scripts in order, each a script text or [function, argument]: a page scripts' test bed.
+ */
+export async function openBlankPage(browser, url, initScripts) {
+  const context = await browser.newContext();
+  await context.route('**/*', (route) =>
+    route.request().url() === url
+      ? route.fulfill({ status: 200, contentType: 'text/html', body: '<!DOCTYPE html><title>t</title>' })
+      : route.abort(),
+  );
+  const page = await context.newPage();
+  for (const script of initScripts) {
+    if (Array.isArray(script)) await page.addInitScript(script[0], script[1]);
+    else await page.addInitScript(script);
+  }
+  await page.goto(url);
+  return { page, close: () => context.close() };
+}
+
 export async function launchBrowser() {
   return chromium.launch({
     executablePath: '/usr/bin/chromium',
