@@ -9,6 +9,7 @@ import { describe, test } from 'node:test';
 
 import { launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness.mjs';
 import { FRAME_LOAD } from './lib/expected.mjs';
+import { poll } from './lib/process.mjs';
 import { settled } from './lib/screen.mjs';
 
 const startupReports = (stderr) => stderr.split('\n').filter((l) => l.startsWith('mirvolt:'));
@@ -36,15 +37,7 @@ async function windowsNamed(s, name) {
   return out;
 }
 
-async function waitFor(what, fn, { timeout = 10000 } = {}) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = await fn();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
+const waitFor = (what, fn, { timeout = 10000 } = {}) => poll(fn, { timeout, interval: 100, what });
 
 // Clicks into the dashboard's "Shift note" text field, so that the keyboard focus is in the
 // frame as a user would put it there, and selects its first word.

@@ -20,6 +20,7 @@ import zlib from 'node:zlib';
 
 import { cleanup, launchMirvolt, startDashboard, startSession, withMirvolt } from './harness.mjs';
 import { FRAME_LOAD, PROTOCOL } from './lib/expected.mjs';
+import { poll } from './lib/process.mjs';
 
 const ROOT = process.env.MIRVOLT_PACKAGE_ROOT;
 const ID = process.env.MIRVOLT_PACKAGE_ID || 'co.mirvolt.app';
@@ -86,15 +87,7 @@ async function windowsNamed(s, name) {
   return ids.length ? ids : null;
 }
 
-async function waitFor(what, fn, { timeout = 15000 } = {}) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = await fn();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((r) => setTimeout(r, 100));
-  }
-}
+const waitFor = (what, fn, { timeout = 15000 } = {}) => poll(fn, { timeout, interval: 100, what });
 
 /** The first image of _NET_WM_ICON as {width, height, rgba}. */
 async function windowIcon(s, id) {
