@@ -93,7 +93,10 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
       // way the shell granted nothing while the dashboard's document was the one asking.
       const back = await d.waitFor((r) => FRAME_LOAD(r) && !known.has(r.page), { timeout: 20000 });
       const outcome = d.reports().find((r) => r.kind === 'eval-result' && r.id === id && r.page === top.page);
-      if (outcome) assert.equal(outcome.value, 'NotAllowedError');
+      // A refusal either way: the shell's (NotAllowedError), or, since the capture guard asks the
+      // shell before the engine sees the call, the engine's own for a document already on its
+      // way out (TypeError). Never a grant.
+      if (outcome) assert.ok(['NotAllowedError', 'TypeError'].includes(outcome.value), `refused: ${outcome.value}`);
       const granted = permissionLines().slice(linesBefore).filter((l) => / allowed /.test(l));
       assert.deepEqual(granted, [], 'nothing granted to the leaving dashboard');
       t.diagnostic(outcome ? 'the leaving page reported its refusal' : 'the leaving page went before its answer came back');
