@@ -29,7 +29,7 @@ std::vector<std::string> ErrorLineFilter::feed(std::string_view bytes, Time now)
   while (!bytes.empty()) {
     const std::size_t room = limits_.longestLine - std::min(partial_.size(), limits_.longestLine);
     const std::size_t newline = bytes.substr(0, room + 1).find('\n');
-    if (newline == std::string_view::npos && bytes.size() < room) {
+    if (newline == std::string_view::npos && bytes.size() <= room) {
       partial_.append(bytes);
       break;
     }

@@ -80,6 +80,10 @@ TEST(ErrorLineFilter, WhatReachesTheRealStandardError) {
        {feed(0, "01234567\n")},
        "01234567\n"},
       {"a cut across two reads", kRoomy, {feed(0, "01234"), feed(1, "56789\n")}, "01234567\n89\n"},
+      {"a line of exactly the longest length, its newline in the next read",
+       kRoomy,
+       {feed(0, "01234567"), feed(1, "\n"), feed(2, "abcd"), feed(3, "efgh"), feed(4, "ij\n")},
+       "01234567\nabcdefgh\nij\n"},
       // Repeats.
       {"a repeat is counted and its count shown a period after it came",
        kRoomy,

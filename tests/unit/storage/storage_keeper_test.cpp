@@ -112,5 +112,23 @@ INSTANTIATE_TEST_SUITE_P(
              /*writeFails=*/true}),
     [](const testing::TestParamInfo<Case>& param) { return "case" + std::to_string(param.index); });
 
+// Reports that come while a write is under way, and the answers of writes in the order the
+// backend may give them: the file is written once per new map, and only the answer for the
+// write under way counts.
+TEST(StorageKeeper, WritesUnderWay) {
+  StorageKeeper keeper{std::string(kOrigin), {}};
+  const auto first = keeper.onReport({K::Change, "a", kToken}).write;
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(keeper.onReport({K::Change, "a", kToken}).write) << "the same map again";
+  const auto second = keeper.onReport({K::Change, "a", kOther}).write;
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(keeper.onWritten(false, *first));
+  EXPECT_FALSE(keeper.onReport({K::Change, "a", kOther}).write)
+      << "the first write's answer came late: the second is still under way";
+  EXPECT_FALSE(keeper.onWritten(true, *second));
+  EXPECT_FALSE(keeper.onReport({K::Change, "a", kOther}).write) << "saved";
+  EXPECT_TRUE(keeper.onReport({K::Change, "a", kToken}).write);
+}
+
 }  // namespace
 }  // namespace mirvolt::core::storage

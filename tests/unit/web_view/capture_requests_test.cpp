@@ -162,7 +162,7 @@ TEST(CaptureCalls, ReadsTheGuardsMessages) {
 
 // One event of the guard's or the engine's on one view, with what the shell must answer.
 struct CallStep {
-  enum { Start, Granted, Failed, Forged, NewDocument, NewProcess } what;
+  enum { Start, Granted, Failed, Forged, ForgedFailure, NewDocument, NewProcess } what;
   bool admitted = false;  ///< for Start
 };
 
@@ -190,6 +190,7 @@ const CallStep kEngineGranted{CallStep::Granted};
 const CallStep kEngineFailed{CallStep::Failed};
 // An end the page posts itself, with a ticket it had to guess.
 const CallStep kForgedEnd{CallStep::Forged};
+const CallStep kForgedFailure{CallStep::ForgedFailure};
 const CallStep kNextDocument{CallStep::NewDocument};
 const CallStep kNewWebProcess{CallStep::NewProcess};
 
@@ -229,9 +230,12 @@ TEST_P(CallTable, BoundsWhatReachesTheEngine) {
         break;
       }
       case CallStep::Forged:
-        EXPECT_EQ(calls.onMessage({CaptureCallMessage::Kind::Granted, "ticket-guessed"}),
-                  std::nullopt);
+      case CallStep::ForgedFailure: {
+        const auto kind = step.what == CallStep::Forged ? CaptureCallMessage::Kind::Granted
+                                                        : CaptureCallMessage::Kind::Failed;
+        EXPECT_EQ(calls.onMessage({kind, "ticket-guessed"}), std::nullopt);
         break;
+      }
       case CallStep::NewDocument:
         calls.documentCommitted();
         tickets.clear();
@@ -264,6 +268,9 @@ INSTANTIATE_TEST_SUITE_P(
         CallCase{"a_forged_end_frees_nothing",
                  concat({times(kAdmitted, kInFlight), times(kForgedEnd, 100), {kRefusedAtOnce}}),
                  kInFlight, 0},
+        // Nor can it end the process's calls with failures of calls it never made.
+        CallCase{"a_forged_failure_counts_nothing",
+                 concat({times(kForgedFailure, kFailed), {kAdmitted}}), 1, 0},
         CallCase{"a_new_web_process_starts_afresh",
                  concat({failingCalls(kFailed),
                          {kRefusedAtOnce, kNewWebProcess},

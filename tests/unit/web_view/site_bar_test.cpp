@@ -33,6 +33,9 @@ TEST(SiteBar, ShownOffTheHostPageNamingTheSite) {
       {"https://dashboard.test@evil.example/", "evil.example"},
       {"https://user:pa%40ss@evil.example:8443/x?y=a@b", "evil.example:8443"},
       {"https://evil.example/path@dashboard.test/", "evil.example"},
+      {"https://evil.example?next=@dashboard.test", "evil.example"},
+      {"https://evil.example#@dashboard.test", "evil.example"},
+      {"https://dashboard.test@x@evil.example/", "evil.example"},
       // What the parser cannot read is named by its scheme, never by text the page chose.
       {"https://evil.example:99999/", "https"},
       {"data:text/html,<p>dashboard.test</p>", "data"},

@@ -34,6 +34,7 @@ TEST(KeepsWebsiteData, OnlyTheDashboardsSiteAndTheHostPagesAreKept) {
       {"other.example.com", "https://app.example.com", false},
       {"sub.app.example.com", "https://app.example.com", false},
       {"badexample.com", "https://app.example.com", false},
+      {"example.com", "https://badexample.com", false},
       {"dashboard.test.evil", "https://dashboard.test:48443", false},
       {"evil-dashboard.test", "https://dashboard.test:48443", false},
       // A top-level label alone would hold every site under it.
