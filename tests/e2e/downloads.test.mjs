@@ -13,7 +13,7 @@ import { BIN, cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY, WINDOWS_BIN
 import { FRAME_LOAD, TRACE } from './lib/expected.mjs';
 import { run } from './lib/process.mjs';
 import { settled } from './lib/screen.mjs';
-import { clickButton, clickElement, noticesShown, waitForNoNotice, waitForNotice } from './lib/window_notice.mjs';
+import { clickButton, clickElement, installStandIn, noticesShown, waitForNoNotice, waitForNotice } from './lib/window_notice.mjs';
 
 const DIALOG = 'Save Download';
 const CSV = 'when,value\n1,2\n';
@@ -28,18 +28,7 @@ function downloadsFolder(s) {
 }
 
 /** A stand-in file manager for the session's folders: writes each address it is given to a file. */
-function installFolderOpener(s) {
-  const out = path.join(s.dir, 'folder-opened.txt');
-  const script = path.join(s.dir, 'folders.sh');
-  fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${out}'\n`, { mode: 0o755 });
-  const apps = path.join(s.env.XDG_DATA_HOME, 'applications');
-  fs.mkdirSync(apps, { recursive: true });
-  fs.writeFileSync(path.join(apps, 'test-folders.desktop'),
-    `[Desktop Entry]\nType=Application\nName=Test Folders\nExec=${script} %u\nMimeType=inode/directory;\n`);
-  fs.mkdirSync(s.env.XDG_CONFIG_HOME, { recursive: true });
-  fs.writeFileSync(path.join(s.env.XDG_CONFIG_HOME, 'mimeapps.list'), '[Default Applications]\ninode/directory=test-folders.desktop\n');
-  return out;
-}
+const installFolderOpener = (s) => installStandIn(s, 'folders', ['inode/directory']);
 
 /** The program's visible windows named `name`, by X id. */
 async function windowsNamed(s, m, name) {

@@ -17,7 +17,6 @@
 
 #include "core/console/console_output.hpp"
 #include "core/console/error_lines.hpp"
-#include "core/product.hpp"
 
 namespace mirvolt::core {
 namespace {
@@ -26,9 +25,7 @@ namespace {
 constexpr std::size_t kWaitingBytes = 64 * 1024;
 
 std::string unreadReport(std::size_t dropped) {
-  return std::string(product::kProgramName) + ": " + std::to_string(dropped) +
-         (dropped == 1 ? " line of standard error was" : " lines of standard error were") +
-         " dropped while it was not being read";
+  return droppedErrorLinesReport(dropped, "while it was not being read");
 }
 
 ErrorLineFilter::Time now() {

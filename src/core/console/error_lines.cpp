@@ -13,13 +13,13 @@ std::string repeatedLine(const std::string& text, std::size_t repeats) {
          (repeats == 1 ? " more time: " : " more times: ") + text;
 }
 
-std::string droppedReport(std::size_t dropped) {
+}  // namespace
+
+std::string droppedErrorLinesReport(std::size_t dropped, std::string_view why) {
   return std::string(product::kProgramName) + ": " + std::to_string(dropped) +
          (dropped == 1 ? " line of standard error was" : " lines of standard error were") +
-         " dropped over its budget";
+         " dropped " + std::string(why);
 }
-
-}  // namespace
 
 ErrorLineFilter::ErrorLineFilter(ErrorLineLimits limits)
     : limits_(limits), budget_(limits.burstBytes * 1000) {}
@@ -123,7 +123,8 @@ void ErrorLineFilter::showCounts(Time now, std::vector<std::string>& out) {
     r.repeats = 0;
   }
   // The report of what was dropped is shown whatever the budget: it is one line a period.
-  if (dropped_ > 0) out.push_back(droppedReport(std::exchange(dropped_, 0)));
+  if (dropped_ > 0)
+    out.push_back(droppedErrorLinesReport(std::exchange(dropped_, 0), "over its budget"));
   countsDue_.reset();
 }
 

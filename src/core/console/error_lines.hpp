@@ -20,6 +20,10 @@
 
 namespace mirvolt::core {
 
+/// The line that says how many lines of standard error were dropped and why ("over its budget",
+/// "while it was not being read").
+[[nodiscard]] std::string droppedErrorLinesReport(std::size_t dropped, std::string_view why);
+
 /// The bounds of what reaches the real standard error.
 struct ErrorLineLimits {
   std::size_t burstBytes = 64 * 1024;      ///< what may be shown at once after a quiet while

@@ -67,20 +67,26 @@ export async function clickButton(s, m, notice, geometry) {
   }
 }
 
-/** A fake default browser for the session: writes each address it is given to a file. */
-export function installBrowser(s) {
-  const out = path.join(s.dir, 'browser-opened.txt');
-  const script = path.join(s.dir, 'browser.sh');
+/**
+ * A stand-in desktop application for the session, the default for `mimeTypes`: it writes each
+ * address it is given, one a line, to a file whose path is returned.
+ */
+export function installStandIn(s, name, mimeTypes) {
+  const out = path.join(s.dir, `${name}-opened.txt`);
+  const script = path.join(s.dir, `${name}.sh`);
   fs.writeFileSync(script, `#!/bin/sh\nprintf '%s\\n' "$1" >> '${out}'\n`, { mode: 0o755 });
   const apps = path.join(s.env.XDG_DATA_HOME, 'applications');
   fs.mkdirSync(apps, { recursive: true });
-  fs.writeFileSync(path.join(apps, 'test-browser.desktop'),
-    `[Desktop Entry]\nType=Application\nName=Test Browser\nExec=${script} %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\n`);
+  fs.writeFileSync(path.join(apps, `test-${name}.desktop`),
+    `[Desktop Entry]\nType=Application\nName=Test ${name}\nExec=${script} %u\nMimeType=${mimeTypes.map((t) => `${t};`).join('')}\n`);
   fs.mkdirSync(s.env.XDG_CONFIG_HOME, { recursive: true });
   fs.writeFileSync(path.join(s.env.XDG_CONFIG_HOME, 'mimeapps.list'),
-    '[Default Applications]\nx-scheme-handler/https=test-browser.desktop\nx-scheme-handler/http=test-browser.desktop\n');
+    `[Default Applications]\n${mimeTypes.map((t) => `${t}=test-${name}.desktop\n`).join('')}`);
   return out;
 }
+
+/** A fake default browser for the session: writes each address it is given to a file. */
+export const installBrowser = (s) => installStandIn(s, 'browser', ['x-scheme-handler/http', 'x-scheme-handler/https']);
 
 /**
  * Puts a large element into the dashboard page in the main window's frame and clicks it as the
