@@ -10,13 +10,18 @@
 
   const config = window.DASHBOARD_CONFIG || {};
 
+  // One report at a time, so that the server gets them in the order they happened.
+  let queue = Promise.resolve();
   function report(kind, fields = {}) {
-    void fetch('/__control/report', {
-      method: 'POST',
-      headers: { 'Content-Type': 'application/json' },
-      body: JSON.stringify({ kind, ...fields }),
-      keepalive: true,
-    }).catch(() => {});
+    const body = JSON.stringify({ kind, ...fields });
+    queue = queue
+      .then(() => fetch('/__control/report', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json' },
+        body,
+        keepalive: true,
+      }))
+      .catch(() => {});
   }
 
   // What the user field's own keydown listener sees, as a web terminal's input listens; like a

@@ -143,9 +143,7 @@ describe('the element the dashboard focuses as it loads gets the keys', { concur
         await s.xdotool('windowactivate', '--sync', win);
         await d.waitFor(SIGN_IN_READY, { timeout: 30000 });
         assert.deepEqual(await signIn(s, d, win, 'ann', 's3cret'), { user: 'ann', password: 's3cret' });
-        // The field's own listener had the first key, as a web terminal's input needs it (each
-        // key is its own report, so they may arrive out of order: the first key is looked for,
-        // not the first report).
+        // The field's own listener had the first key, as a web terminal's input needs it.
         assert.ok(d.reports().some((r) => r.kind === 'field-key' && r.key === 'a'), 'the field saw the first key');
         // Signed in, the site shows its sign-in page again; then F5 loads it once more.
         const after = d.reports().length;
