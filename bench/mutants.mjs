@@ -18,9 +18,23 @@ const ORIGIN = 'https://dashboard.test:48443';
 // files run at once (one per worker).
 const TOTAL_BUILD_JOBS = 4;
 
+// The kinds of fault the list is kept by: each mutant names the one it is, so the list shows
+// which kinds each part of the tree is guarded against, not only which cases.
+export const KINDS = {
+  boundary: 'a limit moved by one: a status at the edge of a class, a size at its cap',
+  scheme: 'an allow-list let through what it does not list: another scheme, host or origin',
+  form: 'two forms of one value compared wrongly: a default port left out or written out, case',
+  order: 'an order rule broken: the last one no longer decides, or the first',
+  repetition: 'something that must happen again happens only once, or a timer not restarted',
+  trust: 'input from outside taken as the user\'s or as checked: a forged event, a partial reader',
+  unasserted: 'something nobody asserted: an attribute, a title, a grant, a fallback',
+  logic: 'a check dropped or inverted, a wrong value, a missing step',
+};
+
 function usage() {
-  return `usage: bench/mutants [--jobs N] [--list | --check] [ID|NAME ...]
+  return `usage: bench/mutants [--jobs N] [--kind KIND] [--list | --check] [ID|NAME ...]
   ID or NAME    run only these mutants (numbers, or names as in bench/mutants.list)
+  --kind KIND   run only mutants of this kind (${Object.keys(KINDS).join(', ')})
   --jobs N      workers (tree copies) at once, 1 to 4 (default 2)
   --list        print the list and exit
   --check       tell for each mutant whether it applies to the working tree, build nothing`;
@@ -32,6 +46,8 @@ function usage() {
 //   ## 12 bridge-escape-ignored: what the fault is
 //   file  src/core/bridge/request.cpp
 //   test  unit | web FILE... | e2e FILE... | ctest REGEX
+//   kind  boundary | scheme | form | order | repetition | trust | unasserted | logic
+//         (left out: logic)
 //   equivalent  why it can never behave differently     (the mutant is not run)
 //   gone  what removed the code                         (the mutant is not run)
 //   - a line the mutant replaces
@@ -49,7 +65,7 @@ export function parseList(text) {
     const n = index + 1;
     const header = /^## (\d+) ([a-z0-9-]+): (.+)$/.exec(line);
     if (header) {
-      current = { id: Number(header[1]), name: header[2], what: header[3], file: null, test: null,
+      current = { id: Number(header[1]), name: header[2], what: header[3], file: null, test: null, kind: 'logic',
         equivalent: null, gone: null, before: [], after: [], line: n };
       mutants.push(current);
       return;
@@ -57,7 +73,7 @@ export function parseList(text) {
     if (line.startsWith('#') || (line.trim() === '' && !current)) return;
     if (!current) fail(n, 'text before the first mutant');
     if (line.trim() === '') return;
-    const field = /^(file|test|equivalent|gone) +(.+)$/.exec(line);
+    const field = /^(file|test|kind|equivalent|gone) +(.+)$/.exec(line);
     if (field) { current[field[1]] = field[2].trim(); return; }
     if (line.startsWith('- ')) current.before.push(line.slice(2));
     else if (line.startsWith('+ ')) current.after.push(line.slice(2));
@@ -69,6 +85,7 @@ export function parseList(text) {
   for (const m of mutants) {
     if (ids.has(m.id)) fail(m.line, `mutant ${m.id} listed twice`);
     ids.add(m.id);
+    if (!Object.hasOwn(KINDS, m.kind)) fail(m.line, `mutant ${m.id}: unknown kind "${m.kind}" (${Object.keys(KINDS).join(', ')})`);
     if (m.equivalent || m.gone) continue;
     if (!m.file || !m.test) fail(m.line, `mutant ${m.id} needs "file" and "test"`);
     if (m.before.length === 0) fail(m.line, `mutant ${m.id} changes nothing`);
@@ -265,8 +282,10 @@ async function main() {
   let listOnly = false;
   let checkOnly = false;
   const wanted = [];
+  let kind = null;
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--jobs') jobs = Number(argv[++i]);
+    else if (argv[i] === '--kind') kind = argv[++i];
     else if (argv[i] === '--list') listOnly = true;
     else if (argv[i] === '--check') checkOnly = true;
     else if (argv[i] === '-h' || argv[i] === '--help') { console.log(usage()); return 0; }
@@ -274,16 +293,22 @@ async function main() {
     else wanted.push(argv[i]);
   }
   if (!(jobs >= 1 && jobs <= 4)) { console.error('bench/mutants: --jobs takes 1 to 4'); return 2; }
+  if (kind !== null && !Object.hasOwn(KINDS, kind)) {
+    console.error(`bench/mutants: --kind takes one of ${Object.keys(KINDS).join(', ')}`);
+    return 2;
+  }
 
   const all = parseList(fs.readFileSync(LIST, 'utf8'));
   const unknown = wanted.filter((w) => !all.some((m) => String(m.id) === w || m.name === w));
   if (unknown.length) { console.error(`bench/mutants: no such mutant: ${unknown.join(', ')}`); return 2; }
-  const chosen = wanted.length ? all.filter((m) => wanted.includes(String(m.id)) || wanted.includes(m.name)) : all;
+  const chosen = (wanted.length ? all.filter((m) => wanted.includes(String(m.id)) || wanted.includes(m.name)) : all)
+    .filter((m) => kind === null || m.kind === kind);
   if (listOnly) {
     for (const m of chosen) {
       const where = m.gone ? `gone: ${m.gone}` : m.equivalent ? `equivalent: ${m.equivalent}` : `${m.file}; ${m.test}`;
-      console.log(`${String(m.id).padStart(3)} ${m.name}: ${m.what} (${where})`);
+      console.log(`${String(m.id).padStart(3)} ${m.name} [${m.kind}]: ${m.what} (${where})`);
     }
+    console.log(`by kind: ${Object.keys(KINDS).map((k) => `${k} ${chosen.filter((m) => m.kind === k).length}`).join(', ')}`);
     return 0;
   }
   if (checkOnly) return checkList(chosen);
@@ -294,9 +319,9 @@ async function main() {
     }
   }
 
-  const results = new Map();  // id -> { status, detail }
+  const results = new Map();  // id -> { status, kind }
   const line = (m, status, detail) => {
-    results.set(m.id, { status });
+    results.set(m.id, { status, kind: m.kind });
     console.log(`mutant ${m.id} ${m.name}: ${detail}`);
   };
   for (const m of chosen) {
@@ -391,6 +416,13 @@ async function main() {
   console.log(`score: ${caught} of ${ran} run caught (${ran ? Math.round((100 * caught) / ran) : 0}%); ` +
     `${count('survived')} survived, ${notRun} not run (did not apply or build), ` +
     `${count('equivalent')} equivalent, ${count('gone')} gone with the code; ${seconds(started)}`);
+  const byKind = Object.keys(KINDS).map((k) => {
+    const of = [...results.values()].filter((r) => r.kind === k);
+    const c = of.filter((r) => r.status === 'caught').length;
+    const r = c + of.filter((x) => x.status === 'survived').length;
+    return r ? `${k} ${c}/${r}` : null;
+  }).filter(Boolean);
+  if (byKind.length) console.log(`by kind (caught/run): ${byKind.join(', ')}`);
   return count('survived') === 0 && notRun === 0 ? 0 : 1;
 }
 
