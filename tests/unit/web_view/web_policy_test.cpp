@@ -184,6 +184,10 @@ TEST(WebPolicy, SignInDialogOnlyForTheDashboardUnderTheHostPage) {
        {"https", "dashboard.test", 48444, kHost},
        kDashboard,
        Ans::WithoutCredentials},
+      {"dashboard_host_no_port_named",  // https's own 443, not the dashboard's port
+       {"https", "dashboard.test", 0, kHost},
+       kDashboard,
+       Ans::WithoutCredentials},
       {"dashboard_host_over_http",
        {"http", "dashboard.test", 48443, kHost},
        kDashboard,
@@ -361,6 +365,7 @@ TEST(WebPolicy, PathsFromUriList) {
       {"  file:///tmp/padded  \r\n", {"/tmp/padded"}},
       {"https://example.com/a\r\nfile:///tmp/ok", {"/tmp/ok"}},
       {"file://otherhost/tmp/remote", {}},
+      {"file://localhost.evil/tmp/remote", {}},
       {"file:///tmp/bad%zz\r\nfile:///tmp/short%2", {}},
       {"file:///tmp/nul%00byte", {}},
       {"file:///tmp/q?x=1", {}},
