@@ -369,6 +369,7 @@ TEST(WebPolicy, PathsFromUriList) {
       {"file:///tmp/bad%zz\r\nfile:///tmp/short%2", {}},
       {"file:///tmp/nul%00byte", {}},
       {"file:///tmp/q?x=1", {}},
+      {"file:///tmp/f#x", {}},
       {"file:", {}},
       {"", {}},
       {"\r\n\r\n", {}},
@@ -412,8 +413,10 @@ TEST(WebPolicy, DragTrackerTurnsSignalsIntoShellEvents) {
 
   // A new drag starts afresh, with no paths left over from the last one.
   EXPECT_EQ(t.motion(1, 2), (DragEvent{DragKind::Enter, {}, 1, 2}));
+  EXPECT_EQ(t.dataReceived("file:///tmp/c\r\n"), std::nullopt);
   EXPECT_EQ(t.leave(), (DragEvent{DragKind::Leave, {}, 1, 2}));
-  EXPECT_EQ(t.motion(3, 4).kind, DragKind::Enter);
+  EXPECT_EQ(t.motion(3, 4), (DragEvent{DragKind::Enter, {}, 3, 4}))
+      << "a drag that left keeps none of its paths";
 }
 
 }  // namespace
