@@ -360,6 +360,7 @@ TEST(WebPolicy, PathsFromUriList) {
       {"file:///home/u/a.txt\r\nfile:///home/u/b%20c.png\r\n",
        {"/home/u/a.txt", "/home/u/b c.png"}},
       {"file:///tmp/x\nfile://localhost/tmp/y", {"/tmp/x", "/tmp/y"}},
+      {"file://LocalHost/tmp/z", {"/tmp/z"}},
       {"# a comment\r\nfile:///tmp/%E2%82%AC\r\n", {"/tmp/\xE2\x82\xAC"}},
       {"FILE:///tmp/upper", {"/tmp/upper"}},
       {"  file:///tmp/padded  \r\n", {"/tmp/padded"}},
