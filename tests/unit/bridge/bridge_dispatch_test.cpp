@@ -69,7 +69,9 @@ TEST(BridgeConsole, WrittenOnlyForTheAppLocalDocumentWithTheKey) {
   const auto line = dispatch(session, consoleText({"Mirvolt dashboard loaded"}), kHostPage);
   ASSERT_TRUE(std::holds_alternative<core::bridge::WriteLine>(line));
   EXPECT_EQ(std::get<core::bridge::WriteLine>(line).line, "Mirvolt dashboard loaded");
-  for (std::string_view url : {"https://dashboard.test:48443/", "about:blank", ""})
+  for (std::string_view url :
+       {"https://dashboard.test:48443/", "about:blank", "", "mirvolt://localhost.evil/",
+        "mirvolt://localhost:1/", "mirvolt://localhost@evil/", "mirvolt://other/"})
     EXPECT_TRUE(
         std::holds_alternative<core::bridge::Drop>(dispatch(session, consoleText({"x"}), url)));
   EXPECT_TRUE(std::holds_alternative<core::bridge::Drop>(

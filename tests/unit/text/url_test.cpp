@@ -16,6 +16,18 @@ TEST(Url, ParsesOriginsAndRejects) {
       {"HTTPS://Dashboard.Example.com:443/x?y#z", "https://dashboard.example.com"},
       {"https://[::1]:8443", "https://[::1]:8443"},
       {"mirvolt://localhost", "mirvolt://localhost"},
+      // A port is left out of the origin only where it is the scheme's own default, and a port
+      // written out (0 included, leading zeros or not) stays another origin than none.
+      {"http://a.test:80/", "http://a.test"},
+      {"ws://a.test:80", "ws://a.test"},
+      {"wss://a.test:443/", "wss://a.test"},
+      {"http://a.test:0080/", "http://a.test"},
+      {"http://a.test:443/", "http://a.test:443"},
+      {"https://a.test:80/", "https://a.test:80"},
+      {"mirvolt://localhost:80/", "mirvolt://localhost:80"},
+      {"https://a.test:0/", "https://a.test:0"},
+      {"http://a.test:65535/", "http://a.test:65535"},
+      {"http://a.test:65536/", nullptr},
       {"127.0.0.1:1420", nullptr},
       {"http://", nullptr},
       {"http://user@host/", nullptr},
