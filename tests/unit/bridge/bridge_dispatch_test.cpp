@@ -134,6 +134,10 @@ TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
   std::set<std::string> draws;
   for (int i = 0; i < 8; ++i) draws.insert(core::bridge::randomHex(16).value());
   EXPECT_EQ(draws.size(), 8u);
+  // More than one draw's worth of bytes: the bytes after the first 256 are random too.
+  const std::string wide = core::bridge::randomHex(300).value();
+  ASSERT_EQ(wide.size(), 600u);
+  EXPECT_NE(wide.substr(512), std::string(88, '0'));
 
   EXPECT_TRUE(core::bridge::keysEqual(key, std::string(key)));
   EXPECT_FALSE(core::bridge::keysEqual(key, key.substr(1)));
