@@ -27,17 +27,12 @@ constexpr std::string_view kOrigin = "https://dash.example.com:9443";
 
 // The rows of the configure-time check of MIRVOLT_DASHBOARD_ORIGIN: the same rule at run time.
 TEST(DashboardOriginRule, TakesWhatTheBuildTakes) {
-  const char* accepted[] = {"https://dashboard.example.com",
-                            "https://dashboard.test:48443",
-                            "https://localhost:8443",
-                            "https://127.0.0.1:8443",
-                            "https://255.255.255.255",
-                            "https://0.0.0.0:1",
-                            "https://10.1.20.200",
-                            "https://xn--bcher-kva.example",
-                            "https://a-b.c1",
-                            "https://1.2.3.example",
-                            "https://dash:65535"};
+  const char* accepted[] = {"https://dashboard.example.com", "https://dashboard.test:48443",
+                            "https://localhost:8443",        "https://127.0.0.1:8443",
+                            "https://255.255.255.255",       "https://0.0.0.0:1",
+                            "https://10.1.20.200",           "https://249.99.199.9",
+                            "https://xn--bcher-kva.example", "https://a-b.c1",
+                            "https://1.2.3.example",         "https://dash:65535"};
   const char* refused[] = {"http://dashboard.example.com",
                            "https://dashboard.example.com/",
                            "https://dashboard.example.com/app",
@@ -59,6 +54,7 @@ TEST(DashboardOriginRule, TakesWhatTheBuildTakes) {
                            "https://dash.1",
                            "https://dash.0x1f",
                            "https://1.2.3.0x4",
+                           "https://dash.0x",
                            "",
                            "https://",
                            "https://dash:",
