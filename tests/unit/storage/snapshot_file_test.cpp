@@ -112,7 +112,8 @@ TEST_F(SnapshotFile, AWriteThatCannotBeMadeLeavesTheOldFile) {
   // A folder where the new file would go: it cannot be created.
   fs::create_directory(path_ + ".new");
   const auto written = writeSnapshot(path_, snapshotText(kOrigin, {{"token", "t2"}}));
-  EXPECT_FALSE(written);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().rfind("cannot create " + path_ + ".new: ", 0), 0u) << written.error();
   std::ostringstream errors;
   EXPECT_EQ(loadSnapshot(path_, kOrigin, errors), (StorageMap{{"token", "t"}}));
 }
