@@ -260,6 +260,15 @@ INSTANTIATE_TEST_SUITE_P(
             "1 uncaught script error in the frame",
             "",
             {"Error: in sj.nimda "}},
+        Row{"a script error of exactly the longest line, and one a byte longer",
+            with([](Observations& o) {
+              o.scriptErrors = {std::string(300, 'e'), std::string(301, 'f')};
+            }),
+            CheckId::ScriptErrors,
+            Verdict::Fail,
+            "",
+            "",
+            {std::string(300, 'e'), std::string(300, 'f') + "..."}},
         Row{"the frame's fragment kept",
             with([](Observations& o) { o.frameFragment = "#macos-frame"; }), CheckId::ScriptErrors,
             Verdict::Ok, "no uncaught script error", ""},
