@@ -95,6 +95,9 @@ TEST(HostPageOrigin, ReplacesOnlyTheQuotedOrigin) {
       {R"("https://a.test:10" "https://a.test:1.evil")",
        R"("https://a.test:10" "https://a.test:1.evil")"},
       {"// frames https://a.test:1 by default", "// frames https://a.test:1 by default"},
+      // Quoted on one side only, at the very start or end of the file.
+      {R"(https://a.test:1")", R"(https://a.test:1")"},
+      {R"("https://a.test:1)", R"("https://a.test:1)"},
       {"", ""},
   };
   for (const Case& c : cases)
