@@ -353,7 +353,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {wait(1010ms), expect.shows(kRefused + kNow).button(A::None).loads(1)},
                  {hostPage(), expect.shows(kRefused + kNow)},
                  {failed(N::Refused), expect.shows(kRefused + inS(4)).errors(1)},
-                 {wait(4010ms), expect.loads(2)},
+                 // The countdown counts for every try, not only the first.
+                 {wait(1000ms), expect.shows(kRefused + inS(3))},
+                 {wait(3010ms), expect.loads(2)},
                  {hostPage(), expect},
                  {failed(N::Refused), expect.shows(kRefused + inS(8)).errors(1)},
                  // Another cause is written once more, and so is the first when it comes back.
@@ -582,6 +584,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {click(), expect.nothingDone()},
                  {saving("Saved b.csv", 10s, "/tmp/b.csv"), expect.shows("Saved b.csv")},
                  {wait(10s), expect.shows(kNone).showedFile("/home/ann/Downloads/flows.json")},
+                 // A progress notice over one that goes by itself stays: that one's time went.
+                 {saving("Saved c.csv", 10s, "/tmp/c.csv"), expect.shows("Saved c.csv")},
+                 {wait(5s), expect},
+                 {saving("Saving d.csv 0%"), expect.shows("Saving d.csv 0%").running(0)},
+                 {wait(10s), expect.shows("Saving d.csv 0%")},
              }},
         Case{
             "a_download_notice_never_replaces_the_failure_notice",
@@ -614,6 +621,13 @@ INSTANTIATE_TEST_SUITE_P(
                       .loads(1)},
                  // The planned try's timer is gone with its plan.
                  {wait(10s), expect.loads(1)},
+                 // The try fails: reported up again, the network has not come back; it comes back
+                 // a second time once it went down again.
+                 {hostPage(), expect},
+                 {failed(N::Unreachable), expect.loads(1)},
+                 {network(true), expect.loads(1)},
+                 {network(false), expect.loads(1)},
+                 {network(true), expect.loads(2)},
              }},
         Case{"try_again_while_a_try_is_in_flight_does_nothing",
              {
