@@ -163,6 +163,7 @@ struct Expect {
   std::optional<NoticeAction> action;
   std::optional<int> loadCount;          // host page loads so far
   std::optional<int> errorCount;         // standard-error lines so far
+  std::optional<std::string> lastError;  // the last standard-error line
   std::optional<int> stoppedCount;       // stopped pages so far
   std::optional<std::string> openedUrl;  // the last address handed to the browser
   std::optional<std::string> shownFile;  // the last file shown in its folder
@@ -180,6 +181,9 @@ struct Expect {
   }
   Expect errors(int n) const {
     return with([&](Expect& e) { e.errorCount = n; });
+  }
+  Expect wrote(std::string line) const {
+    return with([&](Expect& e) { e.lastError = line; });
   }
   Expect stopped(int n) const {
     return with([&](Expect& e) { e.stoppedCount = n; });
@@ -320,6 +324,9 @@ TEST_P(NoticeSequences, ShowAndDoWhatTheWindowShould) {
     if (e.errorCount) {
       EXPECT_EQ(static_cast<int>(window.errors.size()), *e.errorCount) << at;
     }
+    if (e.lastError) {
+      EXPECT_EQ(window.errors.empty() ? kNone : window.errors.back(), *e.lastError) << at;
+    }
     if (e.stoppedCount) {
       EXPECT_EQ(window.stopped, *e.stoppedCount) << at;
     }
@@ -362,13 +369,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {wait(8010ms), expect.loads(3)},
                  {hostPage(), expect},
                  {failedWith(FrameLoadReport{}),
-                  expect.shows(kConnectionFailed + inS(16)).errors(2)},
+                  expect.shows(kConnectionFailed + inS(16)).errors(2).wrote(kConnectionFailed)},
                  {wait(16010ms), expect.loads(4)},
                  {hostPage(), expect},
                  {failedWith(FrameLoadReport{}), expect.errors(2)},
                  {wait(32010ms), expect.loads(5)},
                  {hostPage(), expect},
-                 {failed(N::Refused), expect.shows(kRefused + inS(60)).errors(3)},
+                 {failed(N::Refused), expect.shows(kRefused + inS(60)).errors(3).wrote(kRefused)},
              }},
         Case{"recovery_hides_the_notice_and_a_second_outage_starts_over",
              {
