@@ -96,6 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "the site's certificate is not trusted (issuer unknown, issued for another name)."},
         Case{"certificate_before_network", tls(kTlsRevoked, NetworkError::Other),
              kReach + "the site's certificate is not trusted (revoked)."},
+        Case{"network_before_framing",
+             [] {
+               auto r = response(200, "deny");
+               r.networkError = NetworkError::Reset;
+               return r;
+             }(),
+             kReach + "the connection was dropped.", true},
         Case{"xfo_sameorigin", response(200, " SAMEORIGIN "),
              kFraming + "X-Frame-Options: sameorigin)."},
         Case{"xfo_deny", response(200, "deny"), kFraming + "X-Frame-Options: deny)."},
