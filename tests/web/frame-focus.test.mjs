@@ -116,6 +116,19 @@ describe('the first key goes to the element the dashboard chose', () => {
       before: (ev) => document.getElementById('b').dispatchEvent(new Event(ev)),
       want: { active: 'BODY', values: { a: '', b: '' }, seen: [] },
     },
+    // Only the user's own key and press count: the page's made-up ones leave the handover as it is.
+    {
+      name: 'a keydown the page\u2019s script dispatched hands nothing over',
+      fields: '<input id="a"><input id="b" autofocus>',
+      before: () => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'y', bubbles: true })),
+      want: { active: 'b', values: { a: '', b: 'x' }, seen: ['b x'] },
+    },
+    {
+      name: 'a mousedown the page\u2019s script dispatched is not the user\u2019s press',
+      fields: '<input id="a"><input id="b" autofocus>',
+      before: () => document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })),
+      want: { active: 'b', values: { a: '', b: 'x' }, seen: ['b x'] },
+    },
     {
       name: 'an element that has the focus keeps it, and sees the key once',
       fields: '<input id="a" autofocus><input id="b">',
