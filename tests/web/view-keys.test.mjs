@@ -99,6 +99,7 @@ describe('what the view script asks about', { concurrency: false }, () => {
     ['a key a page script made up is not asked about', () => page.evaluate(() => {
       document.getElementById('field').dispatchEvent(new KeyboardEvent('keydown', { key: 'F5', bubbles: true }));
       window.dispatchEvent(new KeyboardEvent('keydown', { key: 'r', ctrlKey: true }));
+      document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Home', altKey: true, bubbles: true }));
     }), []],
   ];
   for (const [name, act, expected] of CASES) {
