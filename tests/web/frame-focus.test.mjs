@@ -176,11 +176,12 @@ describe('the page world reports the focus() calls that did not take', () => {
     { name: 'a field that takes the focus', call: 'a', refused: [] },
     { name: 'an element that cannot take it', call: 'plain', refused: ['plain'] },
     { name: 'a field gone from the page', call: 'gone', refused: [] },
+    { name: 'nothing under a top page whose origin only starts with the host page\'s', call: 'plain', top: LOOKALIKE_HOST, refused: [] },
   ];
   for (const c of cases) {
     test(c.name, async () => {
       const body = '<input id="a"><div id="plain">text</div>';
-      const { frame, errors, close } = await openFrame(framePage(body), { initScripts: [scripts.focusRequests] });
+      const { frame, errors, close } = await openFrame(framePage(body), { initScripts: [scripts.focusRequests], top: c.top });
       try {
         const got = await frame.evaluate(([ev, id]) => {
           const refused = [];
