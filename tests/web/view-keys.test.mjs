@@ -178,12 +178,15 @@ describe('what the view script does with the answer', { concurrency: 2 }, () => 
 const FRAMED = 'https://dash.test/framed';
 const FOREIGN_TOP = 'https://other.test/';
 const SIBLING = `${HOST_ORIGIN}/sibling`;
+// A top page whose origin only starts with the host page's.
+const LOOKALIKE_TOP = 'http://mirvolt.localhost:8080/';
 const FRAMED_HTML = `<!DOCTYPE html><html><body><script>
   window.__marker = 1;
   window.__messages = [];
   addEventListener('message', (event) => window.__messages.push(event.data));
 </script></body></html>`;
-const framing = (extra) => `<!DOCTYPE html><body><iframe id="f" src="${FRAMED}"></iframe>${extra}</body>`;
+const framing = (extra) =>
+  `<!DOCTYPE html><body><input id="field"><iframe id="${PROTOCOL.kFrameId}" src="${FRAMED}"></iframe>${extra}</body>`;
 
 async function openFramed(top) {
   const context = await browser.newContext();
@@ -193,12 +196,13 @@ async function openFramed(top) {
     if (url === FRAMED) return html(FRAMED_HTML);
     if (url === `${HOST_ORIGIN}/`) return html(framing(`<iframe id="s" src="${SIBLING}"></iframe>`));
     if (url === SIBLING) return html('<!DOCTYPE html><title>sibling</title>');
-    if (url === FOREIGN_TOP) return html(framing(''));
+    if (url === FOREIGN_TOP || url === LOOKALIKE_TOP) return html(framing(''));
     return route.abort();
   });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
+  await page.addInitScript(fakeKeyHandler, PROTOCOL.kViewKeyHandler);
   await page.addInitScript(script);
   await page.goto(top);
   const frame = page.frame({ url: FRAMED });
@@ -211,7 +215,7 @@ describe('the frame\'s reload request', { concurrency: 2 }, () => {
   // Run in the sender: posts `data` to the dashboard frame, which is the sender's own child
   // (the top document), its sibling (another frame of the top document) or itself.
   function send([data, where]) {
-    const target = { child: () => document.getElementById('f').contentWindow,
+    const target = { child: () => window.frames[0],
       sibling: () => window.parent.frames[0], self: () => window }[where]();
     target.postMessage(data, '*');
   }
@@ -244,11 +248,48 @@ describe('the frame\'s reload request', { concurrency: 2 }, () => {
       try {
         await frame.evaluate(() => { window.__marker = 2; });
         const from = sender(page);
-        // The probe comes from the same window after the request, so it arrives after it.
+        // The probe comes from the same window after the request, so it arrives after it,
+        // unless the request has reloaded the frame.
+        const outcomes = [
+          page.waitForEvent('framenavigated', (navigated) => navigated === frame).then(() => 'reloaded'),
+          frame.waitForFunction(() => window.__messages.includes('probe')).then(() => 'stayed'),
+        ];
+        for (const outcome of outcomes) outcome.catch(() => {});
         await from.evaluate(send, [request, where]);
         await from.evaluate(send, ['probe', where]);
-        await frame.waitForFunction(() => window.__messages.includes('probe'));
+        assert.equal(await Promise.any(outcomes), 'stayed');
         assert.deepEqual(await frame.evaluate(() => [window.__marker, window.__messages]), [2, [request, 'probe']]);
+        assert.deepEqual(errors, []);
+      } finally {
+        await close();
+      }
+    });
+  }
+});
+
+// Reload in a top page: the host page's is its dashboard frame's, any other page's its own.
+describe('what reload reloads', { concurrency: 2 }, () => {
+  // [case, top page, what reloads]
+  const CASES = [
+    ['the host page reloads its dashboard frame', `${HOST_ORIGIN}/`, 'the frame'],
+    ['a page whose origin only starts with the host page\'s reloads itself', LOOKALIKE_TOP, 'the top page'],
+  ];
+  for (const [name, top, expected] of CASES) {
+    test(name, LIMIT, async () => {
+      const { page, frame, errors, close } = await openFramed(top);
+      try {
+        await page.evaluate((reload) => { window.__answers.r = reload; }, PROTOCOL.kReloadCommand);
+        await page.focus('#field');
+        // One of these follows the key: a load of the top page, of the frame, or a request that
+        // the frame does not take (from a page of another origin) and passes to the dashboard.
+        const loads = [
+          page.waitForEvent('load').then(() => 'the top page'),
+          page.waitForEvent('framenavigated', (navigated) => navigated === frame).then(() => 'the frame'),
+          frame.waitForFunction(() => window.__messages.length > 0).then(() => 'nothing'),
+        ];
+        for (const load of loads) load.catch(() => {});
+        await page.keyboard.press('r');
+        assert.equal(await Promise.any(loads), expected);
         assert.deepEqual(errors, []);
       } finally {
         await close();
