@@ -248,6 +248,15 @@ INSTANTIATE_TEST_SUITE_P(
             CheckId::Framing, Verdict::Fail, "",
             "send the header \"Content-Security-Policy: frame-ancestors 'self' https://a.example "
             "mirvolt://localhost\""},
+        // The directive is found by its name, not by the same letters in another one's value.
+        Row{"frame-ancestors after a report address that holds its name", with([](Observations& o) {
+              o.document = answered(200, "",
+                                    "report-uri https://r.example/frame-ancestors-violations; "
+                                    "frame-ancestors https://a.example");
+            }),
+            CheckId::Framing, Verdict::Fail, "",
+            "send the header \"Content-Security-Policy: frame-ancestors https://a.example "
+            "mirvolt://localhost\""},
         // Two policies, the second refusing: the sources kept are the first directive's, and
         // the host page's origin in capitals is the one added, not a source of its own.
         Row{"a policy naming the host page in capitals, then one that refuses",
