@@ -95,6 +95,11 @@ TEST(HostPageOrigin, ReplacesOnlyTheQuotedOrigin) {
       {R"("https://a.test:10" "https://a.test:1.evil")",
        R"("https://a.test:10" "https://a.test:1.evil")"},
       {"// frames https://a.test:1 by default", "// frames https://a.test:1 by default"},
+      // ... and the quoted one after such a mention is still replaced.
+      {"// frames https://a.test:1 by default\n"
+       R"(const O = "https://a.test:1";)",
+       "// frames https://a.test:1 by default\n"
+       R"(const O = "https://x.example";)"},
       // Quoted on one side only, at the very start or end of the file.
       {R"(https://a.test:1")", R"(https://a.test:1")"},
       {R"("https://a.test:1)", R"("https://a.test:1)"},
@@ -243,6 +248,23 @@ INSTANTIATE_TEST_SUITE_P(
             CheckId::Framing, Verdict::Fail, "",
             "send the header \"Content-Security-Policy: frame-ancestors 'self' https://a.example "
             "mirvolt://localhost\""},
+        // The directive is found by its name, not by the same letters in another one's value.
+        Row{"frame-ancestors after a report address that holds its name", with([](Observations& o) {
+              o.document = answered(200, "",
+                                    "report-uri https://r.example/frame-ancestors-violations; "
+                                    "frame-ancestors https://a.example");
+            }),
+            CheckId::Framing, Verdict::Fail, "",
+            "send the header \"Content-Security-Policy: frame-ancestors https://a.example "
+            "mirvolt://localhost\""},
+        // Two policies, the second refusing: the sources kept are the first directive's, and
+        // the host page's origin in capitals is the one added, not a source of its own.
+        Row{"a policy naming the host page in capitals, then one that refuses",
+            with([](Observations& o) {
+              o.document = answered(
+                  200, "", "frame-ancestors 'self' MIRVOLT://localhost, frame-ancestors 'self'");
+            }),
+            CheckId::Framing, Verdict::Fail, "", kFramingAdvice},
         Row{"frame-ancestors naming the host page", with([](Observations& o) {
               o.document = answered(200, "deny", "frame-ancestors 'self' mirvolt://localhost");
             }),
@@ -316,6 +338,17 @@ INSTANTIATE_TEST_SUITE_P(
             "every cookie",
             {"sid: a session cookie, gone when Mirvolt restarts, Secure",
              "prefs: kept across a restart, not Secure"}},
+        Row{"a lasting insecure cookie, then a Secure session one",
+            with([](Observations& o) {
+              o.cookies = {{"prefs", false, false}, {"sid", true, true}};
+            }),
+            CheckId::Cookies,
+            Verdict::Warn,
+            "sets 2 cookies: session cookies do not survive a restart, so a sign-in kept in one is "
+            "lost and cookies without Secure",
+            "",
+            {"prefs: kept across a restart, not Secure",
+             "sid: a session cookie, gone when Mirvolt restarts, Secure"}},
         Row{"a lasting Secure cookie",
             with([](Observations& o) {
               o.cookies = {{"sid", false, true}};
