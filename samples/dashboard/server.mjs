@@ -29,7 +29,8 @@
 // document is answered MS milliseconds late), drop (the page document is cut off halfway and the
 // connection closed), reset (the connection of the page document is closed before any answer),
 // status N (the page document is answered with HTTP status N, as an error page whose heading is
-// at its top).
+// at its top), selfFetch (the page document's head asks the page's own address with a POST,
+// answered 405, and the rest of the document comes only once that answer has gone out).
 // In test mode the server also reports each request ({"event":"request","method","path","cookie"})
 // and each failed TLS handshake ({"event":"tls-error"}).
 // Framing (configure only): frameOptions VALUE (an X-Frame-Options header on the page document),
@@ -148,7 +149,7 @@ function pageBody(file, signInPage) {
   return Buffer.from(page.replace('<!--sign-in form-->', signInPage === 'autofocus' ? signInForm(true) : ''));
 }
 
-const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, signInPage: null, frameOptions: '', frameAncestors: '', status: 200, cookie: '', storage: false, scriptError: false, fragment: '', links: false };
+const DEFAULT_BEHAVIOUR = { theme: 'light', answer: 'object', transparent: false, keys: 'pass', delay: 0, drop: false, reset: false, signIn: null, signInPage: null, frameOptions: '', frameAncestors: '', status: 200, cookie: '', storage: false, scriptError: false, fragment: '', links: false, selfFetch: false };
 
 // The sign-in cookie the page document sets, by the behaviour's cookie option.
 const COOKIES = {
@@ -221,6 +222,7 @@ function checkBehaviour(input) {
     out.fragment = input.fragment;
   }
   if (input.links !== undefined) out.links = Boolean(input.links);
+  if (input.selfFetch !== undefined) out.selfFetch = Boolean(input.selfFetch);
   for (const key of ['frameOptions', 'frameAncestors']) {
     if (input[key] === undefined) continue;
     if (typeof input[key] !== 'string' || /[\r\n]/.test(input[key])) throw new Error(`bad ${key} ${input[key]}`);
@@ -246,6 +248,8 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
   let current = { ...DEFAULT_BEHAVIOUR, ...checkBehaviour(behaviour) };
   const clients = new Set();
   const heldFiles = [];
+  // The rest of a page document held until its own request of its address has been answered.
+  let heldPageRest = null;
   // Commands sent while no page listens wait for the next page that connects.
   const pending = [];
 
@@ -275,6 +279,14 @@ export async function startServer({ host, port, certDir, behaviour = {}, onRepor
       }
       const answer = () => {
         res.writeHead(isPage ? current.status : 200, { ...headers, ...pageHeaders, 'Content-Type': type });
+        if (isPage && current.selfFetch) {
+          const at = body.indexOf('<head>') + '<head>'.length;
+          // Padded, as the engine waits for the first kilobytes before it starts parsing.
+          const ask = `<script>fetch("/", { method: "POST" });</script><!--${' '.repeat(8192)}-->`;
+          res.write(Buffer.concat([body.subarray(0, at), Buffer.from(ask)]));
+          heldPageRest = () => res.end(body.subarray(at));
+          return;
+        }
         if (isPage && drop) {
           // Half the document, then the connection goes: the response never completes.
           res.write(body.subarray(0, body.length >> 1), () => req.socket.destroy());
@@ -396,6 +408,13 @@ self.addEventListener('activate', (e) => e.waitUntil(self.clients.claim()));
         onReport(report);
         res.writeHead(204, headers).end();
       });
+      return;
+    }
+    if (req.method === 'POST' && url.pathname === '/' && heldPageRest) {
+      const rest = heldPageRest;
+      heldPageRest = null;
+      res.writeHead(405, { ...headers, 'Content-Type': 'text/plain', Allow: 'GET' });
+      res.end('method not allowed\n', rest);
       return;
     }
     res.writeHead(404, { ...headers, 'Content-Type': 'text/plain' });

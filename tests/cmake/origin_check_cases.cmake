@@ -11,6 +11,7 @@ set(accepted
   "https://255.255.255.255"
   "https://0.0.0.0:1"
   "https://10.1.20.200"
+  "https://249.99.199.9"      # a part in the 240s, and the two- and three-digit forms
   "https://xn--bcher-kva.example"
   "https://a-b.c1"            # a last label with a letter is a name
   "https://1.2.3.example"
@@ -37,6 +38,10 @@ set(refused
   "https://dash.1"                     # ends in a number but no address: no valid host
   "https://dash.0x1f"
   "https://1.2.3.0x4"
+  "https://dash.0x"                    # "0x" alone is the number 0 to the parser
+  "https://dash:"                      # a colon with no port
+  "https://dash:0"
+  "https://"
   "")
 
 set(failures "")

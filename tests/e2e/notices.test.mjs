@@ -147,6 +147,20 @@ describe('failure notice', { concurrency: TEST_CONCURRENCY }, () => {
     });
   });
 
+  test('a page that asks its own address as it loads: its document decides, not the answer to that request', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      await d.configure({ selfFetch: true });
+      const m = await launchMirvolt(s, d, { env: TRACE });
+      cleanup(t, m);
+      await d.waitFor(FRAME_LOAD, { timeout: 60000 });
+      const settled = (l) => l === 'mirvolt: dashboard frame document shown' || l.startsWith('Mirvolt cannot');
+      await m.proc.when(() => stderrLines(m).some(settled), { timeout: 30000, what: 'the frame document settled' });
+      assert.deepEqual(stderrLines(m).filter(settled), ['mirvolt: dashboard frame document shown']);
+      assert.ok(d.requests().some((r) => r.method === 'POST' && r.path === '/'), 'the page asked its own address');
+      await closeWithStatusZero(m);
+    });
+  });
+
   test('a framing refusal is tried again only when the user asks', async (t) => {
     await withMirvolt(t, { launch: false }, async ({ s, d }) => {
       await d.configure({ frameOptions: 'deny' });

@@ -180,11 +180,14 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
   });
 
   test('a top-level navigation started by the dashboard replaces the host page', async (t) => {
-    await withMirvolt(t, {}, async ({ d }) => {
+    await withMirvolt(t, {}, async ({ d, m }) => {
       await d.waitFor(FRAME_LOAD, { timeout: 20000 });
       // The dashboard reports its load with window.top === window: the host page is gone.
       const top = await navigateTop(d, 'replaced');
       assert.equal(top.href, `${d.origin}/?top=replaced`);
+      // The window's title is the product's, not the title of the document it shows.
+      assert.equal(await evalOn(d, top.page, 'document.title'), 'Operations dashboard');
+      assert.equal(await m.title(), 'Mirvolt');
     });
   });
 

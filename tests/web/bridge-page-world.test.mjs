@@ -194,6 +194,40 @@ const INVOKE_REJECTIONS = [
   ['arguments that cannot be serialised', `${INTERNALS}.invoke("x", { n: 1n })`, /^invalid args: TypeError: /],
 ];
 
+// [case, the character the arguments are made of, its UTF-8 bytes, bytes past the cap]: a
+// request's text as sent, counted in UTF-8 bytes, at the cap and one byte over it, with
+// characters at each edge of the UTF-8 lengths and a pair of surrogates (two UTF-16 units).
+const REQUEST_SIZES = [
+  ['ASCII at the cap', 'a', 1, 0],
+  ['ASCII one byte over', 'a', 1, 1],
+  ['U+0080 at the cap', '\u0080', 2, 0],
+  ['U+0080 one byte over', '\u0080', 2, 1],
+  ['U+07FF one byte over', '\u07ff', 2, 1],
+  ['U+0800 at the cap', '\u0800', 3, 0],
+  ['U+0800 one byte over', '\u0800', 3, 1],
+  ['a surrogate pair at the cap', '\u{1f600}', 4, 0],
+  ['a surrogate pair one byte over', '\u{1f600}', 4, 1],
+];
+
+// Run in the page: one invoke() whose text is `over` bytes past `cap`, mostly of `fill`.
+// What it posted (its text's UTF-8 length) or how it was refused.
+async function invokeSized({ fill, bytes, over, cap, internals, kind }) {
+  const size = (text) => new TextEncoder().encode(text).length;
+  const bridge = window[internals];
+  // The call before tells the id this one gets.
+  const from = window.__posts.length;
+  void bridge.invoke('x', {});
+  const id = JSON.parse(window.__posts[from][1]).id + 1;
+  const room = cap + over - size(JSON.stringify({ kind, id, cmd: 'x', args: { v: '' } }));
+  const count = Math.floor(room / bytes);
+  const v = fill.repeat(count) + 'a'.repeat(room - count * bytes);
+  let refused = null;
+  bridge.invoke('x', { v }).catch((error) => { refused = error; });
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  const posted = window.__posts.slice(from + 1).map(([, text]) => size(text));
+  return { posted, refused };
+}
+
 describe('main-world bridge', { concurrency: false }, () => {
   let page;
   let close;
@@ -208,6 +242,17 @@ describe('main-world bridge', { concurrency: false }, () => {
         return window.__posts.slice(from).map(([, text]) => JSON.parse(text));
       }, argsCode);
       assert.deepEqual(posted, [{ kind: PROTOCOL.kConsoleKind, args: expected }]);
+    });
+  }
+
+  for (const [name, fill, bytes, over] of REQUEST_SIZES) {
+    test(`invoke() sends a request up to the cap in UTF-8 bytes: ${name}`, LIMIT, async () => {
+      const got = await page.evaluate(invokeSized, {
+        fill, bytes, over, cap: MAX_PAGE_REQUEST_BYTES, internals: INTERNALS, kind: PROTOCOL.kInvokeKind,
+      });
+      assert.deepEqual(got, over === 0
+        ? { posted: [MAX_PAGE_REQUEST_BYTES], refused: null }
+        : { posted: [], refused: 'invalid args: request too large' });
     });
   }
 

@@ -35,6 +35,7 @@ function standIns(name) {
       ? Promise.resolve({ stream: true })
       : Promise.reject(new DOMException('no device', 'NotFoundError'));
   };
+  MediaDevices.prototype.getDisplayMedia = MediaDevices.prototype.getUserMedia;
 }
 
 // Page scripts that try to get past the guard once it has run.
@@ -77,6 +78,14 @@ const CASES = [
     outcome: 'resolved', engineCalls: 1, told: ['start', 'granted t1'] },
   { name: 'admitted and failed in the engine: its error, and the shell told', ticket: 't2', engine: 'fails', tampering: 'none',
     outcome: 'rejected NotFoundError', engineCalls: 1, told: ['start', 'failed t2'] },
+  // An empty ticket is none.
+  { name: 'the shell answers an empty ticket: refused at once', ticket: '', engine: 'grants', tampering: 'none',
+    outcome: 'rejected NotAllowedError', engineCalls: 0, told: ['start'] },
+  // A screen capture asks the shell as a camera or microphone does.
+  { name: 'a screen capture the shell refuses: refused at once', method: 'getDisplayMedia', ticket: null, engine: 'grants', tampering: 'none',
+    outcome: 'rejected NotAllowedError', engineCalls: 0, told: ['start'] },
+  { name: 'a screen capture admitted and granted: the shell told under its ticket', method: 'getDisplayMedia', ticket: 't3', engine: 'grants', tampering: 'none',
+    outcome: 'resolved', engineCalls: 1, told: ['start', 'granted t3'] },
   { name: 'builtins replaced after the guard: the shell still asked, its refusal stands', ticket: null, engine: 'grants', tampering: 'builtins',
     outcome: 'rejected NotAllowedError', engineCalls: 0, told: ['start'] },
   { name: 'the guarded method replaced or deleted: still the guard', ticket: null, engine: 'grants', tampering: 'method',
@@ -88,7 +97,7 @@ describe('the capture guard', () => {
     test(c.name, async () => {
       const { page, close } = await openPage();
       try {
-        const result = await page.evaluate(async ({ ticket, engine, tampering }) => {
+        const result = await page.evaluate(async ({ method, ticket, engine, tampering }) => {
           window.__ticket = ticket;
           window.__engine = engine;
           // The test's own way to watch the call, taken before the page tampers with it.
@@ -97,13 +106,13 @@ describe('the capture guard', () => {
           // The tampering page's own script, run as a page script would be.
           (0, eval)(tampering);
           const outcome = await new Promise((settle) => {
-            then.call(navigator.mediaDevices.getUserMedia({ audio: true }),
+            then.call(navigator.mediaDevices[method]({ audio: true }),
               () => settle('resolved'), (e) => settle(`rejected ${e && e.name}`));
           });
           // The end is told after the call settles.
           await wait();
           return { outcome, engineCalls: window.__engineCalls, told: window.__told };
-        }, { ticket: c.ticket, engine: c.engine, tampering: TAMPERING[c.tampering] });
+        }, { method: c.method ?? 'getUserMedia', ticket: c.ticket, engine: c.engine, tampering: TAMPERING[c.tampering] });
         assert.deepEqual(result, { outcome: c.outcome, engineCalls: c.engineCalls, told: c.told });
       } finally {
         await close();

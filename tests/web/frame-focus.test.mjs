@@ -13,6 +13,8 @@ import { after, before, describe, test } from 'node:test';
 import { HOST_ORIGIN, PAGE_SCRIPTS_DIR, PROTOCOL, launchBrowser } from './harness.mjs';
 
 const FRAME_PAGE = 'https://dash.test/';
+// A top page whose origin only starts with the host page's.
+const LOOKALIKE_HOST = 'http://mirvolt.localhost:8080';
 const REFUSED = PROTOCOL.kFocusRefusedEvent;
 
 // Two fields and a button; each field logs the keydowns its own listener sees, and `cancel`
@@ -40,12 +42,12 @@ before(async () => {
 after(async () => { await browser?.close(); });
 
 /** The stand-in host page framing `body`, with the frame (not an element in it) focused. */
-async function openFrame(body, { initScripts }) {
+async function openFrame(body, { initScripts, top = HOST_ORIGIN }) {
   const context = await browser.newContext();
   await context.route('**/*', (route) => {
     const url = route.request().url();
     if (url === FRAME_PAGE) return route.fulfill({ status: 200, contentType: 'text/html', body });
-    if (url === `${HOST_ORIGIN}/`) {
+    if (url === `${HOST_ORIGIN}/` || url === `${LOOKALIKE_HOST}/`) {
       return route.fulfill({ status: 200, contentType: 'text/html',
         body: `<!DOCTYPE html><body style="margin:0"><iframe id="f" src="${FRAME_PAGE}" style="width:600px;height:400px;border:0"></iframe></body>` });
     }
@@ -55,7 +57,7 @@ async function openFrame(body, { initScripts }) {
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));
   for (const script of initScripts) await page.addInitScript(script);
-  await page.goto(`${HOST_ORIGIN}/`);
+  await page.goto(`${top}/`);
   const frame = page.frame({ url: FRAME_PAGE });
   await frame.waitForFunction(() => document.readyState === 'complete');
   await page.evaluate(() => document.getElementById('f').focus());
@@ -116,6 +118,25 @@ describe('the first key goes to the element the dashboard chose', () => {
       before: (ev) => document.getElementById('b').dispatchEvent(new Event(ev)),
       want: { active: 'BODY', values: { a: '', b: '' }, seen: [] },
     },
+    // Only the user's own key and press count: the page's made-up ones leave the handover as it is.
+    {
+      name: 'a keydown the page\u2019s script dispatched hands nothing over',
+      fields: '<input id="a"><input id="b" autofocus>',
+      before: () => document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'y', bubbles: true })),
+      want: { active: 'b', values: { a: '', b: 'x' }, seen: ['b x'] },
+    },
+    {
+      name: 'a mousedown the page\u2019s script dispatched is not the user\u2019s press',
+      fields: '<input id="a"><input id="b" autofocus>',
+      before: () => document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })),
+      want: { active: 'b', values: { a: '', b: 'x' }, seen: ['b x'] },
+    },
+    {
+      name: 'nothing under a top page that is not the host page, though its origin starts the same',
+      fields: '<input id="a"><input id="b" autofocus>',
+      top: LOOKALIKE_HOST,
+      want: { active: 'BODY', values: { a: '', b: '' }, seen: [] },
+    },
     {
       name: 'an element that has the focus keeps it, and sees the key once',
       fields: '<input id="a" autofocus><input id="b">',
@@ -125,7 +146,7 @@ describe('the first key goes to the element the dashboard chose', () => {
   ];
   for (const c of cases) {
     test(c.name, async () => {
-      const { page, frame, errors, close } = await openFrame(framePage(c.fields), { initScripts: [scripts.frameFocus] });
+      const { page, frame, errors, close } = await openFrame(framePage(c.fields), { initScripts: [scripts.frameFocus], top: c.top });
       try {
         if (c.first) await page.keyboard.press(c.first);
         if (c.before) await frame.evaluate(c.before, REFUSED);
@@ -155,11 +176,12 @@ describe('the page world reports the focus() calls that did not take', () => {
     { name: 'a field that takes the focus', call: 'a', refused: [] },
     { name: 'an element that cannot take it', call: 'plain', refused: ['plain'] },
     { name: 'a field gone from the page', call: 'gone', refused: [] },
+    { name: 'nothing under a top page whose origin only starts with the host page\'s', call: 'plain', top: LOOKALIKE_HOST, refused: [] },
   ];
   for (const c of cases) {
     test(c.name, async () => {
       const body = '<input id="a"><div id="plain">text</div>';
-      const { frame, errors, close } = await openFrame(framePage(body), { initScripts: [scripts.focusRequests] });
+      const { frame, errors, close } = await openFrame(framePage(body), { initScripts: [scripts.focusRequests], top: c.top });
       try {
         const got = await frame.evaluate(([ev, id]) => {
           const refused = [];

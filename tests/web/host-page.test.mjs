@@ -99,3 +99,35 @@ describe('the frame fills the window less the border, with no scroll bars', { co
     }
   });
 });
+
+// What the page declares and nothing else shows: the engine reads these, so a changed word
+// changes what the dashboard may do (the frame's sandbox and permissions) or how the page is
+// named and laid out, with no look or message to tell.
+function readMarkup(frameId) {
+  const frame = document.getElementById(frameId);
+  return {
+    lang: document.documentElement.lang,
+    charset: document.characterSet,
+    viewport: document.querySelector('meta[name="viewport"]')?.content,
+    title: document.title,
+    allow: frame.allow.split(';').map((item) => item.trim()).filter(Boolean).sort(),
+    sandbox: [...frame.sandbox].sort(),
+  };
+}
+
+test('the page\'s language, viewport and title, the frame\'s sandbox and permissions', LIMIT, async () => {
+  const host = await openHost(browser);
+  try {
+    assert.deepEqual(await host.page.evaluate(readMarkup, FRAME_ID), {
+      lang: 'en',
+      charset: 'UTF-8',
+      viewport: 'width=device-width, initial-scale=1.0',
+      title: 'Mirvolt',
+      allow: ['autoplay', 'camera', 'encrypted-media', 'geolocation', 'microphone', 'payment'],
+      sandbox: ['allow-downloads', 'allow-forms', 'allow-modals', 'allow-popups', 'allow-same-origin',
+        'allow-scripts', 'allow-top-navigation'],
+    });
+  } finally {
+    await host.close();
+  }
+});

@@ -13,6 +13,9 @@ import { HOST_ORIGIN, LIMIT, PAGE_SCRIPTS_DIR, PROTOCOL, launchBrowser } from '.
 // in a fresh context; the script tells them apart by origin all the same.
 const DASHBOARD = 'http://dashboard.mirvolt.localhost';
 const OTHER = 'http://other.mirvolt.localhost';
+// Look-alikes: the dashboard's host at another port, the host page's host at another port.
+const DASHBOARD_PORT = 'http://dashboard.mirvolt.localhost:8080';
+const HOST_PORT = 'http://mirvolt.localhost:8080';
 const HANDLER = PROTOCOL.kStorageHandler;
 const FINAL_ASK = { [PROTOCOL.kShellMessageField]: PROTOCOL.kFinalMapRequest };
 
@@ -52,7 +55,7 @@ async function open({ top = HOST_ORIGIN, frames = [[DASHBOARD, []]], saved = nul
   const context = await browser.newContext();
   await context.route('**/*', (route) => {
     const url = new URL(route.request().url());
-    if (![HOST_ORIGIN, DASHBOARD, OTHER].includes(url.origin) || url.pathname !== '/') return route.abort();
+    if (![HOST_ORIGIN, DASHBOARD, OTHER, DASHBOARD_PORT, HOST_PORT].includes(url.origin) || url.pathname !== '/') return route.abort();
     const inner = url.searchParams.has('frames') ? JSON.parse(url.searchParams.get('frames')) : frames;
     return route.fulfill({ status: 200, contentType: 'text/html', body: markup(inner) });
   });
@@ -88,6 +91,8 @@ describe('the storage script', { concurrency: false }, () => {
     ['not a dashboard frame inside the dashboard frame', { frames: [[DASHBOARD, [[DASHBOARD, []]]]] }, ['f0'], ['f0/f0']],
     ['not a dashboard frame inside another site\'s frame', { frames: [[OTHER, [[DASHBOARD, []]]]] }, [], ['f0', 'f0/f0']],
     ['not a dashboard frame under another top page', { top: OTHER }, [], ['top', 'f0']],
+    ['not a frame on the dashboard\'s host at another port', { frames: [[DASHBOARD_PORT, []]] }, [], ['top', 'f0']],
+    ['not a dashboard frame under the host page\'s host at another port', { top: HOST_PORT }, [], ['top', 'f0']],
   ];
   for (const [name, setup, reports, silent] of WHERE) {
     test(`acts in ${name}`.replace('acts in not', 'acts not in'), LIMIT, async () => {

@@ -99,6 +99,7 @@ describe('what the view script asks about', { concurrency: false }, () => {
     ['a key a page script made up is not asked about', () => page.evaluate(() => {
       document.getElementById('field').dispatchEvent(new KeyboardEvent('keydown', { key: 'F5', bubbles: true }));
       window.dispatchEvent(new KeyboardEvent('keydown', { key: 'r', ctrlKey: true }));
+      document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'Home', altKey: true, bubbles: true }));
     }), []],
   ];
   for (const [name, act, expected] of CASES) {
@@ -169,4 +170,130 @@ describe('what the view script does with the answer', { concurrency: 2 }, () => 
       await close();
     }
   });
+});
+
+// The host page's request that the dashboard frame reload itself: the frame's copy of the script
+// takes it from the window right above it, of the app-local origin, and from nobody else; what
+// it does not take reaches the dashboard's own listeners as any message does.
+const FRAMED = 'https://dash.test/framed';
+const FOREIGN_TOP = 'https://other.test/';
+const SIBLING = `${HOST_ORIGIN}/sibling`;
+// A top page whose origin only starts with the host page's.
+const LOOKALIKE_TOP = 'http://mirvolt.localhost:8080/';
+const FRAMED_HTML = `<!DOCTYPE html><html><body><script>
+  window.__marker = 1;
+  window.__messages = [];
+  addEventListener('message', (event) => window.__messages.push(event.data));
+</script></body></html>`;
+const framing = (extra) =>
+  `<!DOCTYPE html><body><input id="field"><iframe id="${PROTOCOL.kFrameId}" src="${FRAMED}"></iframe>${extra}</body>`;
+
+async function openFramed(top) {
+  const context = await browser.newContext();
+  await context.route('**/*', (route) => {
+    const url = route.request().url();
+    const html = (body) => route.fulfill({ status: 200, contentType: 'text/html', body });
+    if (url === FRAMED) return html(FRAMED_HTML);
+    if (url === `${HOST_ORIGIN}/`) return html(framing(`<iframe id="s" src="${SIBLING}"></iframe>`));
+    if (url === SIBLING) return html('<!DOCTYPE html><title>sibling</title>');
+    if (url === FOREIGN_TOP || url === LOOKALIKE_TOP) return html(framing(''));
+    return route.abort();
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.addInitScript(fakeKeyHandler, PROTOCOL.kViewKeyHandler);
+  await page.addInitScript(script);
+  await page.goto(top);
+  const frame = page.frame({ url: FRAMED });
+  await frame.waitForFunction(() => document.readyState === 'complete');
+  return { page, frame, errors, close: () => context.close() };
+}
+
+describe('the frame\'s reload request', { concurrency: 2 }, () => {
+  const request = { [PROTOCOL.kShellMessageField]: PROTOCOL.kReloadFrameRequest };
+  // Run in the sender: posts `data` to the dashboard frame, which is the sender's own child
+  // (the top document), its sibling (another frame of the top document) or itself.
+  function send([data, where]) {
+    const target = { child: () => window.frames[0],
+      sibling: () => window.parent.frames[0], self: () => window }[where]();
+    target.postMessage(data, '*');
+  }
+
+  test('from the host page above it reloads the frame, unseen by the dashboard', LIMIT, async () => {
+    const { page, frame, errors, close } = await openFramed(`${HOST_ORIGIN}/`);
+    try {
+      await frame.evaluate(() => { window.__marker = 2; });
+      await Promise.all([
+        page.waitForEvent('framenavigated', (navigated) => navigated === frame),
+        page.mainFrame().evaluate(send, [request, 'child']),
+      ]);
+      await frame.waitForFunction(() => document.readyState === 'complete');
+      assert.deepEqual(await frame.evaluate(() => [window.__marker, window.__messages]), [1, []], 'a fresh document');
+      assert.deepEqual(errors, []);
+    } finally {
+      await close();
+    }
+  });
+
+  // [case, top document, the sender among the page's frames, where the frame is from there]
+  const REFUSED = [
+    ['from a top document of another origin', FOREIGN_TOP, (page) => page.mainFrame(), 'child'],
+    ['from another frame of the host page', `${HOST_ORIGIN}/`, (page) => page.frame({ url: SIBLING }), 'sibling'],
+    ['from the dashboard itself', `${HOST_ORIGIN}/`, (page) => page.frame({ url: FRAMED }), 'self'],
+  ];
+  for (const [name, top, sender, where] of REFUSED) {
+    test(`${name} it is the dashboard's message, and the frame stays`, LIMIT, async () => {
+      const { page, frame, errors, close } = await openFramed(top);
+      try {
+        await frame.evaluate(() => { window.__marker = 2; });
+        const from = sender(page);
+        // The probe comes from the same window after the request, so it arrives after it,
+        // unless the request has reloaded the frame.
+        const outcomes = [
+          page.waitForEvent('framenavigated', (navigated) => navigated === frame).then(() => 'reloaded'),
+          frame.waitForFunction(() => window.__messages.includes('probe')).then(() => 'stayed'),
+        ];
+        for (const outcome of outcomes) outcome.catch(() => {});
+        await from.evaluate(send, [request, where]);
+        await from.evaluate(send, ['probe', where]);
+        assert.equal(await Promise.any(outcomes), 'stayed');
+        assert.deepEqual(await frame.evaluate(() => [window.__marker, window.__messages]), [2, [request, 'probe']]);
+        assert.deepEqual(errors, []);
+      } finally {
+        await close();
+      }
+    });
+  }
+});
+
+// Reload in a top page: the host page's is its dashboard frame's, any other page's its own.
+describe('what reload reloads', { concurrency: 2 }, () => {
+  // [case, top page, what reloads]
+  const CASES = [
+    ['the host page reloads its dashboard frame', `${HOST_ORIGIN}/`, 'the frame'],
+    ['a page whose origin only starts with the host page\'s reloads itself', LOOKALIKE_TOP, 'the top page'],
+  ];
+  for (const [name, top, expected] of CASES) {
+    test(name, LIMIT, async () => {
+      const { page, frame, errors, close } = await openFramed(top);
+      try {
+        await page.evaluate((reload) => { window.__answers.r = reload; }, PROTOCOL.kReloadCommand);
+        await page.focus('#field');
+        // One of these follows the key: a load of the top page, of the frame, or a request that
+        // the frame does not take (from a page of another origin) and passes to the dashboard.
+        const loads = [
+          page.waitForEvent('load').then(() => 'the top page'),
+          page.waitForEvent('framenavigated', (navigated) => navigated === frame).then(() => 'the frame'),
+          frame.waitForFunction(() => window.__messages.length > 0).then(() => 'nothing'),
+        ];
+        for (const load of loads) load.catch(() => {});
+        await page.keyboard.press('r');
+        assert.equal(await Promise.any(loads), expected);
+        assert.deepEqual(errors, []);
+      } finally {
+        await close();
+      }
+    });
+  }
 });

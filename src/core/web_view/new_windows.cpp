@@ -33,4 +33,9 @@ NewWindowAnswer decideNewWindow(const NewWindowRequest& request, const NewWindow
   return NewWindowAnswer::Notice;
 }
 
+NewWindowAnswer decideAwaitedAddress(std::string_view url, NewWindowRules rules) {
+  if (rules.windowsOpen > 0) --rules.windowsOpen;
+  return decideNewWindow({url, true}, rules);
+}
+
 }  // namespace mirvolt::core

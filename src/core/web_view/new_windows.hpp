@@ -42,6 +42,11 @@ inline constexpr std::size_t kMostWindows = 12;
 [[nodiscard]] NewWindowAnswer decideNewWindow(const NewWindowRequest& request,
                                               const NewWindowRules& rules);
 
+/// A held blank window's first address, set by its opener: decided as the user's click that
+/// opened the window (it had the gesture), with the held window itself not counted against
+/// kMostWindows, since it is one of `rules.windowsOpen` already.
+[[nodiscard]] NewWindowAnswer decideAwaitedAddress(std::string_view url, NewWindowRules rules);
+
 /// Whether the user's input asked for a new window, as WKWebView tells it: a link the user
 /// activated, or any request at all while the engine's own popup blocker is on (WKPreferences'
 /// javaScriptCanOpenWindowsAutomatically off, its default), which lets a script's window.open

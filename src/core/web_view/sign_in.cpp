@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/text/text.hpp"
+
 namespace mirvolt::core {
 
 ChallengeAnswer decideChallenge(ChallengeKind kind, const AuthenticationRequest& request,
@@ -19,10 +21,10 @@ ChallengeAnswer decideChallenge(ChallengeKind kind, const AuthenticationRequest&
 }
 
 SignInPrompt signInPrompt(const AuthenticationRequest& request, int failedBefore) {
-  // The port only when it is not the scheme's own, as an address would name it.
-  const std::uint16_t defaultPort = request.scheme == "https"  ? 443
-                                    : request.scheme == "http" ? 80
-                                                               : 0;
+  // The port only when it is not the scheme's own, as an address would name it. The engine's
+  // scheme is compared in any letter case, as decideAuthentication compares it.
+  const std::string scheme = asciiLower(request.scheme);
+  const std::uint16_t defaultPort = scheme == "https" ? 443 : scheme == "http" ? 80 : 0;
   std::string host(request.host);
   if (request.port != 0 && request.port != defaultPort) host += ":" + std::to_string(request.port);
   SignInPrompt prompt;

@@ -130,10 +130,8 @@ core::CaptureKinds captureKindsOf(WKMediaCaptureType type) API_AVAILABLE(macos(1
               address:(NSURL*)address
       decisionHandler:(void (^)(WKNavigationActionPolicy))decisionHandler {
   if (!_awaitingAddress) return NO;
-  core::NewWindowRules rules = [self newWindowRules];
-  if (rules.windowsOpen > 0) --rules.windowsOpen;  // this one is counted
   const std::string url = cocoa::fromNSString([address absoluteString]);
-  switch (core::decideNewWindow({url, true}, rules)) {
+  switch (core::decideAwaitedAddress(url, [self newWindowRules])) {
     case core::NewWindowAnswer::AwaitAddress:
       decisionHandler(WKNavigationActionPolicyAllow);
       return YES;

@@ -143,10 +143,7 @@ std::optional<core::NavigationAnswer> decideAwaitedNavigation(WebKitWebView* vie
   ViewState& state = viewState(view);
   if (!state.awaited) return std::nullopt;
   if (state.awaited->dropped) return core::NavigationAnswer::Ignore;
-  core::NewWindowRules rules = newWindowRules(view);
-  rules.windowsOpen -= std::min<std::size_t>(rules.windowsOpen, 1);  // this one is counted
-  // The user's click opened the blank window; its first address is that click's.
-  switch (core::decideNewWindow({uri ? uri : "", true}, rules)) {
+  switch (core::decideAwaitedAddress(uri ? uri : "", newWindowRules(view))) {
     case core::NewWindowAnswer::AwaitAddress: return core::NavigationAnswer::Allow;
     case core::NewWindowAnswer::Open: {
       const bool ready = state.awaited->readyToShow;

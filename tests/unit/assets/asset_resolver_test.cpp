@@ -63,6 +63,7 @@ TEST(RequestPagePath, StepsFromUrlToPagePath) {
       {"mirvolt://localhost/a%2F", "a/"},
       {"mirvolt://localhost/%2F", "/"},
       {"mirvolt://localhost/%2Fa", "/a"},
+      {"mirvolt://localhost/%2fa%2e%2E", "/a.."},  // lower-case hex digits too
       // Percent-decoding: hex in either case; a bad escape stays as it is.
       {"mirvolt://localhost/a%2Db%2dc", "a-b-c"},
       {"mirvolt://localhost/100%", "100%"},
@@ -358,6 +359,11 @@ TEST(AddCspHashes, HashesJoinTheirDirective) {
       {"img-src *",
        "img-src *"},  // scripts and styles unrestricted: adding a directive would block them
       {" ; ;", ""},
+      // Of two directives of one name the browser keeps the first: the hashes go there.
+      {"script-src 'self'; script-src 'none'", "script-src 'self' 'sha256-S'; script-src 'none'"},
+      {"default-src 'self'; style-src 'none'; default-src *",
+       "default-src 'self'; style-src 'none' 'sha256-T'; default-src *; script-src 'self' "
+       "'sha256-S'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.policy));
@@ -436,10 +442,13 @@ TEST(MediaType, SniffedSignatures) {
     const std::vector<std::uint8_t> content(c.content.begin(), c.content.end());
     EXPECT_EQ(core::sniffMediaType(content), c.type);
   }
-  // Only the first bytes are looked at: a binary byte beyond them does not change plain text.
+  // Only the first bytes are looked at: a binary byte beyond them does not change plain text,
+  // the last one of them does.
   std::vector<std::uint8_t> longText(core::kSniffLength, 'a');
   longText.push_back(0);
   EXPECT_EQ(core::sniffMediaType(longText), "text/plain");
+  longText[core::kSniffLength - 1] = 0;
+  EXPECT_EQ(core::sniffMediaType(longText), std::nullopt);
 }
 
 TEST(MediaType, ExtensionTable) {

@@ -205,11 +205,22 @@ TEST(AssetTable, DecodesEmptyAndLargeContentExactly) {
 
 TEST(AssetTable, AStreamThatExpandsBeyondTheLimitCountsAsAbsent) {
   // 65 MiB of zeros compress to a few hundred bytes: a stored stream must not be able to claim
-  // unbounded memory.
-  const std::vector<std::uint8_t> huge(std::size_t{65} << 20, 0);
-  test::FixtureTable fixture;
-  fixture.addStored("/bomb", brotli(huge, 1));
-  EXPECT_FALSE(fixture.table().lookup("/bomb").has_value());
+  // unbounded memory. The limit is 64 MiB of content; a file of exactly that size still decodes.
+  constexpr std::size_t kLimit = std::size_t{64} << 20;
+  const struct {
+    std::size_t size;
+    bool decodes;
+  } cases[] = {{kLimit, true}, {kLimit + 1, false}, {std::size_t{65} << 20, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    test::FixtureTable fixture;
+    fixture.addStored("/bomb", brotli(std::vector<std::uint8_t>(c.size, 0), 1));
+    const auto decoded = fixture.table().lookup("/bomb");
+    ASSERT_EQ(decoded.has_value(), c.decodes);
+    if (decoded) {
+      EXPECT_EQ(decoded->size(), c.size);
+    }
+  }
 }
 
 TEST(AssetTable, PageHashesAreTheCommonListThenThePagesOwn) {

@@ -69,7 +69,9 @@ TEST(BridgeConsole, WrittenOnlyForTheAppLocalDocumentWithTheKey) {
   const auto line = dispatch(session, consoleText({"Mirvolt dashboard loaded"}), kHostPage);
   ASSERT_TRUE(std::holds_alternative<core::bridge::WriteLine>(line));
   EXPECT_EQ(std::get<core::bridge::WriteLine>(line).line, "Mirvolt dashboard loaded");
-  for (std::string_view url : {"https://dashboard.test:48443/", "about:blank", ""})
+  for (std::string_view url :
+       {"https://dashboard.test:48443/", "about:blank", "", "mirvolt://localhost.evil/",
+        "mirvolt://localhost:1/", "mirvolt://localhost@evil/", "mirvolt://other/"})
     EXPECT_TRUE(
         std::holds_alternative<core::bridge::Drop>(dispatch(session, consoleText({"x"}), url)));
   EXPECT_TRUE(std::holds_alternative<core::bridge::Drop>(
@@ -132,6 +134,10 @@ TEST(BridgeKey, RandomPerProcessAndPutOnlyIntoTheRelay) {
   std::set<std::string> draws;
   for (int i = 0; i < 8; ++i) draws.insert(core::bridge::randomHex(16).value());
   EXPECT_EQ(draws.size(), 8u);
+  // More than one draw's worth of bytes: the bytes after the first 256 are random too.
+  const std::string wide = core::bridge::randomHex(300).value();
+  ASSERT_EQ(wide.size(), 600u);
+  EXPECT_NE(wide.substr(512), std::string(88, '0'));
 
   EXPECT_TRUE(core::bridge::keysEqual(key, std::string(key)));
   EXPECT_FALSE(core::bridge::keysEqual(key, key.substr(1)));

@@ -89,17 +89,25 @@ TEST(BridgeGate, AppLocalOriginIsTheOriginItselfAndNothingLikeIt) {
   for (const auto& c : cases) EXPECT_EQ(core::isAppLocalUrl(c.url), c.appLocal) << c.url;
 }
 
+// The first "|" after the marker separates the group from the command.
 TEST(BridgeGate, CommandStringsTakenApart) {
-  using core::bridge::parseCommandName;
-  const auto n = parseCommandName("shell:window|set_theme");
-  EXPECT_TRUE(n.marked);
-  EXPECT_EQ(n.group, "window");
-  EXPECT_EQ(n.name, "set_theme");
-  EXPECT_FALSE(parseCommandName("window|set_theme").marked);
-  const auto noBar = parseCommandName("shell:window");
-  EXPECT_TRUE(noBar.marked);
-  EXPECT_EQ(noBar.group, "window");
-  EXPECT_EQ(noBar.name, "");
+  const struct {
+    std::string_view command;
+    bool marked;
+    std::string_view group, name;
+  } cases[] = {
+      {"shell:window|set_theme", true, "window", "set_theme"},
+      {"window|set_theme", false, "", ""},
+      {"shell:window", true, "window", ""},
+      {"shell:window|set_theme|x", true, "window", "set_theme|x"},
+      {"shell:|x", true, "", "x"},
+  };
+  for (const auto& c : cases) {
+    const auto n = core::bridge::parseCommandName(c.command);
+    EXPECT_EQ(n.marked, c.marked) << c.command;
+    EXPECT_EQ(n.group, c.group) << c.command;
+    EXPECT_EQ(n.name, c.name) << c.command;
+  }
 }
 
 }  // namespace

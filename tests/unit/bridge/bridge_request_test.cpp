@@ -37,6 +37,13 @@ TEST(BridgeRequest, MalformedFormsAndWrongKeysAreRejected) {
   const std::string key(kTestKey);
   std::string big = invokeText("shell:window|theme", {{"pad", std::string(1024 * 1024, 'a')}});
   std::string tooDeep = nested(core::bridge::kMaxDepth - 1);  // two more levels around it
+  // The cap is on UTF-8 bytes: one byte over it, in plain letters or in two-byte characters
+  // that are far fewer than the cap.
+  const std::size_t room = core::bridge::kMaxRequestBytes - invokeText("x", {{"pad", ""}}).size();
+  const std::string oneOver = invokeText("x", {{"pad", std::string(room + 1, 'a')}});
+  std::string twoByteOver;
+  for (std::size_t i = 0; i < room / 2 + 1; ++i) twoByteOver += "\xC3\xA9";
+  twoByteOver = invokeText("x", {{"pad", twoByteOver}});
   const std::pair<std::string_view, std::string> cases[] = {
       {"empty", ""},
       {"not JSON", "hello"},
@@ -57,6 +64,8 @@ TEST(BridgeRequest, MalformedFormsAndWrongKeysAreRejected) {
       {"wrong key", withField("key", std::string(64, '0'))},
       {"key prefix", withField("key", key.substr(0, 63))},
       {"key too long", withField("key", key + "0")},
+      {"key first byte differs", withField("key", "f" + key.substr(1))},
+      {"key last byte differs", withField("key", key.substr(0, 63) + "0")},
       {"key upper case",
        withField("key", "00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF")},
       {"no id", without(invokeText("x"), "id")},
@@ -78,6 +87,8 @@ TEST(BridgeRequest, MalformedFormsAndWrongKeysAreRejected) {
        json{{"kind", "console"}, {"key", key}, {"args", {"a"}}, {"id", 1}}.dump()},
       {"console wrong key", consoleText({"a"}, std::string(64, 'f'))},
       {"oversized", big},
+      {"one byte over the cap", oneOver},
+      {"over the cap in bytes, not in characters", twoByteOver},
       {"nested too deeply", tooDeep},
       // An escaped quote does not end its string, so the brackets after it are counted.
       {"nested too deeply after an escaped quote",
@@ -110,6 +121,13 @@ TEST(BridgeRequest, WellFormedRequestsParse) {
   // The largest id and nesting at the limit are still fine, and so is a text just under the cap.
   EXPECT_TRUE(parseRequest(withField("id", core::bridge::kMaxRequestId), kTestKey).ok());
   EXPECT_TRUE(parseRequest(nested(core::bridge::kMaxDepth - 2), kTestKey).ok());
+  // Depth is how deep values nest, not how many there are.
+  EXPECT_TRUE(
+      parseRequest(
+          invokeText(
+              "x", {{"flat", json(std::vector<json>(2 * core::bridge::kMaxDepth, json::array()))}}),
+          kTestKey)
+          .ok());
   // Brackets inside strings do not count as nesting.
   EXPECT_TRUE(parseRequest(invokeText("x", {{"s", std::string(500, '[')}}), kTestKey).ok());
   EXPECT_TRUE(parseRequest(invokeText("x", {{"s", "\"" + std::string(100, '[')}}), kTestKey).ok());

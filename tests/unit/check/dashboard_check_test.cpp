@@ -27,17 +27,12 @@ constexpr std::string_view kOrigin = "https://dash.example.com:9443";
 
 // The rows of the configure-time check of MIRVOLT_DASHBOARD_ORIGIN: the same rule at run time.
 TEST(DashboardOriginRule, TakesWhatTheBuildTakes) {
-  const char* accepted[] = {"https://dashboard.example.com",
-                            "https://dashboard.test:48443",
-                            "https://localhost:8443",
-                            "https://127.0.0.1:8443",
-                            "https://255.255.255.255",
-                            "https://0.0.0.0:1",
-                            "https://10.1.20.200",
-                            "https://xn--bcher-kva.example",
-                            "https://a-b.c1",
-                            "https://1.2.3.example",
-                            "https://dash:65535"};
+  const char* accepted[] = {"https://dashboard.example.com", "https://dashboard.test:48443",
+                            "https://localhost:8443",        "https://127.0.0.1:8443",
+                            "https://255.255.255.255",       "https://0.0.0.0:1",
+                            "https://10.1.20.200",           "https://249.99.199.9",
+                            "https://xn--bcher-kva.example", "https://a-b.c1",
+                            "https://1.2.3.example",         "https://dash:65535"};
   const char* refused[] = {"http://dashboard.example.com",
                            "https://dashboard.example.com/",
                            "https://dashboard.example.com/app",
@@ -59,6 +54,7 @@ TEST(DashboardOriginRule, TakesWhatTheBuildTakes) {
                            "https://dash.1",
                            "https://dash.0x1f",
                            "https://1.2.3.0x4",
+                           "https://dash.0x",
                            "",
                            "https://",
                            "https://dash:",
@@ -99,6 +95,9 @@ TEST(HostPageOrigin, ReplacesOnlyTheQuotedOrigin) {
       {R"("https://a.test:10" "https://a.test:1.evil")",
        R"("https://a.test:10" "https://a.test:1.evil")"},
       {"// frames https://a.test:1 by default", "// frames https://a.test:1 by default"},
+      // Quoted on one side only, at the very start or end of the file.
+      {R"(https://a.test:1")", R"(https://a.test:1")"},
+      {R"("https://a.test:1)", R"("https://a.test:1)"},
       {"", ""},
   };
   for (const Case& c : cases)
@@ -264,6 +263,15 @@ INSTANTIATE_TEST_SUITE_P(
             "1 uncaught script error in the frame",
             "",
             {"Error: in sj.nimda "}},
+        Row{"a script error of exactly the longest line, and one a byte longer",
+            with([](Observations& o) {
+              o.scriptErrors = {std::string(300, 'e'), std::string(301, 'f')};
+            }),
+            CheckId::ScriptErrors,
+            Verdict::Fail,
+            "",
+            "",
+            {std::string(300, 'e'), std::string(300, 'f') + "..."}},
         Row{"the frame's fragment kept",
             with([](Observations& o) { o.frameFragment = "#macos-frame"; }), CheckId::ScriptErrors,
             Verdict::Ok, "no uncaught script error", ""},
@@ -344,6 +352,9 @@ INSTANTIATE_TEST_SUITE_P(
             ""},
         Row{"a theme answer", shown(), CheckId::ThemeProtocol, Verdict::Ok,
             "answered {\"type\":\"request-theme\"} with a theme-change message after 50 ms", ""},
+        Row{"a theme answer after exactly a second",
+            with([](Observations& o) { o.themeAnswer = 1.0; }), CheckId::ThemeProtocol, Verdict::Ok,
+            "answered {\"type\":\"request-theme\"} with a theme-change message after 1.0 s", ""},
         Row{"the same in both appearances", with([](Observations& o) { o.coloursDiffer = false; }),
             CheckId::ColourScheme, Verdict::Warn, "looks the same in a light and a dark appearance",
             ""},
@@ -360,14 +371,25 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"new-window links and a form to its own pages, the rest not",
             with(
                 [](Observations& o) {
-                  o.links = {{"https://dash.example.com:9443/notebooks/a", "_blank", false, false},
-                             {"https://dash.example.com:9443/notebooks/a", "_blank", false, false},
-                             {"https://DASH.example.com:9443/terminals/1", "term", false, false},
-                             {"https://dash.example.com:9443/tree", "_self", false, false},
-                             {"https://dash.example.com:9443/side", "side", true, false},
-                             {"https://elsewhere.example/help", "_blank", false, false},
-                             {"https://dash.example.com/", "_blank", false, false},
-                             {"https://dash.example.com:9443/search", "_NEW", false, false}};
+                  o.links = {
+                      {"https://dash.example.com:9443/notebooks/a", "_blank", false, false},
+                      {"https://dash.example.com:9443/notebooks/a", "_blank", false, false},
+                      {"https://DASH.example.com:9443/terminals/1", "term", false, false},
+                      {"https://dash.example.com:9443/tree", "_self", false, false},
+                      {"https://dash.example.com:9443/side", "side", true, false},
+                      {"https://elsewhere.example/help", "_blank", false, false},
+                      {"https://dash.example.com/", "_blank", false, false},
+                      {"https://dash.example.com:9443/search", "_NEW", false, false},
+                      // The frame's own keywords in any case, and other origins that
+                      // look like the dashboard's.
+                      {"https://dash.example.com:9443/up", "_TOP", false, false},
+                      {"https://dash.example.com:9443/same", "_Self", false, false},
+                      {"http://dash.example.com:9443/plain", "_blank", false, false},
+                      {"wss://dash.example.com:9443/socket", "_blank", false, false},
+                      {"https://www.dash.example.com:9443/", "_blank", false, false},
+                      {"https://evil-dash.example.com:9443/", "_blank", false, false},
+                      {"https://dash.example.com:9444/", "_blank", false, false},
+                      {"https://dash.example.com:9443@evil.example/", "_blank", false, false}};
                 }),
             CheckId::NewWindows,
             Verdict::Warn,
@@ -393,6 +415,21 @@ INSTANTIATE_TEST_SUITE_P(
             "build Mirvolt with -DMIRVOLT_DOWNLOADS=ON, so that the save dialog saves them "
             "(Content-Disposition: attachment answers and blob: links too)",
             {"blob:https://dash.example.com:9443/5e1f"}},
+        Row{"six download links, the first five listed",
+            with(
+                [](Observations& o) {
+                  for (const char* name : {"a", "b", "c", "d", "e", "f"})
+                    o.links.push_back({std::string("https://dash.example.com:9443/files/") + name,
+                                       "", false, true});
+                }),
+            CheckId::Downloads,
+            Verdict::Warn,
+            "6 links download a file, which Mirvolt drops with a notice unless it is built to save "
+            "them",
+            "",
+            {"https://dash.example.com:9443/files/a", "https://dash.example.com:9443/files/b",
+             "https://dash.example.com:9443/files/c", "https://dash.example.com:9443/files/d",
+             "https://dash.example.com:9443/files/e"}},
         Row{"no answer: links not checked", Observations{}, CheckId::Downloads, Verdict::Skip,
             "not checked: the dashboard's document was not shown", ""}),
     [](const testing::TestParamInfo<Row>& row) {
@@ -461,6 +498,8 @@ TEST(CheckArguments, Table) {
       {{"https://a.example"}, run("https://a.example")},
       {{"--json", "https://a.example:8443"}, run("https://a.example:8443", true)},
       {{"https://a.example", "--timeout", "90"}, run("https://a.example", false, 90)},
+      {{"--timeout", "1", "https://a.example"}, run("https://a.example", false, 1)},
+      {{"--timeout", "300", "https://a.example"}, run("https://a.example", false, 300)},
       {{"https://bad.example/", "--help"}, ShowHelp{}},
       {{},
        UsageError{"no ORIGIN given (usage: mirvolt-check [--json] [--timeout SECONDS] ORIGIN; see "

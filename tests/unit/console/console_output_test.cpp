@@ -2,11 +2,17 @@
 #include "core/console/console_output.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace mirvolt::core {
@@ -48,6 +54,70 @@ struct Pipe {
     return total;
   }
 };
+
+// Whether the process waits in the kernel in a write() to `fd`: asleep, in that system call.
+bool waitsInWrite(pid_t pid, int fd) {
+  std::ifstream statFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(statFile)), {});
+  const auto name = stat.rfind(')');
+  if (name == std::string::npos || stat.size() < name + 3 || stat[name + 2] != 'S') return false;
+  std::ifstream syscallFile("/proc/" + std::to_string(pid) + "/syscall");
+  long number = -1;
+  std::string firstArgument;
+  syscallFile >> number >> firstArgument;
+  return number == SYS_write && std::stol(firstArgument, nullptr, 16) == fd;
+}
+
+// Runs `writable` in a child process, so that a write that waits for the reader shows as
+// such instead of holding up the test: "waits in write", or what the call returned.
+std::string inChild(ConsoleOutput& console, int fd) {
+  int answer[2];
+  EXPECT_EQ(pipe(answer), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    const char said = console.writable() == Next::Done ? 'd' : 'w';
+    (void)!::write(answer[1], &said, 1);
+    _exit(0);
+  }
+  close(answer[1]);
+  std::string result;
+  for (;;) {
+    pollfd p{answer[0], POLLIN, 0};
+    char said = 0;
+    if (poll(&p, 1, 0) == 1 && ::read(answer[0], &said, 1) == 1) {
+      result = said == 'd' ? "done" : "waits for writable";
+      break;
+    }
+    if (waitsInWrite(child, fd)) {
+      result = "waits in write";
+      break;
+    }
+    sched_yield();
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(answer[0]);
+  return result;
+}
+
+TEST(ConsoleOutput, AReaderThatTakesAFewBytesAndStopsNeverHoldsUpTheWriter) {
+  struct Case {
+    const char* name;
+    std::size_t taken;  // bytes the reader takes from the full pipe before it stops
+  };
+  for (const Case c : {Case{"a few bytes", 10}, Case{"a page", 4096}}) {
+    SCOPED_TRACE(c.name);
+    Pipe out, report;
+    ConsoleOutput console(out.write, report.write, 64 * 1024);
+    out.fill();
+    // Some 20 kB wait, far more than the reader made room for.
+    for (int i = 0; i < 200; ++i)
+      ASSERT_EQ(console.write(std::string(99, 'a' + i % 26)), Next::WaitForWritable) << i;
+    std::string taken(c.taken, '\0');
+    ASSERT_EQ(::read(out.read, taken.data(), taken.size()), static_cast<ssize_t>(c.taken));
+    EXPECT_EQ(inChild(console, out.write), "waits for writable");
+  }
+}
 
 std::string shortReport(std::size_t dropped) { return std::to_string(dropped) + " dropped"; }
 

@@ -75,6 +75,12 @@ TEST(ViewShortcuts, DesktopKeys) {
 // Only the script's exact form is a key: anything else asks for nothing.
 TEST(ViewShortcuts, MalformedKeyMessagesMeanNoCommand) {
   const std::string longKey(300, 'x');
+  // F5's message padded with white space to `size` bytes.
+  const auto padded = [](std::size_t size) {
+    std::string message = R"(["F5",false,false,false,false])";
+    message.resize(size, ' ');
+    return message;
+  };
   const std::vector<std::string> messages = {
       "",
       "F5",
@@ -92,9 +98,12 @@ TEST(ViewShortcuts, MalformedKeyMessagesMeanNoCommand) {
       R"(["F5",false,false,false,false] trailing)",
       R"(["F5",false,false,false,false)",
       "[\"" + longKey + R"(",false,false,false,false])",
+      padded(257),
   };
   for (const std::string& m : messages)
     EXPECT_EQ(view::viewKeyMessageCommand(m), std::nullopt) << m;
+  EXPECT_EQ(view::viewKeyMessageCommand(padded(256)), ViewCommand::Reload)
+      << "the largest message read";
 }
 
 TEST(ViewShortcuts, MouseButtons) {

@@ -96,6 +96,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "the site's certificate is not trusted (issuer unknown, issued for another name)."},
         Case{"certificate_before_network", tls(kTlsRevoked, NetworkError::Other),
              kReach + "the site's certificate is not trusted (revoked)."},
+        Case{"network_before_framing",
+             [] {
+               auto r = response(200, "deny");
+               r.networkError = NetworkError::Reset;
+               return r;
+             }(),
+             kReach + "the connection was dropped.", true},
         Case{"xfo_sameorigin", response(200, " SAMEORIGIN "),
              kFraming + "X-Frame-Options: sameorigin)."},
         Case{"xfo_deny", response(200, "deny"), kFraming + "X-Frame-Options: deny)."},
@@ -117,6 +124,20 @@ INSTANTIATE_TEST_SUITE_P(
              std::nullopt},
         Case{"csp_other_host_of_the_scheme", response(200, "", "frame-ancestors mirvolt://evil"),
              kFraming + "Content-Security-Policy: frame-ancestors mirvolt://evil)."},
+        Case{"csp_host_that_starts_like_the_host_page",
+             response(200, "", "frame-ancestors mirvolt://localhost.evil.example"),
+             kFraming +
+                 "Content-Security-Policy: frame-ancestors mirvolt://localhost.evil.example)."},
+        Case{"csp_other_schemes_never_name_the_host_page",
+             response(200, "", "frame-ancestors https: wss: http://localhost"),
+             kFraming + "Content-Security-Policy: frame-ancestors https: wss: http://localhost)."},
+        // The host page's origin has no port, and its scheme no default one.
+        Case{"csp_port_written_out", response(200, "", "frame-ancestors mirvolt://localhost:443"),
+             kFraming + "Content-Security-Policy: frame-ancestors mirvolt://localhost:443)."},
+        Case{"csp_port_zero", response(200, "", "frame-ancestors mirvolt://localhost:0"),
+             kFraming + "Content-Security-Policy: frame-ancestors mirvolt://localhost:0)."},
+        Case{"csp_any_port", response(200, "", "frame-ancestors mirvolt://localhost:*"),
+             std::nullopt},
         Case{"csp_allows_so_xfo_is_ignored", response(200, "deny", "frame-ancestors mirvolt:"),
              std::nullopt},
         Case{"csp_without_the_directive_leaves_xfo", response(200, "deny", "default-src 'self'"),
@@ -126,6 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
              kFraming + "Content-Security-Policy: frame-ancestors 'self')."},
         Case{"first_directive_of_a_policy_counts",
              response(200, "", "frame-ancestors mirvolt:; frame-ancestors 'none'"), std::nullopt},
+        Case{"first_directive_of_a_policy_counts_when_it_refuses",
+             response(200, "", "frame-ancestors 'none'; frame-ancestors mirvolt:"),
+             kFraming + "Content-Security-Policy: frame-ancestors 'none')."},
+        Case{"the_first_refusing_policy_is_named",
+             response(200, "", "frame-ancestors 'none', frame-ancestors 'self'"),
+             kFraming + "Content-Security-Policy: frame-ancestors 'none')."},
         Case{"control_characters_do_not_reach_the_line", response(200, "deny,\x1b[2J"),
              kFraming + "X-Frame-Options: deny, [2j)."},
         Case{"bidi_characters_do_not_reach_the_line",
@@ -134,6 +161,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"server_error", response(503), kShow + "the site answered with HTTP status 503.",
              true},
         Case{"client_error", response(404), kShow + "the site answered with HTTP status 404."},
+        // Each class at its edges.
+        Case{"last_status_below_the_errors", response(399), std::nullopt},
+        Case{"first_client_error", response(400),
+             kShow + "the site answered with HTTP status 400."},
+        Case{"last_client_error", response(499), kShow + "the site answered with HTTP status 499."},
+        Case{"first_server_error", response(500), kShow + "the site answered with HTTP status 500.",
+             true},
         Case{"framing_before_status", response(403, "deny"), kFraming + "X-Frame-Options: deny)."}),
     [](const auto& p) { return std::string(p.param.name); });
 

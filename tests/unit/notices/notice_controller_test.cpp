@@ -163,6 +163,7 @@ struct Expect {
   std::optional<NoticeAction> action;
   std::optional<int> loadCount;          // host page loads so far
   std::optional<int> errorCount;         // standard-error lines so far
+  std::optional<std::string> lastError;  // the last standard-error line
   std::optional<int> stoppedCount;       // stopped pages so far
   std::optional<std::string> openedUrl;  // the last address handed to the browser
   std::optional<std::string> shownFile;  // the last file shown in its folder
@@ -180,6 +181,9 @@ struct Expect {
   }
   Expect errors(int n) const {
     return with([&](Expect& e) { e.errorCount = n; });
+  }
+  Expect wrote(std::string line) const {
+    return with([&](Expect& e) { e.lastError = line; });
   }
   Expect stopped(int n) const {
     return with([&](Expect& e) { e.stoppedCount = n; });
@@ -320,6 +324,9 @@ TEST_P(NoticeSequences, ShowAndDoWhatTheWindowShould) {
     if (e.errorCount) {
       EXPECT_EQ(static_cast<int>(window.errors.size()), *e.errorCount) << at;
     }
+    if (e.lastError) {
+      EXPECT_EQ(window.errors.empty() ? kNone : window.errors.back(), *e.lastError) << at;
+    }
     if (e.stoppedCount) {
       EXPECT_EQ(window.stopped, *e.stoppedCount) << at;
     }
@@ -353,20 +360,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {wait(1010ms), expect.shows(kRefused + kNow).button(A::None).loads(1)},
                  {hostPage(), expect.shows(kRefused + kNow)},
                  {failed(N::Refused), expect.shows(kRefused + inS(4)).errors(1)},
-                 {wait(4010ms), expect.loads(2)},
+                 // The countdown counts for every try, not only the first.
+                 {wait(1000ms), expect.shows(kRefused + inS(3))},
+                 {wait(3010ms), expect.loads(2)},
                  {hostPage(), expect},
                  {failed(N::Refused), expect.shows(kRefused + inS(8)).errors(1)},
                  // Another cause is written once more, and so is the first when it comes back.
                  {wait(8010ms), expect.loads(3)},
                  {hostPage(), expect},
                  {failedWith(FrameLoadReport{}),
-                  expect.shows(kConnectionFailed + inS(16)).errors(2)},
+                  expect.shows(kConnectionFailed + inS(16)).errors(2).wrote(kConnectionFailed)},
                  {wait(16010ms), expect.loads(4)},
                  {hostPage(), expect},
                  {failedWith(FrameLoadReport{}), expect.errors(2)},
                  {wait(32010ms), expect.loads(5)},
                  {hostPage(), expect},
-                 {failed(N::Refused), expect.shows(kRefused + inS(60)).errors(3)},
+                 {failed(N::Refused), expect.shows(kRefused + inS(60)).errors(3).wrote(kRefused)},
              }},
         Case{"recovery_hides_the_notice_and_a_second_outage_starts_over",
              {
@@ -582,6 +591,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {click(), expect.nothingDone()},
                  {saving("Saved b.csv", 10s, "/tmp/b.csv"), expect.shows("Saved b.csv")},
                  {wait(10s), expect.shows(kNone).showedFile("/home/ann/Downloads/flows.json")},
+                 // A progress notice over one that goes by itself stays: that one's time went.
+                 {saving("Saved c.csv", 10s, "/tmp/c.csv"), expect.shows("Saved c.csv")},
+                 {wait(5s), expect},
+                 {saving("Saving d.csv 0%"), expect.shows("Saving d.csv 0%").running(0)},
+                 {wait(10s), expect.shows("Saving d.csv 0%")},
              }},
         Case{
             "a_download_notice_never_replaces_the_failure_notice",
@@ -614,6 +628,13 @@ INSTANTIATE_TEST_SUITE_P(
                       .loads(1)},
                  // The planned try's timer is gone with its plan.
                  {wait(10s), expect.loads(1)},
+                 // The try fails: reported up again, the network has not come back; it comes back
+                 // a second time once it went down again.
+                 {hostPage(), expect},
+                 {failed(N::Unreachable), expect.loads(1)},
+                 {network(true), expect.loads(1)},
+                 {network(false), expect.loads(1)},
+                 {network(true), expect.loads(2)},
              }},
         Case{"try_again_while_a_try_is_in_flight_does_nothing",
              {

@@ -119,6 +119,14 @@ TEST(Recovery, StoppedPageSaysWhatHappenedAndHowToRestartWithoutScript) {
   EXPECT_NE(kStoppedLine.find("stopped"), std::string_view::npos);
   EXPECT_NE(kStoppedLine.find("start it again"), std::string_view::npos);
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0U);
+  // Its language, its title, and its colours in either appearance, as the host page's.
+  for (const char* present :
+       {"<html lang=\"en\">", "<title>Mirvolt</title>",
+        "<meta name=\"color-scheme\" content=\"light dark\">",
+        "body{display:flex;align-items:center;justify-content:center;"
+        "font:16px system-ui,sans-serif;background:#ffffff;color:#1e1e1e}",
+        "@media (prefers-color-scheme: dark){body{background:#1e1e1e;color:#ffffff}}"})
+    EXPECT_NE(html.find(present), std::string::npos) << present;
   for (const char* absent : {"<script", "src=", "href=", "url("})
     EXPECT_EQ(html.find(absent), std::string::npos) << absent;
 }

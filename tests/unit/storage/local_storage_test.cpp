@@ -23,6 +23,12 @@ TEST(LocalStorage, ReportsAreReadOnlyWhenWholeAndWithinTheQuota) {
     StorageMap items;
   };
   const std::string overQuota = std::string(kQuotaUnits, 'x');
+  // A report within the quota, padded with white space to `size` bytes.
+  const auto padded = [](std::size_t size) {
+    std::string text = R"({"kind":"change","document":"d","items":{"k":"v"}})";
+    text.resize(size, ' ');
+    return text;
+  };
   const std::vector<Case> cases{
       {"start",
        R"({"kind":"start","document":"d1","items":{"token":"t"}})",
@@ -45,6 +51,14 @@ TEST(LocalStorage, ReportsAreReadOnlyWhenWholeAndWithinTheQuota) {
        {{"k", std::string(kQuotaUnits - 1, 'x')}}},
       {"over the quota",
        R"({"kind":"change","document":"d","items":{"k":")" + overQuota + R"("}})",
+       std::nullopt,
+       {}},
+      {"a message of exactly the largest size",
+       padded(kMaxFileBytes),
+       ReportKind::Change,
+       {{"k", "v"}}},
+      {"a message larger than any report, its items within the quota",
+       padded(kMaxFileBytes + 1),
        std::nullopt,
        {}},
       {"not JSON", R"({"kind":"change",)", std::nullopt, {}},
@@ -80,8 +94,9 @@ TEST(LocalStorage, TheQuotaCountsUtf16Units) {
   const std::vector<std::pair<StorageMap, std::size_t>> cases{
       {{}, 0},
       {{{"ab", "cd"}}, 4},
-      {{{"é", "€"}}, 2},  // two and three bytes, one unit each
-      {{{"k", "😀"}}, 3},  // four bytes, a surrogate pair
+      {{{"é", "€"}}, 2},             // two and three bytes, one unit each
+      {{{"k", "😀"}}, 3},             // four bytes, a surrogate pair
+      {{{"k", "\xEF\xBF\xBD"}}, 2},  // U+FFFD: the last three-byte lead, one unit
       {{{"a", ""}, {"b", "c"}}, 3},
   };
   for (const auto& [items, units] : cases) EXPECT_EQ(utf16Units(items), units);
@@ -117,9 +132,13 @@ TEST(LocalStorage, ASavedFileIsUsedOnlyWhenItIsThisOriginsStorage) {
       {"a value that is no string",
        R"({"origin":"https://dashboard.test:48443","items":{"k":null}})",
        "an item is not a string"},
+      {"exactly the quota",
+       R"({"origin":"https://dashboard.test:48443","items":{"k":")" + big.substr(1) + R"("}})",
+       nullptr},
       {"over the quota",
        R"({"origin":"https://dashboard.test:48443","items":{"k":")" + big + R"("}})",
        "larger than the storage quota"},
+      {"exactly the largest snapshot, read", std::string(kMaxFileBytes, ' '), "not JSON"},
       {"larger than any snapshot", std::string(kMaxFileBytes + 1, ' '),
        "larger than the storage quota"},
   };

@@ -45,6 +45,7 @@ class SnapshotFile : public testing::Test {
 
 TEST_F(SnapshotFile, AWriteReplacesTheFileWholeForTheUserAlone) {
   EXPECT_EQ(path_, folder_.string() + "/local-storage/https_dashboard.test_48443.json");
+  EXPECT_EQ(snapshotPath(folder_.string() + "/", kOrigin), path_);
   const StorageMap first{{"token", "t"}};
   const StorageMap second{{"token", "t2"}};
   ASSERT_TRUE(writeSnapshot(path_, snapshotText(kOrigin, first)));
@@ -70,16 +71,22 @@ TEST_F(SnapshotFile, AFileThatIsNoSnapshotIsSetAsideWithOneLine) {
     const char* name;
     std::string text;
     const char* reason;
+    bool folder = false;  // a folder in the file's place
   };
   const std::vector<Case> cases{
       {"corrupt", "{\"origin\":", "not JSON"},
       {"another origin's", snapshotText("https://other.test", {{"k", "v"}}),
        "saved for another origin"},
+      {"exactly the largest size, read", std::string(kMaxFileBytes, ' '), "not JSON"},
       {"oversized", std::string(kMaxFileBytes + 1, ' '), "larger than the storage quota"},
+      {"a folder", "", "not a regular file", /*folder=*/true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    put(c.text);
+    if (c.folder)
+      fs::create_directories(path_);
+    else
+      put(c.text);
     std::ostringstream errors;
     EXPECT_EQ(loadSnapshot(path_, kOrigin, errors), StorageMap{});
     const std::string line = errors.str();
@@ -90,8 +97,12 @@ TEST_F(SnapshotFile, AFileThatIsNoSnapshotIsSetAsideWithOneLine) {
     ASSERT_EQ(names.size(), 1u);
     const fs::path aside = fs::path(path_).parent_path() / names[0];
     EXPECT_NE(line.find(aside.string()), std::string::npos) << line;
-    std::ifstream in(aside, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+    if (c.folder) {
+      EXPECT_TRUE(fs::is_directory(aside));
+    } else {
+      std::ifstream in(aside, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text);
+    }
     fs::remove(aside);
   }
 }
@@ -101,7 +112,8 @@ TEST_F(SnapshotFile, AWriteThatCannotBeMadeLeavesTheOldFile) {
   // A folder where the new file would go: it cannot be created.
   fs::create_directory(path_ + ".new");
   const auto written = writeSnapshot(path_, snapshotText(kOrigin, {{"token", "t2"}}));
-  EXPECT_FALSE(written);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().rfind("cannot create " + path_ + ".new: ", 0), 0u) << written.error();
   std::ostringstream errors;
   EXPECT_EQ(loadSnapshot(path_, kOrigin, errors), (StorageMap{{"token", "t"}}));
 }

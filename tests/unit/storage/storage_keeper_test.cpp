@@ -34,6 +34,34 @@ struct Case {
   bool writeFails = false;
 };
 
+// Other documents that start in the saved storage: each is remembered as having held items.
+std::vector<Step> othersStart(int count, const StorageMap& saved) {
+  static const char* const kNames[] = {"b", "c", "d", "e", "f", "g", "h", "i", "j"};
+  std::vector<Step> steps;
+  for (int i = 0; i < count; ++i) steps.push_back({K::Start, kNames[i], saved, {}, {}});
+  return steps;
+}
+
+// Document "a" signs in, `others` documents start after it, and "a" signs out: the keeper
+// remembers the last eight documents, so a sign-out counts from a document among them.
+Case signOutAfter(const char* name, int others, bool written) {
+  std::vector<Step> steps{{K::Start, "a", {}, {}, {}}, {K::Change, "a", kToken, kToken, {}}};
+  for (const Step& step : othersStart(others, kToken)) steps.push_back(step);
+  steps.push_back({K::Change, "a", {}, written ? Items{StorageMap{}} : Items{}, {}});
+  return Case{name, {}, steps};
+}
+
+// Eight documents have started before "a" does; "a" signs in, a ninth other starts, and the
+// sign-out of "a", the newest but one, still counts.
+Case signOutOfTheNewest() {
+  std::vector<Step> steps = othersStart(8, {});
+  steps.push_back({K::Start, "a", {}, {}, {}});
+  steps.push_back({K::Change, "a", kToken, kToken, {}});
+  steps.push_back({K::Start, "j", kToken, {}, {}});
+  steps.push_back({K::Change, "a", {}, StorageMap{}, {}});
+  return Case{"the oldest document is forgotten first, not the one on view", {}, steps};
+}
+
 class StorageKeeperTable : public testing::TestWithParam<Case> {};
 
 TEST_P(StorageKeeperTable, Sequence) {
@@ -109,7 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a failed write is tried again with the next report of the same map",
              {},
              {{K::Change, "a", kToken, kToken, {}}, {K::Change, "a", kToken, kToken, {}}},
-             /*writeFails=*/true}),
+             /*writeFails=*/true},
+        signOutAfter("seven documents later the signing-in one is remembered", 7, true),
+        signOutAfter("eight documents later it is forgotten: its empty map writes nothing", 8,
+                     false),
+        signOutOfTheNewest()),
     [](const testing::TestParamInfo<Case>& param) { return "case" + std::to_string(param.index); });
 
 // Reports that come while a write is under way, and the answers of writes in the order the

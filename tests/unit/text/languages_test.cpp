@@ -32,6 +32,7 @@ TEST(Languages, LocaleNamesAsTags) {
       {"", ""},
       {"e", ""},
       {"english_US", ""},
+      {"deut_DE", ""},
       {"de_DEU", ""},
       {"de_1", ""},
       {"d3_DE", ""},
@@ -52,6 +53,8 @@ TEST(Languages, PreferredListFromTheLocaleNames) {
       {{"C"}, {"en-US"}},
       {{"POSIX", "C"}, {"en-US"}},
       {{}, {"en-US"}},
+      // An unusable name first: the names after it still count.
+      {{"C.UTF-8", "de_DE", "C"}, {"de-DE"}},
       // LANGUAGE=fr:en_GB: a list in the user's order.
       {{"fr", "en_GB", "en", "C"}, {"fr", "en-GB", "en"}},
   };

@@ -75,8 +75,8 @@ TEST(ShownText, OneLineOfWellFormedCharactersInTheOrderTheyCome) {
       {"only bidi characters", "\xE2\x80\xAE\xE2\x81\xA6\xE2\x80\x8F\xD8\x9C\xE2\x80\xAC", ""},
       {"C0 controls and DEL",
        "a\nb\rc\td\x07"
-       "e\x1b[2J\x7f",
-       "a b c d e [2J "},
+       "e\x1b[2J\x7f\x1f",
+       "a b c d e [2J  "},
       {"a NUL byte", std::string("a\0b", 3), "a b"},
       {"C1 controls",
        "a\xC2\x80"
@@ -124,6 +124,8 @@ TEST(ShownText, LongTextIsCutBetweenCharactersAfterCleaning) {
       {"at the limit", "abcd", 4, "abcd"},
       {"past the limit", "abcde", 4, "abcd..."},
       {"a two-byte character across the limit", "abc" + e, 4, "abc..."},
+      {"a three-byte character across the limit", "ab\xE2\x82\xAC", 4, "ab..."},
+      {"a four-byte character across the limit", "a\xF0\x9F\x98\x80", 4, "a..."},
       {"a replacement character across the limit", "ab\xFF", 4, "ab..."},
       {"dropped characters count for nothing", rlo + rlo + "abcd" + rlo, 4, "abcd"},
       {"a name of 61 bytes", std::string(61, 'n'), 60, std::string(60, 'n') + "..."},

@@ -42,6 +42,7 @@ TEST(Text, TrimWhiteSpace) {
       {" a b ", "a b"},
       {"\r\n\v\f\ta", "a"},
       {"\xE2\x80\x80x\xE2\x80\xA8", "x"},  // en quad, line separator
+      {"\xE2\x80\x8Ax\xE2\x80\x8A", "x"},  // hair space, the last of the typographic spaces
       {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},  // zero width space is not white space
       {"x \xC2", "x \xC2"},                // a cut-off sequence is kept, not trimmed past
       {"\xE0\x80\xA0x", "\xE0\x80\xA0x"},  // an overlong space is malformed, not a space
@@ -65,6 +66,12 @@ TEST(Text, DecodeUtf8) {
       {"\xE2\x80\xAE", 0x202E, 3, true},
       {"\xF0\x9F\x98\x80", 0x1F600, 4, true},
       {"\xF4\x8F\xBF\xBF", 0x10FFFF, 4, true},
+      // The first and last values of each length, on the edges of the forbidden ranges.
+      {"\xDF\xBF", 0x7FF, 2, true},
+      {"\xE0\xA0\x80", 0x800, 3, true},
+      {"\xED\x9F\xBF", 0xD7FF, 3, true},
+      {"\xEE\x80\x80", 0xE000, 3, true},
+      {"\xF0\x90\x80\x80", 0x10000, 4, true},
       {"\x80", 0xFFFD, 1, false},              // a continuation byte alone
       {"\xC1\xBF", 0xFFFD, 1, false},          // a lead that only starts overlong forms
       {"\xE0\x9F\x80", 0xFFFD, 1, false},      // overlong three-byte form

@@ -40,6 +40,7 @@ TEST(Compositing, DecidedByOverrideThenMachine) {
       {"Mesa's flag false", "", {{"i915"}, "false", "", false}, Compositing::EngineDefault, false},
       {"llvmpipe chosen", "", {{"i915"}, "", "llvmpipe", false}, Compositing::Never, false},
       {"softpipe chosen", "", {{"i915"}, "", "softpipe", false}, Compositing::Never, false},
+      {"swr chosen", "", {{"i915"}, "", "swr", false}, Compositing::Never, false},
       {"a hardware gallium driver",
        "",
        {{"amdgpu"}, "", "radeonsi", false},

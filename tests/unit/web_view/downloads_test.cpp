@@ -113,6 +113,7 @@ TEST(Downloads, ProgressNoticesFollowTheFileToItsEnd) {
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->text, "Mirvolt could not save a b.csv");
   EXPECT_EQ(notice->action, NoticeAction::None);
+  EXPECT_EQ(notice->hideAfter, kSavedNoticeTime);
   SaveProgress cancelled("a.csv", "/tmp/a.csv");
   EXPECT_EQ(cancelled.failed(true), std::nullopt) << "the user's own cancel says nothing";
 }

@@ -55,6 +55,35 @@ TEST(NewWindows, WhichRequestsOpenAWindow) {
   }
 }
 
+// A held blank window's first address: the click that opened it counts, and the held window is
+// one of the open ones already, so the last room left is its own.
+TEST(NewWindows, AHeldWindowsAddressIsDecidedAsTheClickThatOpenedIt) {
+  using enum NewWindowAnswer;
+  struct Case {
+    const char* url;
+    bool option;
+    std::size_t open;  // the held window included
+    NewWindowAnswer expected;
+  };
+  const Case cases[] = {
+      {"https://dashboard.test:48443/terminals/1", true, 2, Open},
+      {"https://dashboard.test:48443/terminals/1", true, kMostWindows, Open},
+      {"https://dashboard.test:48443/terminals/1", true, kMostWindows + 1, Notice},
+      {"https://dashboard.test:48443/terminals/1", false, 2, Notice},
+      {"https://elsewhere.test/", true, 2, Notice},
+      {"about:blank", true, 2, AwaitAddress},
+      {"about:blank", true, kMostWindows, AwaitAddress},
+      {"about:blank", true, kMostWindows + 1, Notice},
+      {"https://dashboard.test:48443/", true, 0, Open},  // a count that missed it stays at zero
+  };
+  for (const auto& c : cases) {
+    const NewWindowRules rules{
+        .dashboardWindows = c.option, .dashboardOrigin = kOrigin, .windowsOpen = c.open};
+    EXPECT_EQ(decideAwaitedAddress(c.url, rules), c.expected)
+        << c.url << " option " << c.option << " open " << c.open;
+  }
+}
+
 // WKWebView names no gesture for window.open; its popup blocker is what tells.
 TEST(NewWindows, TheUsersRequestAsWKWebViewTellsIt) {
   EXPECT_TRUE(newWindowByUser(true, false));

@@ -85,6 +85,8 @@ TEST_P(PromptTable, NamesTheHost) {
   EXPECT_EQ(prompt.message, c.message) << c.name;
   EXPECT_EQ(prompt.signIn, "Sign In");
   EXPECT_EQ(prompt.cancel, "Cancel");
+  EXPECT_EQ(prompt.userPlaceholder, "User name");
+  EXPECT_EQ(prompt.passwordPlaceholder, "Password");
 }
 
 constexpr const char* kFirst = "The dashboard asks for a user name and password.";
@@ -97,6 +99,21 @@ INSTANTIATE_TEST_SUITE_P(SignIn, PromptTable,
                                                     {"https", "dash.example.com", 443, kHostPage},
                                                     0,
                                                     "Sign in to dash.example.com",
+                                                    kFirst},
+                                         PromptCase{"default_port_scheme_in_capitals",
+                                                    {"HTTPS", "dash.example.com", 443, kHostPage},
+                                                    0,
+                                                    "Sign in to dash.example.com",
+                                                    kFirst},
+                                         PromptCase{"default_http_port_left_out",
+                                                    {"http", "dash.example.com", 80, kHostPage},
+                                                    0,
+                                                    "Sign in to dash.example.com",
+                                                    kFirst},
+                                         PromptCase{"https_port_over_http_written",
+                                                    {"http", "dash.example.com", 443, kHostPage},
+                                                    0,
+                                                    "Sign in to dash.example.com:443",
                                                     kFirst},
                                          PromptCase{"no_port_named",
                                                     {"https", "dash.example.com", 0, kHostPage},

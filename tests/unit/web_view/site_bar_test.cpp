@@ -50,6 +50,10 @@ TEST(SiteBar, ShownOffTheHostPageNamingTheSite) {
 }
 
 TEST(SiteBar, ShownSiteHasNoControlOrBidiCharacters) {
+  // A host name of 253 bytes with its scheme and port fits; a byte more is cut.
+  const std::string longest(300, 'a');
+  const std::string tooLong(301, 'a');
+  const std::string cut = longest + "...";
   const struct {
     std::string_view text;
     std::string_view shown;
@@ -83,6 +87,8 @@ TEST(SiteBar, ShownSiteHasNoControlOrBidiCharacters) {
        "a\xef\xbf\xbd"
        "b"},                         // ill-formed: U+FFFD
       {"\xe2\x80", "\xef\xbf\xbd"},  // cut off
+      {longest, longest},
+      {tooLong, cut},
   };
   for (const auto& c : cases) EXPECT_EQ(shownSite(c.text), c.shown) << c.text;
 }

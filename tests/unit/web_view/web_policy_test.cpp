@@ -95,6 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
                        {K::MediaCapture, "mirvolt://localhost/", "://"},
                        kDashboard,
                        A::Deny},
+        PermissionCase{"camera_from_frame_named_with_an_empty_origin",
+                       {K::MediaCapture, "mirvolt://localhost/", ""},
+                       kDashboard,
+                       A::Deny},
         PermissionCase{"camera_from_dashboard_after_top_level_navigation",
                        {K::MediaCapture, "https://dashboard.test:48443/", kDashboard},
                        kDashboard,
@@ -182,6 +186,10 @@ TEST(WebPolicy, SignInDialogOnlyForTheDashboardUnderTheHostPage) {
        Ans::WithoutCredentials},
       {"dashboard_host_other_port",
        {"https", "dashboard.test", 48444, kHost},
+       kDashboard,
+       Ans::WithoutCredentials},
+      {"dashboard_host_no_port_named",  // https's own 443, not the dashboard's port
+       {"https", "dashboard.test", 0, kHost},
        kDashboard,
        Ans::WithoutCredentials},
       {"dashboard_host_over_http",
@@ -356,14 +364,17 @@ TEST(WebPolicy, PathsFromUriList) {
       {"file:///home/u/a.txt\r\nfile:///home/u/b%20c.png\r\n",
        {"/home/u/a.txt", "/home/u/b c.png"}},
       {"file:///tmp/x\nfile://localhost/tmp/y", {"/tmp/x", "/tmp/y"}},
+      {"file://LocalHost/tmp/z", {"/tmp/z"}},
       {"# a comment\r\nfile:///tmp/%E2%82%AC\r\n", {"/tmp/\xE2\x82\xAC"}},
       {"FILE:///tmp/upper", {"/tmp/upper"}},
       {"  file:///tmp/padded  \r\n", {"/tmp/padded"}},
       {"https://example.com/a\r\nfile:///tmp/ok", {"/tmp/ok"}},
       {"file://otherhost/tmp/remote", {}},
+      {"file://localhost.evil/tmp/remote", {}},
       {"file:///tmp/bad%zz\r\nfile:///tmp/short%2", {}},
       {"file:///tmp/nul%00byte", {}},
       {"file:///tmp/q?x=1", {}},
+      {"file:///tmp/f#x", {}},
       {"file:", {}},
       {"", {}},
       {"\r\n\r\n", {}},
@@ -407,8 +418,10 @@ TEST(WebPolicy, DragTrackerTurnsSignalsIntoShellEvents) {
 
   // A new drag starts afresh, with no paths left over from the last one.
   EXPECT_EQ(t.motion(1, 2), (DragEvent{DragKind::Enter, {}, 1, 2}));
+  EXPECT_EQ(t.dataReceived("file:///tmp/c\r\n"), std::nullopt);
   EXPECT_EQ(t.leave(), (DragEvent{DragKind::Leave, {}, 1, 2}));
-  EXPECT_EQ(t.motion(3, 4).kind, DragKind::Enter);
+  EXPECT_EQ(t.motion(3, 4), (DragEvent{DragKind::Enter, {}, 3, 4}))
+      << "a drag that left keeps none of its paths";
 }
 
 }  // namespace
