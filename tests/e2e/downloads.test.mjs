@@ -131,6 +131,26 @@ describe('downloads', { concurrency: TEST_CONCURRENCY }, () => {
     });
   });
 
+  test('a download cut off halfway says it could not save the file, and never that it saved it', async (t) => {
+    await withMirvolt(t, { launch: false }, async ({ s, d }) => {
+      downloadsFolder(s);
+      const m = await launchMirvolt(s, d, { bin: WINDOWS_BIN, env: TRACE });
+      cleanup(t, m);
+      const from = noticesShown(m).length;
+      await clickElement(s, m, d, { attributes: { href: '/files/cut.csv?held' } });
+      await typeInto(s, await waitForDialog(s, m), 'Return');
+      await waitForNotice(m, (text) => text.startsWith('Saving cut.csv\u2026 '), { from });
+      // The server goes with the second half unsent: the engine ends the download as failed.
+      await d.stop();
+      await waitForNotice(m, (text) => text === 'Mirvolt could not save cut.csv', { from });
+      // Every notice written by the time the program has exited.
+      await m.closeByWindowManager();
+      assert.deepEqual(await m.waitForExit({ timeout: 20000 }), { code: 0, signal: null });
+      const ended = noticesShown(m).slice(from).map((n) => n.text).filter((text) => !text.startsWith('Saving cut.csv\u2026 '));
+      assert.deepEqual(ended, ['Mirvolt could not save cut.csv']);
+    });
+  });
+
   test('with the option off, each way gets the notice that names the file it did not save', async (t) => {
     await withMirvolt(t, { launch: false }, async ({ s, d }) => {
       const folder = downloadsFolder(s);

@@ -13,7 +13,7 @@ import fs from 'node:fs';
 import { describe, test } from 'node:test';
 
 import { launchMirvolt, withMirvolt } from './harness.mjs';
-import { FRAME_LOAD } from './lib/expected.mjs';
+import { FRAME_LOAD, PROTOCOL } from './lib/expected.mjs';
 import { engineProcesses } from './lib/process_tree.mjs';
 
 // Calls per flood, one after the other, and the descriptors the web content process may gain
@@ -99,6 +99,34 @@ describe('hostile dashboard: capture flood', () => {
       }
       assert.ok(webProcessFds(m) <= before + SLACK,
         `descriptors of the web content process at most ${before + SLACK}: ${figures.join('; ')}`);
+    });
+  });
+
+  // The guard's handler is in the page world, so a page can take tickets by posting "start"
+  // itself and never end them: they fill the calls in flight, but only for its own document.
+  test('tickets a page took for itself hold nothing past its document', async (t) => {
+    await withMirvolt(t, {}, async ({ s, d, m }) => {
+      const win = await m.waitForWindow();
+      await d.waitFor(FRAME_LOAD, { timeout: 30000 });
+      const CALL = `navigator.mediaDevices.getUserMedia({ audio: true })
+        .then((s) => { s.getTracks().forEach((t) => t.stop()); return 'granted'; }, (e) => e.name)`;
+      // The engine's own answer, for a call the shell lets through.
+      const engine = await d.eval(CALL);
+      const taken = await d.eval(`(async () => {
+        const handler = window.webkit.messageHandlers[${JSON.stringify(PROTOCOL.kCaptureHandler)}];
+        const tickets = [];
+        for (let i = 0; i < 8; i++) tickets.push(await handler.postMessage('start'));
+        return tickets.filter((ticket) => typeof ticket === 'string' && ticket !== '').length;
+      })()`);
+      assert.ok(taken > 0, 'the page took tickets');
+      assert.equal(await d.eval(CALL), 'NotAllowedError', 'every call in flight is taken');
+
+      await s.xdotool('windowactivate', '--sync', win);
+      d.clear();
+      await s.xdotool('key', '--clearmodifiers', 'alt+Home');
+      await d.waitFor(FRAME_LOAD, { timeout: 30000 });
+      assert.notEqual(engine, 'NotAllowedError', 'the engine answers by itself');
+      assert.equal(await d.eval(CALL), engine, 'the new document\'s call reaches the engine');
     });
   });
 });

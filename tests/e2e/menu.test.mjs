@@ -85,15 +85,27 @@ describe('application menu and window lifecycle', { concurrency: TEST_CONCURRENC
     });
   });
 
-  test('Ctrl+Q quits with status 0 even while the page takes every key for itself', async (t) => {
-    await withMirvolt(t, {}, async ({ s, d, m }) => {
-      const win = await focusNoteField(s, d, m);
-      await d.eval(`addEventListener('keydown', (e) => e.preventDefault(), true); true`);
-      await press(s, win, 'ctrl+q');
-      assert.deepEqual(await m.waitForExit(), { code: 0, signal: null });
-      assert.deepEqual(startupReports(m.stderr()), []);
+  // [case, how Ctrl+Q is pressed]. With Caps Lock on, the key is an upper-case Q; the keys go
+  // down and up one by one, as `key` would undo the lock to type a lower-case q.
+  const CTRL_Q = [
+    ['', (s, win) => press(s, win, 'ctrl+q')],
+    [', Caps Lock on', async (s, win) => {
+      await s.xdotool('windowactivate', '--sync', win);
+      await s.xdotool('keydown', 'Caps_Lock', 'keyup', 'Caps_Lock');
+      await s.xdotool('keydown', 'Control_L', 'keydown', 'q', 'keyup', 'q', 'keyup', 'Control_L');
+    }],
+  ];
+  for (const [name, pressCtrlQ] of CTRL_Q) {
+    test(`Ctrl+Q quits with status 0 even while the page takes every key for itself${name}`, async (t) => {
+      await withMirvolt(t, {}, async ({ s, d, m }) => {
+        const win = await focusNoteField(s, d, m);
+        await d.eval(`addEventListener('keydown', (e) => e.preventDefault(), true); true`);
+        await pressCtrlQ(s, win);
+        assert.deepEqual(await m.waitForExit(), { code: 0, signal: null });
+        assert.deepEqual(startupReports(m.stderr()), []);
+      });
     });
-  });
+  }
 
   // A minimised window has no keyboard focus on this desktop, so no key can reach it; the
   // desktop quits such an application through its "quit" action on the session bus (a dock's or

@@ -21,6 +21,13 @@ constexpr const char* kProbe = R"JS(
     const body = await r.text();
     return { status: r.status, headers: [...r.headers], length: body.length };
   };
+  // The length the response declares, as a page's progress sees it.
+  const progress = (path) => new Promise((resolve) => {
+    const xhr = new XMLHttpRequest();
+    xhr.open("GET", path);
+    xhr.onloadend = (e) => resolve({ computable: e.lengthComputable, total: e.total, loaded: e.loaded });
+    xhr.send();
+  });
   return JSON.stringify({
     origin: location.origin,
     secure: window.isSecureContext,
@@ -29,6 +36,7 @@ constexpr const char* kProbe = R"JS(
     root: await read("/"),
     script: await read("/assets/index-DSoL-_z9.js"),
     unknown: await read("/no/such/page?x=1#y"),
+    progress: await progress("/assets/index-DSoL-_z9.js"),
   });
 )JS";
 
@@ -95,6 +103,11 @@ TEST(AppScheme, ServesThePageAndItsScriptWithExactlyTheirHeaders) {
   expectResponse("unknown", "text/html");
   EXPECT_EQ(page["unknown"]["length"], page["root"]["length"])
       << "an unknown path yields the host page";
+  // The script is ASCII: its length in bytes is its length in characters.
+  const auto& progress = page["progress"];
+  EXPECT_EQ(progress["computable"], true) << progress.dump();
+  EXPECT_EQ(progress["total"], page["script"]["length"]) << progress.dump();
+  EXPECT_EQ(progress["loaded"], progress["total"]) << progress.dump();
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ after(async () => {
   await browser?.close();
 });
 
-async function openPage() {
-  return openBlankPage(browser, PAGE, [[fakeHandler, PROTOCOL.kBridgeHandler], ...scripts]);
+async function openPage(url = PAGE) {
+  return openBlankPage(browser, url, [[fakeHandler, PROTOCOL.kBridgeHandler], ...scripts]);
 }
 
 // Starts a call and returns its tag and request as posted; the call's outcome is kept in
@@ -147,6 +147,22 @@ describe('page-world relay', () => {
       await startCall(page, 'unposted');
       await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
       assert.deepEqual(await outcome(page, 'unposted'), { rejected: 'invalid request' });
+    } finally {
+      await close();
+    }
+  });
+
+  test('in a document of another origin the relay takes no channel: nothing is posted, invoke() is refused', LIMIT, async () => {
+    const { page, close } = await openPage('http://other.mirvolt.localhost/');
+    try {
+      const got = await page.evaluate(async ({ internals, answerFunction }) => {
+        console.log('a line');
+        let refused = 'pending';
+        window[internals].invoke('x', {}).catch((error) => { refused = error; });
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        return { refused, posts: window.__posts.length, answer: typeof window[answerFunction] };
+      }, { internals: INTERNALS, answerFunction: ANSWER_FUNCTION });
+      assert.deepEqual(got, { refused: 'the command bridge is not available', posts: 0, answer: 'undefined' });
     } finally {
       await close();
     }

@@ -24,30 +24,32 @@ test('the frame loads the dashboard origin with the frame fragment', LIMIT, asyn
   }
 });
 
-test('every load of the frame logs once and sends exactly one request-theme object', LIMIT, async () => {
+test('every load of the frame logs once and sends the dashboard exactly one request-theme object', LIMIT, async () => {
   const host = await openHost(browser);
   try {
     const afterStart = host.mark();
     assert.deepEqual(await host.frameReceived(), [REQUEST]);
 
-    // [how the frame gets its next document]
+    // [how the frame gets its next document, what that document is sent]: a document of
+    // another origin is logged as a load but sent nothing.
     const loads = [
-      ['reload', (frame) => frame.evaluate(() => window.location.reload())],
-      ['reload again', (frame) => frame.evaluate(() => window.location.reload())],
-      ['navigation inside the dashboard', (frame) => frame.goto(`${DASHBOARD_ORIGIN}/reports?range=7d`)],
-      ['link followed in the dashboard', (frame) => frame.evaluate((url) => {
+      ['reload', (frame) => frame.evaluate(() => window.location.reload()), [REQUEST]],
+      ['reload again', (frame) => frame.evaluate(() => window.location.reload()), [REQUEST]],
+      ['navigation inside the dashboard', (frame) => frame.goto(`${DASHBOARD_ORIGIN}/reports?range=7d`), [REQUEST]],
+      ['navigation to another site', (frame) => frame.goto('https://www.dashboard.test:48443/'), []],
+      ['link followed back into the dashboard', (frame) => frame.evaluate((url) => {
         const link = document.createElement('a');
         link.href = url;
         document.body.append(link);
         link.click();
-      }, `${DASHBOARD_ORIGIN}/settings`)],
+      }, `${DASHBOARD_ORIGIN}/settings`), [REQUEST]],
     ];
     let count = 1;
-    for (const [name, load] of loads) {
+    for (const [name, load, received] of loads) {
       await load(await host.dashboard());
       count += 1;
       await host.waitForLogs(LOADED, count);
-      assert.deepEqual(await host.frameReceived(), [REQUEST], name);
+      assert.deepEqual(await host.frameReceived(), received, name);
     }
     assert.equal((await host.dashboard()).url(), `${DASHBOARD_ORIGIN}/settings`);
     // A fragment change is no load: nothing more is logged or sent.

@@ -51,7 +51,13 @@ function markup(children) {
   </script></head><body>${frames}</body></html>`;
 }
 
-async function open({ top = HOST_ORIGIN, frames = [[DASHBOARD, []]], saved = null, seed = null } = {}) {
+// Takes the storage script's timer from it: each look is then made by the test, one at a time.
+function lookByHand() {
+  window.__looks = [];
+  window.setInterval = (look) => window.__looks.push(look);
+}
+
+async function open({ top = HOST_ORIGIN, frames = [[DASHBOARD, []]], saved = null, seed = null, byHand = false } = {}) {
   const context = await browser.newContext();
   await context.route('**/*', (route) => {
     const url = new URL(route.request().url());
@@ -65,6 +71,7 @@ async function open({ top = HOST_ORIGIN, frames = [[DASHBOARD, []]], saved = nul
     window.webkit = { messageHandlers: { [name]: { postMessage: (text) => { window.__posts.push(text); } } } };
     if (seedItems && location.origin === dashboard) for (const [k, v] of Object.entries(seedItems)) localStorage.setItem(k, v);
   }, [HANDLER, seed, DASHBOARD]);
+  if (byHand) await page.addInitScript(lookByHand);
   await page.addInitScript(filled(saved));
   await page.goto(`${top}/`);
   await page.waitForLoadState('load');
@@ -158,6 +165,41 @@ describe('the storage script', { concurrency: false }, () => {
       await close();
     }
   });
+
+  // [case, steps in the dashboard frame, the items of the change reports each step sent]. An
+  // emptying waits one look (the watch below may say first that the storage went away), each
+  // time; one just before the page goes does not wait.
+  const LOOKS = [
+    ['an emptied storage goes out a look later, the second time too',
+      ['set a', 'look', 'clear', 'look', 'look', 'set b', 'look', 'clear', 'look', 'look'],
+      [[], [{ a: '1' }], [], [], [{}], [], [{ b: '1' }], [], [], [{}]]],
+    ['a look that finds no change sends nothing', ['set a', 'look', 'look'], [[], [{ a: '1' }], []]],
+    ['storage emptied as the page goes is reported at once', ['set a', 'look', 'clear', 'pagehide'],
+      [[], [{ a: '1' }], [], [{}]]],
+  ];
+  for (const [name, steps, reports] of LOOKS) {
+    test(name, LIMIT, async () => {
+      const { page, close } = await open({ byHand: true });
+      try {
+        const frame = frameAt(page, 'f0');
+        const sent = [];
+        for (const step of steps) {
+          sent.push(await frame.evaluate(([step, change]) => {
+            const from = window.__posts.length;
+            if (step === 'look') for (const look of window.__looks) look();
+            else if (step === 'clear') localStorage.clear();
+            else if (step === 'pagehide') dispatchEvent(new PageTransitionEvent('pagehide'));
+            else localStorage.setItem(step.slice('set '.length), '1');
+            return window.__posts.slice(from).map((text) => JSON.parse(text))
+              .filter((p) => p.kind === change).map((p) => p.items);
+          }, [step, PROTOCOL.kChangeReport]));
+        }
+        assert.deepEqual(sent, reports);
+      } finally {
+        await close();
+      }
+    });
+  }
 
   test('answers the host page\'s last ask, and no one else\'s; the dashboard never sees the ask', LIMIT, async () => {
     const { page, close } = await open({ frames: [[DASHBOARD, [[OTHER, []]]]] });

@@ -183,10 +183,17 @@ const LOOKALIKE_TOP = 'http://mirvolt.localhost:8080/';
 const FRAMED_HTML = `<!DOCTYPE html><html><body><script>
   window.__marker = 1;
   window.__messages = [];
-  addEventListener('message', (event) => window.__messages.push(event.data));
+  addEventListener('message', (event) => {
+    window.__messages.push(event.data);
+    // Told to the top page too, which outlives the frame's reloads.
+    parent.postMessage({ dashboardSaw: event.data }, '*');
+  });
 </script></body></html>`;
 const framing = (extra) =>
-  `<!DOCTYPE html><body><input id="field"><iframe id="${PROTOCOL.kFrameId}" src="${FRAMED}"></iframe>${extra}</body>`;
+  `<!DOCTYPE html><body><input id="field"><iframe id="${PROTOCOL.kFrameId}" src="${FRAMED}"></iframe>${extra}<script>
+    window.__dashboardSaw = [];
+    addEventListener('message', (event) => { if (event.data?.dashboardSaw) window.__dashboardSaw.push(event.data.dashboardSaw); });
+  </script></body>`;
 
 async function openFramed(top) {
   const context = await browser.newContext();
@@ -230,6 +237,11 @@ describe('the frame\'s reload request', { concurrency: 2 }, () => {
       ]);
       await frame.waitForFunction(() => document.readyState === 'complete');
       assert.deepEqual(await frame.evaluate(() => [window.__marker, window.__messages]), [1, []], 'a fresh document');
+      // What the dashboard's documents saw, the one the request replaced included, up to a
+      // probe from the fresh one.
+      await frame.evaluate(() => parent.postMessage({ dashboardSaw: 'probe' }, '*'));
+      await page.waitForFunction(() => window.__dashboardSaw.includes('probe'));
+      assert.deepEqual(await page.evaluate(() => window.__dashboardSaw), ['probe'], 'the document it replaced saw nothing either');
       assert.deepEqual(errors, []);
     } finally {
       await close();
