@@ -543,14 +543,15 @@ async function runReal(contender, d, proxy, settleMs, hiddenSeconds) {
     const chart = proxy.waitForLine((l) => l.includes('"first-chart"'), { timeout: 120000, what: `the first netdata chart in ${contender.name}`, from });
     for (const p of [exited, chart]) p.catch(() => {});
     const line = await Promise.race([chart, exited]);
-    const chartMs = JSON.parse(line).at - spawned;
+    const { at, timing } = JSON.parse(line);
+    const chartMs = at - spawned;
     const before = treeCpu(m.pid);
     await Promise.race([delay(settleMs), exited]);
     const cpu = cpuSpent(before, treeCpu(m.pid));
     const pss = treePss(m.pid);
     const hidden = hiddenSeconds > 0 ? await hiddenPhase(s, m, proxy, hiddenSeconds * 1000, exited) : null;
     stopping = true;
-    return { chartMs, pssKiB: pss.kib, processes: pss.names, webCpuMs: cpu.web, treeCpuMs: cpu.all, hidden };
+    return { chartMs, timing, pssKiB: pss.kib, processes: pss.names, webCpuMs: cpu.web, treeCpuMs: cpu.all, hidden };
   } finally {
     if (m) await m.stop();
     await s.stop();
@@ -653,6 +654,23 @@ function reportReal({ opts, contenders, results, load }) {
   out.push(`first chart: ms from spawn until a script in netdata's page finds a canvas painted in colour; PSS: whole process`);
   out.push(`tree ${opts.settleSeconds} s after it; CPU: user + system time over those ${opts.settleSeconds} s, of the web process(es)`);
   out.push(`(WebKitWebProcess; Chromium's renderers) and of the whole tree; medians; ratio = median / Mirvolt's median`);
+  if (contenders.every((c) => results[c.key].every((r) => r.timing))) {
+    // Where the first chart's time goes: up to the board's document (the shell, the engine's
+    // processes, the host page, the frame's request) and inside it, by the document's own timings.
+    out.push('');
+    out.push('First chart, where the time goes (medians, ms): before the board\'s document starts, then from its start');
+    const part = (r, name) => {
+      const t = r.timing;
+      return { before: r.chartMs - t.chart, response: t.responseEnd, dom: t.domContentLoaded, load: t.load,
+        resources: t.lastResourceEnd, chart: t.chart, afterLoad: t.chart - t.load }[name];
+    };
+    const names = ['before', 'response', 'dom', 'load', 'resources', 'chart', 'afterLoad'];
+    const rows2 = contenders.map((c) => [c.name, ...names.map((n) => fmt(median(results[c.key].map((r) => part(r, n))))),
+      fmt(median(results[c.key].map((r) => r.timing.resources)))]);
+    out.push(renderTable(rows2, ['contender', 'to document', 'answered', 'DOM ready', 'loaded', 'last resource', 'chart', 'chart after load', 'resources']));
+    out.push('to document: from spawn to the board document\'s time origin; the others from that origin (navigation timing:');
+    out.push('responseEnd, domContentLoadedEventEnd, loadEventEnd, the last resource\'s responseEnd, the chart\'s performance.now())');
+  }
   if (opts.hiddenSeconds > 0) {
     out.push('');
     out.push(`Minimised: CPU over ${opts.hiddenSeconds} s, 2 s after the window is iconified; then shown again`);

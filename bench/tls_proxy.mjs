@@ -5,7 +5,8 @@
 // spawns the contenders by.
 //   node bench/tls_proxy.mjs --cert-dir DIR --port 48443 --upstream 19999
 // stdout, one JSON object a line: {"event":"ready"} once netdata answers, then
-// {"event":"first-chart","at":MS} for each page that drew a chart, {"event":"hidden","at":MS}
+// {"event":"first-chart","at":MS,"timing":{...}} for each page that drew a chart (timing: the
+// document's own navigation and resource timings, ms from its time origin), {"event":"hidden","at":MS}
 // when its document became hidden (the window minimised) and {"event":"current","at":MS} when,
 // shown again, a chart next changed.
 import fs from 'node:fs';
@@ -50,7 +51,16 @@ const PROBE = `<script>(() => {
   const look = setInterval(() => {
     if (![...document.querySelectorAll('canvas')].some(drawn)) return;
     clearInterval(look);
-    fetch('${REPORT}', { method: 'POST' });
+    // Where the document's time went, in ms from its own time origin (the start of its
+    // navigation): its answer, its DOM, its load, its resources and the chart.
+    const nav = performance.getEntriesByType('navigation')[0] || {};
+    const resources = performance.getEntriesByType('resource');
+    const timing = {
+      responseEnd: nav.responseEnd, domContentLoaded: nav.domContentLoadedEventEnd, load: nav.loadEventEnd,
+      resources: resources.length, lastResourceEnd: Math.max(0, ...resources.map((r) => r.responseEnd)),
+      chart: performance.now(),
+    };
+    fetch('${REPORT}', { method: 'POST', body: JSON.stringify(timing) });
   }, 50);
   // Hidden and shown again: the page is current once a chart changes after it is visible.
   const sum = (c) => {
@@ -106,9 +116,15 @@ const server = https.createServer({
 }, (req, res) => {
   const events = { [REPORT]: 'first-chart', [HIDDEN]: 'hidden', [CURRENT]: 'current' };
   if (events[req.url] && req.method === 'POST') {
-    say({ event: events[req.url], at: monotonicMs() });
-    res.writeHead(204).end();
-    req.resume();
+    const at = monotonicMs();
+    const chunks = [];
+    req.on('data', (c) => chunks.push(c));
+    req.on('end', () => {
+      let timing;
+      try { timing = JSON.parse(Buffer.concat(chunks).toString('utf8') || 'null') ?? undefined; } catch { timing = undefined; }
+      say({ event: events[req.url], at, timing });
+      res.writeHead(204).end();
+    });
     return;
   }
   forward(req, res);

@@ -2,6 +2,8 @@
 // dialogs, downloads, navigation, focus, media and drag and drop. Each test drives the real
 // dashboard frame through the sample dashboard's eval command.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
@@ -9,6 +11,7 @@ import { cleanup, launchMirvolt, withMirvolt, TEST_CONCURRENCY } from './harness
 import { FRAME_LOAD, PROTOCOL, TRACE } from './lib/expected.mjs';
 import { entriesBelow } from './lib/files.mjs';
 import { evalOn } from './lib/frame_loads.mjs';
+import { engineProcesses } from './lib/process_tree.mjs';
 import { startThirdParty } from './third_party.mjs';
 
 const TOP_LOAD = (r) => r.kind === 'load' && !r.inFrame;
@@ -265,6 +268,22 @@ describe('web view behaviour towards the dashboard', { concurrency: TEST_CONCURR
       assert.match(load.href, /^https:\/\/dashboard\.test:48443\//);
     });
   });
+
+  // A live board allocates for every update; on a machine with many gigabytes the engine would
+  // let its script heap grow for hours before a full collection.
+  for (const { env, expected } of [
+    { env: {}, expected: os.totalmem() > 2 ** 30 ? ['JSC_forceRAMSize=1073741824'] : [] },
+    { env: { JSC_forceRAMSize: '0' }, expected: ['JSC_forceRAMSize=0'] },
+  ]) {
+    test(`the web process sizes its script heap ${env.JSC_forceRAMSize ? 'as the user set it' : 'as for 1 GiB of RAM'}`, async (t) => {
+      await withMirvolt(t, { env }, async ({ d, m }) => {
+        await d.waitFor(FRAME_LOAD, { timeout: 30000 });
+        const [web] = engineProcesses(m.pid, 'web');
+        const environ = fs.readFileSync(`/proc/${web.pid}/environ`, 'utf8').split('\0');
+        assert.deepEqual(environ.filter((v) => v.startsWith('JSC_')), expected);
+      });
+    });
+  }
 
   test('Tab moves through links as well as form controls', async (t) => {
     await withMirvolt(t, {}, async ({ s, d, m }) => {

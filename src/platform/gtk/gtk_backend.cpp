@@ -27,6 +27,7 @@
 #include "platform/gtk/desktop_appearance.hpp"
 #include "platform/gtk/gerror_result.hpp"
 #include "platform/gtk/main_window.hpp"
+#include "platform/gtk/script_heap.hpp"
 #include "platform/gtk/web_context.hpp"
 #include "platform/gtk/webkitgtk_compat.hpp"
 #include "platform/gtk/website_data_cleanup.hpp"
@@ -163,11 +164,14 @@ GtkApplication* createApplication(const core::Config& config) {
 
 namespace mirvolt::core {
 
+// The web processes' script heap is sized first, in the environment they inherit.
 // Connecting to the session bus (socket, authentication, Hello) takes a few blocking round trips,
 // made here while the context is built and GTK starts. The connection is GLib's shared session
 // connection, which the instance check and the registration then find ready; the settings
 // portal is asked on it at once, so its answer is usually in before the host page is loaded.
 void warmUp() {
+  // Before the bus thread starts, since it reads the environment this changes.
+  gtk::sizeScriptHeap();
   std::thread([] {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);  // kept for good
     trace::mark(bus ? "bus-connected" : "no-bus");
@@ -183,6 +187,7 @@ RunError run(AppContext context) {
   // program, and the shell's traces go to standard error.
   ignoreBrokenPipe();
   traceToStandardError();
+  traceScriptHeap();
   // GTK and GApplication are handed no command line, so they parse none.
   if (!gtk_init_check(nullptr, nullptr)) return BuildFailed{"cannot open the display"};
   trace::mark("gtk-init");
