@@ -82,6 +82,10 @@ std::string cookieRulesIdentifier(std::string_view rules) {
   return std::string("third-party-cookies-") + hex;
 }
 
+bool waitsForCookieRules(std::string_view url, bool rulesSettled) {
+  return !rulesSettled && !isAppLocalUrl(url);
+}
+
 CookieAcceptance cookieAcceptanceFor(std::string_view topLevelUri, bool rulesInPlace) {
   if (!hostPageOnTop(topLevelUri)) return CookieAcceptance::NoThirdParty;
   return rulesInPlace ? CookieAcceptance::Always : CookieAcceptance::Never;

@@ -29,6 +29,12 @@ enum class CookieAcceptance {
   Never,         ///< no site keeps a cookie or is sent one kept in an earlier run
 };
 
+/// Whether a navigation waits for the rule list while the list is still being loaded or made:
+/// every navigation but the host page's own (an app-local address), so that the host page
+/// starts loading at once, and the dashboard's frame, or any other page, never loads before
+/// the rules that keep its cookies to its own documents are in place.
+[[nodiscard]] bool waitsForCookieRules(std::string_view url, bool rulesSettled);
+
 /// Accept-always is for the host page and its dashboard frame only, and only with the rule list
 /// in place: without it the host page gets no cookies at all rather than every site's (the
 /// engine's own third-party test counts https://localhost as the host page's site). Once a

@@ -62,6 +62,10 @@ void finish(std::unique_ptr<Pending> pending, const core::Result<ContentFilterPt
     webkit_user_content_manager_add_filter(webkit_web_view_get_user_content_manager(view),
                                            filter.value().get());
     viewState(view).cookieRulesInPlace = true;
+    // The host page may have committed already, without the rules and so with no cookies:
+    // from now on the dashboard's own are kept and sent.
+    if (const std::string& committed = viewState(view).committedUri; !committed.empty())
+      applyCookieAcceptance(view, committed);
   } else {
     // Before the host page's first load, so that not even its first requests go out under
     // the accept-always policy the web context starts with.

@@ -48,25 +48,30 @@ void setWindowIcon(GtkWindow* window, const core::Icon& icon) {
 }
 
 // The host page's load starts before the menu is built and the window shown, so the web
-// process starts while the rest of the window is made. It waits for two things, side by side:
-// the third-party cookie rules, so no page is ever shown without them (loading the stored list
-// takes a few milliseconds), and (briefly) the desktop's first colour-scheme answer, so the page
-// starts in the desktop's theme and asks for the window's theme once rather than twice.
+// process starts while the rest of the window is made. It waits (briefly) for the desktop's first
+// colour-scheme answer only, so that the page starts in the desktop's theme and asks for the
+// window's theme once rather than twice; that answer is usually in by now, and then the load
+// starts at once. The third-party cookie rules are loaded (or made) meanwhile, which needs the
+// event loop: until they are in place every navigation but the host page's own waits
+// (core::waitsForCookieRules), so the dashboard's frame never loads without them.
 void startHostPageLoad(WebKitWebView* view, const core::AppContext& context) {
+  viewState(view).awaitingCookieRules.emplace();
+  GCharPtr filters(g_build_filename(g_get_user_data_dir(), context.config.identifier.c_str(),
+                                    "content-filters", nullptr));
   g_object_ref(view);
-  auto pending = std::make_shared<int>(2);
-  auto oneDone = [view, pending] {
-    if (--*pending > 0) return;
+  installCookieRules(view, filters.get(), core::kDashboardOrigin, [view] {
+    core::trace::mark("cookie-rules-settled");
+    releaseCookieRuleWait(view);
+    g_object_unref(view);
+  });
+  g_object_ref(view);
+  afterFirstDesktopAnswer(core::appearance::kFirstAnswerWait, [view] {
     // The record's page ("index.html") is the root of the app-local origin, which the asset
     // table answers with the host page.
     webkit_web_view_load_uri(view, std::string(core::kAppRootUrl).c_str());
     core::trace::mark("load-started");
     g_object_unref(view);
-  };
-  GCharPtr filters(g_build_filename(g_get_user_data_dir(), context.config.identifier.c_str(),
-                                    "content-filters", nullptr));
-  installCookieRules(view, filters.get(), core::kDashboardOrigin, oneDone);
-  afterFirstDesktopAnswer(core::appearance::kFirstAnswerWait, oneDone);
+  });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "core/web_view/cookie_rules.hpp"
 #include "core/web_view/web_policy.hpp"
 #include "platform/gtk/dashboard_windows.hpp"
 #include "platform/gtk/policy_installers.hpp"
@@ -62,6 +63,21 @@ std::optional<core::NavigationAnswer> decideResponse(WebKitWebView* view,
   return answer;
 }
 
+// A navigation that must wait for the cookie rules is kept, with its answer, until
+// releaseCookieRuleWait gives it.
+bool holdForCookieRules(WebKitWebView* view, WebKitPolicyDecision* decision,
+                        core::NavigationAnswer answer) {
+  auto& held = viewState(view).awaitingCookieRules;
+  if (!held) return false;
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (!core::waitsForCookieRules(uri ? uri : "", false)) return false;
+  held->push_back({GObjectPtr<WebKitPolicyDecision>(WEBKIT_POLICY_DECISION(g_object_ref(decision))),
+                   answer != core::NavigationAnswer::Ignore});
+  return true;
+}
+
 gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
                         WebKitPolicyDecisionType type, gpointer) {
   core::NavigationAnswer answer = core::NavigationAnswer::Allow;
@@ -93,6 +109,9 @@ gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
     }
     default: return FALSE;
   }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      holdForCookieRules(view, decision, answer))
+    return TRUE;
   if (answer == core::NavigationAnswer::Ignore)
     webkit_policy_decision_ignore(decision);
   else
@@ -101,6 +120,19 @@ gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
 }
 
 }  // namespace
+
+void releaseCookieRuleWait(WebKitWebView* view) {
+  auto& held = viewState(view).awaitingCookieRules;
+  if (!held) return;
+  const std::vector<HeldNavigation> waiting = std::move(*held);
+  held.reset();
+  for (const HeldNavigation& one : waiting) {
+    if (one.allow)
+      webkit_policy_decision_use(one.decision.get());
+    else
+      webkit_policy_decision_ignore(one.decision.get());
+  }
+}
 
 void installNavigationPolicy(WebKitWebView* view) {
   installNewWindows(view);

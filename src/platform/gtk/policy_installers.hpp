@@ -24,6 +24,10 @@ void installSignInPolicy(WebKitWebView* view);
 /// New windows, navigations and responses (navigation_policy.cpp).
 void installNavigationPolicy(WebKitWebView* view);
 
+/// Gives the navigations held for the cookie rules (ViewState::awaitingCookieRules) their
+/// answers, and holds no more; called once the rules are in place or have failed.
+void releaseCookieRuleWait(WebKitWebView* view);
+
 /// Downloads, all cancelled; the user's own get a notice (download_policy.cpp). Downloads
 /// start on the web context, so its one handler serves every view of it; createWebContext
 /// installs it.

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "core/web_view/top_document.hpp"
 #include "core/web_view/user_navigation.hpp"
 #include "core/web_view/web_policy.hpp"
+#include "platform/gtk/gobject_ptr.hpp"
 
 namespace mirvolt::gtk {
 
@@ -63,6 +65,12 @@ using CommitListener = std::function<void(WebKitWebView*, const core::OnTop&)>;
 /// Called when a top-level load has finished.
 using FinishListener = std::function<void(WebKitWebView*)>;
 
+/// A navigation decided already, held until the cookie rules are settled.
+struct HeldNavigation {
+  GObjectPtr<WebKitPolicyDecision> decision;
+  bool allow = true;
+};
+
 struct ViewState {
   /// The application context the view was made from (createWebView).
   const core::AppContext* context = nullptr;
@@ -87,6 +95,10 @@ struct ViewState {
   }};
   /// The third-party cookie rules are in the view's content manager (cookie_policy.cpp).
   bool cookieRulesInPlace = false;
+  /// While the first window's rules are loaded or made, with its host page already loading: the
+  /// navigations that wait for them, each with the answer it was given (navigation_policy.cpp).
+  /// Empty (no value) for every other view and once the rules are settled.
+  std::optional<std::vector<HeldNavigation>> awaitingCookieRules;
   /// The view was made related to another (a window a page opened): it shares that view's
   /// content manager, whose scripts and message handlers are in place already.
   bool sharesContentManager = false;

@@ -147,6 +147,30 @@ TEST(CookieRules, StoredUnderANameThatFollowsTheRules) {
   EXPECT_TRUE(cookieRulesIdentifier(a).starts_with("third-party-cookies-"));
 }
 
+// The host page loads at once; everything else, the dashboard's frame first, waits for the rules.
+TEST(CookieRules, OnlyTheHostPageLoadsBeforeTheRulesAreSettled) {
+  struct Case {
+    const char* url;
+    bool settled;
+    bool waits;
+  };
+  const Case cases[] = {
+      {"mirvolt://localhost/", false, false},
+      {"mirvolt://localhost", false, false},
+      {"mirvolt://localhost/index.html?x#y", false, false},
+      {"https://dashboard.test:48443/", false, true},
+      {"https://dashboard.test:48443/#macos-frame", false, true},
+      {"mirvolt://localhost.evil/", false, true},
+      {"mirvolt://other/", false, true},
+      {"about:blank", false, true},
+      {"", false, true},
+      {"https://dashboard.test:48443/", true, false},
+      {"https://tracker.example/", true, false},
+  };
+  for (const auto& [url, settled, waits] : cases)
+    EXPECT_EQ(waitsForCookieRules(url, settled), waits) << url << " settled " << settled;
+}
+
 TEST(CookieRules, AcceptAlwaysOnlyUnderTheHostPageAndWithTheRulesInPlace) {
   struct Case {
     const char* uri;
