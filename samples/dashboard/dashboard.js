@@ -42,6 +42,8 @@
       }))
       .catch(() => {});
   }
+  // The sign-in page's own script (sign-in.js, run after this one) reports through the same queue.
+  window.sampleDashboardReport = report;
 
   // Structured-clone data may hold values JSON cannot carry; report what it can.
   function portable(value) {

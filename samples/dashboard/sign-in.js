@@ -10,19 +10,9 @@
 
   const config = window.DASHBOARD_CONFIG || {};
 
-  // One report at a time, so that the server gets them in the order they happened.
-  let queue = Promise.resolve();
-  function report(kind, fields = {}) {
-    const body = JSON.stringify({ kind, ...fields });
-    queue = queue
-      .then(() => fetch('/__control/report', {
-        method: 'POST',
-        headers: { 'Content-Type': 'application/json' },
-        body,
-        keepalive: true,
-      }))
-      .catch(() => {});
-  }
+  // The page script's reports (dashboard.js, run before this one): one at a time, so that the
+  // server gets them in the order they happened.
+  const report = window.sampleDashboardReport;
 
   // What the user field's own keydown listener sees, as a web terminal's input listens; like a
   // terminal's input it takes Ctrl+W (delete a word) for itself.

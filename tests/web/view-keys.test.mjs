@@ -52,6 +52,17 @@ before(async () => {
 });
 after(async () => { await browser?.close(); });
 
+// A page of the context with the fake key handler and the script under test in every document,
+// and the errors its documents throw.
+async function scriptedPage(context) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  await page.addInitScript(fakeKeyHandler, PROTOCOL.kViewKeyHandler);
+  await page.addInitScript(script);
+  return { page, errors };
+}
+
 async function openPage() {
   const context = await browser.newContext();
   await context.route('**/*', (route) => {
@@ -60,11 +71,7 @@ async function openPage() {
     if (url === `${HOST_ORIGIN}/`) return route.fulfill({ status: 200, contentType: 'text/html', body: '<title>host</title>' });
     return route.abort();
   });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.addInitScript(fakeKeyHandler, PROTOCOL.kViewKeyHandler);
-  await page.addInitScript(script);
+  const { page, errors } = await scriptedPage(context);
   await page.goto(PAGE);
   await page.focus('#field');
   return { page, errors, close: () => context.close() };
@@ -206,11 +213,7 @@ async function openFramed(top) {
     if (url === FOREIGN_TOP || url === LOOKALIKE_TOP) return html(framing(''));
     return route.abort();
   });
-  const page = await context.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(String(error)));
-  await page.addInitScript(fakeKeyHandler, PROTOCOL.kViewKeyHandler);
-  await page.addInitScript(script);
+  const { page, errors } = await scriptedPage(context);
   await page.goto(top);
   const frame = page.frame({ url: FRAMED });
   await frame.waitForFunction(() => document.readyState === 'complete');

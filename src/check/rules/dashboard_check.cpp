@@ -259,18 +259,12 @@ std::string_view verdictName(Verdict verdict) {
 std::string frameAncestorsToSend(std::string_view contentSecurityPolicy) {
   const std::string app(kAppOrigin);
   std::vector<std::string> sources;
-  // The first directive named frame-ancestors, found by its name: another directive's value (a
-  // report address) may hold the same letters.
-  for (std::string_view rest = contentSecurityPolicy; !rest.empty();) {
-    const std::size_t end = rest.find_first_of(";,");
-    const std::vector<std::string_view> words = splitWords(rest.substr(0, end), kHttpSpace);
-    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
-    if (words.empty() || asciiLower(words.front()) != "frame-ancestors") continue;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-      const std::string source(words[i]);
+  // The first policy's directive, whose sources are kept beside the host page's origin.
+  if (const auto directives = frameAncestorsOf(contentSecurityPolicy); !directives.empty()) {
+    for (std::string_view word : directives.front().sources) {
+      const std::string source(word);
       if (asciiLower(source) != "'none'" && asciiLower(source) != app) sources.push_back(source);
     }
-    break;
   }
   if (sources.empty()) sources.emplace_back("'self'");
   std::string out = "frame-ancestors";

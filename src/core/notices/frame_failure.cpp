@@ -63,14 +63,8 @@ std::string quotedHeader(std::string_view name, std::string_view value) {
 
 // The frame-ancestors directive of the first policy that refuses, for the text.
 std::string refusingDirective(std::string_view header, const Url& embedder) {
-  for (std::string_view policy : split(header, ',')) {
-    for (std::string_view directive : split(policy, ';')) {
-      auto w = words(directive);
-      if (w.empty() || asciiLower(w.front()) != "frame-ancestors") continue;
-      if (!policyAllows({w.begin() + 1, w.end()}, embedder)) return std::string(directive);
-      break;
-    }
-  }
+  for (const FrameAncestors& directive : frameAncestorsOf(header))
+    if (!policyAllows(directive.sources, embedder)) return std::string(directive.text);
   return std::string(header);
 }
 
@@ -153,19 +147,25 @@ bool xFrameOptionsRefuses(std::string_view value) {
   return refuses;
 }
 
-std::optional<bool> frameAncestorsRefuse(std::string_view policy, std::string_view embedderOrigin) {
-  const auto embedder = Url::parse(std::string(embedderOrigin) + "/");
-  bool seen = false;
-  for (std::string_view one : split(policy, ',')) {
-    for (std::string_view directive : split(one, ';')) {
+std::vector<FrameAncestors> frameAncestorsOf(std::string_view header) {
+  std::vector<FrameAncestors> out;
+  for (std::string_view policy : split(header, ',')) {
+    for (std::string_view directive : split(policy, ';')) {
       auto w = words(directive);
       if (w.empty() || asciiLower(w.front()) != "frame-ancestors") continue;
-      seen = true;
-      if (!embedder || !policyAllows({w.begin() + 1, w.end()}, embedder.value())) return true;
+      out.push_back({directive, {w.begin() + 1, w.end()}});
       break;  // only the first occurrence in a policy counts
     }
   }
-  if (!seen) return std::nullopt;
+  return out;
+}
+
+std::optional<bool> frameAncestorsRefuse(std::string_view policy, std::string_view embedderOrigin) {
+  const auto embedder = Url::parse(std::string(embedderOrigin) + "/");
+  const std::vector<FrameAncestors> directives = frameAncestorsOf(policy);
+  if (directives.empty()) return std::nullopt;
+  for (const FrameAncestors& directive : directives)
+    if (!embedder || !policyAllows(directive.sources, embedder.value())) return true;
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mirvolt::core {
 
@@ -76,6 +77,18 @@ struct FrameCause {
 /// Whether the X-Frame-Options value forbids a cross-origin frame. Values the engine ignores
 /// (ALLOW-FROM, unknown words) allow it; values that contradict each other forbid it.
 [[nodiscard]] bool xFrameOptionsRefuses(std::string_view value);
+
+/// One policy's frame-ancestors directive: its text, and its sources.
+struct FrameAncestors {
+  std::string_view text;
+  std::vector<std::string_view> sources;
+};
+
+/// The frame-ancestors directive of each policy of a Content-Security-Policy header that has one,
+/// in order: the policies are separated by commas, and in each only its first directive of that
+/// name counts. Found by the directive's name, so another directive's value (a report address)
+/// holding the same letters is not taken for it. The views point into `header`.
+[[nodiscard]] std::vector<FrameAncestors> frameAncestorsOf(std::string_view header);
 
 /// Whether a Content-Security-Policy header's frame-ancestors directives refuse `embedderOrigin`
 /// as the frame's parent. Every policy in the header must allow it; a policy without the

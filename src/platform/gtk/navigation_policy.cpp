@@ -65,14 +65,10 @@ std::optional<core::NavigationAnswer> decideResponse(WebKitWebView* view,
 
 // A navigation that must wait for the cookie rules is kept, with its answer, until
 // releaseCookieRuleWait gives it.
-bool holdForCookieRules(WebKitWebView* view, WebKitPolicyDecision* decision,
+bool holdForCookieRules(WebKitWebView* view, WebKitPolicyDecision* decision, const char* uri,
                         core::NavigationAnswer answer) {
   auto& held = viewState(view).awaitingCookieRules;
-  if (!held) return false;
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
-      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (!core::waitsForCookieRules(uri ? uri : "", false)) return false;
+  if (!core::waitsForCookieRules(uri ? uri : "", !held)) return false;
   held->push_back({GObjectPtr<WebKitPolicyDecision>(WEBKIT_POLICY_DECISION(g_object_ref(decision))),
                    answer != core::NavigationAnswer::Ignore});
   return true;
@@ -89,12 +85,13 @@ gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
       const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
       if (const auto awaited = decideAwaitedNavigation(view, uri)) {
         answer = *awaited;
-        break;
+      } else {
+        // WebKitGTK 4.1 does not say whether a navigation is in the top-level document or in a
+        // frame; both are allowed alike.
+        rememberUserNavigation(view, action);
+        answer = core::decideNavigation(core::NavigationKind::TopLevel);
       }
-      // WebKitGTK 4.1 does not say whether a navigation is in the top-level document or in a
-      // frame; both are allowed alike.
-      rememberUserNavigation(view, action);
-      answer = core::decideNavigation(core::NavigationKind::TopLevel);
+      if (holdForCookieRules(view, decision, uri, answer)) return TRUE;
       break;
     }
     case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
@@ -109,9 +106,6 @@ gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision,
     }
     default: return FALSE;
   }
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-      holdForCookieRules(view, decision, answer))
-    return TRUE;
   if (answer == core::NavigationAnswer::Ignore)
     webkit_policy_decision_ignore(decision);
   else
